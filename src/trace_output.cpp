@@ -49,13 +49,12 @@ constinit default_output_unit unit{};
     unit.length += sizeof record_terminator;
 
     platform::error_code error = 0;
-    if (!platform::write_block(unit.target.handle, unit.record, unit.length, error))
-      runtime::fail_write(error);
-    if (unit.truncate_after_write) {
-      if (!platform::truncate_at_current_position(unit.target.handle, error))
-        runtime::fail_write(error);
+    bool written = platform::write_block(unit.target.handle, unit.record, unit.length, error);
+    if (written && unit.truncate_after_write) {
+      written = platform::truncate_at_current_position(unit.target.handle, error);
       unit.truncate_after_write = false;
     }
+    if (!written) runtime::fail_write(error);
 
     unit.length = 0;
     unit.leading_blank_owed = true;

@@ -1,0 +1,287 @@
+// The program as a user runs it: its exact output on every kind of standard output, and every
+// way a run can end.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace test_support;
+
+const std::string zib = ZIB_PATH;
+const std::string write_error_line =
+    "forrtl: severe (38): error during write, unit -1, file CONOUT$";
+
+std::string first_records(std::size_t count) {
+  const auto& all = expected_records();
+  return join({all.begin(), all.begin() + static_cast<long>(count)});
+}
+
+void expect_write_error_report(const outcome& result, const std::string& system_text) {
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, 38);
+  std::vector<std::string> lines = lines_of(result.standard_error);
+  ASSERT_GE(lines.size(), 3u) << result.standard_error;
+  EXPECT_EQ(lines[0], "forrtl: " + system_text);
+  EXPECT_EQ(lines[1], write_error_line);
+  EXPECT_EQ(words_of(lines[2]),
+            (std::vector<std::string>{"Image", "PC", "Routine", "Line", "Source"}));
+  EXPECT_EQ(result.standard_error.find('\r'), std::string::npos) << "stderr lines end in LF";
+}
+
+TEST(Zib, WritesTheTenRecordsAnd340BytesWhateverItIsGiven) {
+  std::string input = temporary_path("input");
+  write_file(input, "some input\n");
+  struct invocation {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    bool with_input;
+  } invocations[] = {
+      {"no arguments", {zib}, {}, false},
+      {"arguments", {zib, "--help", "-v", "two words"}, {}, false},
+      {"standard input", {zib}, {}, true},
+      {"environment", {zib}, {"FOR_PRINT=/tmp/elsewhere", "FORT_BUFFERED=yes", "LANG=de_DE.UTF-8"}, false},
+  };
+  for (const invocation& i : invocations) {
+    SCOPED_TRACE(i.name);
+    int in = i.with_input ? open(input.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    pipe_ends out = make_pipe();
+    outcome result = run_program(i.arguments, out.write_fd, in, i.environment);
+    close(out.write_fd);
+    std::string written = read_all(out.read_fd);
+    close(out.read_fd);
+    if (in >= 0) close(in);
+    EXPECT_EQ(written, join(expected_records()));
+    EXPECT_EQ(written.size(), 340u);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_error, "");
+  }
+  unlink(input.c_str());
+}
+
+TEST(Zib, SameBytesOnAPipeAFileAndATerminal) {
+  // pipe
+  pipe_ends out = make_pipe();
+  outcome piped = run_program({zib}, out.write_fd);
+  close(out.write_fd);
+  EXPECT_EQ(read_all(out.read_fd), join(expected_records()));
+  close(out.read_fd);
+  EXPECT_EQ(piped.exit_status, 0);
+
+  // regular file
+  std::string path = temporary_path("file");
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  outcome filed = run_program({zib}, file);
+  close(file);
+  EXPECT_EQ(file_contents(path), join(expected_records()));
+  EXPECT_EQ(filed.exit_status, 0);
+  unlink(path.c_str());
+
+  // pseudo-terminal, raw, so the bytes read are the bytes zib wrote
+  int master = -1, slave = -1;
+  termios raw{};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  child started = start_program({zib}, slave);
+  close(slave);
+  std::string seen;
+  char buffer[1024];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, n);
+  outcome on_terminal = wait_for(started);
+  close(master);
+  EXPECT_EQ(seen, join(expected_records()));
+  EXPECT_EQ(on_terminal.exit_status, 0);
+}
+
+// strace lines such as: write(1, " UPPER_ROUTINE called\r\n", 23) = 23
+TEST(Zib, HandsEachRecordOverInOneWrite) {
+  if (!strace_usable()) GTEST_SKIP() << "strace is not installed or may not trace here";
+  std::string log = temporary_path("strace.log");
+  pipe_ends out = make_pipe();
+  outcome result = run_program({"strace", "-qq", "-o", log, "-e",
+                                "trace=write,writev,pwrite64,pwritev,pwritev2", zib},
+                               out.write_fd);
+  close(out.write_fd);
+  EXPECT_EQ(read_all(out.read_fd), join(expected_records()));
+  close(out.read_fd);
+  EXPECT_EQ(result.exit_status, 0);
+
+  std::vector<std::string> calls;
+  for (const std::string& line : lines_of(file_contents(log)))
+    if (line.find('(') != std::string::npos) calls.push_back(line);
+  unlink(log.c_str());
+  ASSERT_EQ(calls.size(), expected_records().size());
+  const std::regex call(R"(^write\(1, .*, (\d+)\) += (\d+)$)");
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(calls[i], match, call)) << calls[i];
+    EXPECT_EQ(std::stoul(match[1]), expected_records()[i].size()) << calls[i];
+    EXPECT_EQ(match[2], match[1]) << calls[i];
+  }
+}
+
+TEST(Zib, AFileGivenAsStandardOutputEndsWithTheOutput) {
+  const std::string old(1000, 'x');
+  struct file_case {
+    const char* name;
+    int flags;
+    off_t position;
+    std::string expected;
+  } cases[] = {
+      {"a longer file opened at its start holds exactly the output", O_WRONLY, 0,
+       join(expected_records())},
+      {"a file positioned part-way keeps the bytes before that position", O_WRONLY, 100,
+       old.substr(0, 100) + join(expected_records())},
+      {"a file opened for appending keeps all it had", O_WRONLY | O_APPEND, 0,
+       old + join(expected_records())},
+      {"a file opened for reading and writing is cut the same way", O_RDWR, 0,
+       join(expected_records())},
+  };
+  for (const file_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = temporary_path("existing");
+    write_file(path, old);
+    int file = open(path.c_str(), c.flags | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(lseek(file, c.position, SEEK_SET), c.position);
+    outcome result = run_program({zib}, file);
+    close(file);
+    EXPECT_EQ(file_contents(path), c.expected);
+    EXPECT_EQ(result.exit_status, 0);
+    unlink(path.c_str());
+  }
+}
+
+TEST(Zib, AnOutputThatCannotBeWrittenEndsWithTheWriteErrorReport) {
+  std::string read_only = temporary_path("read_only");
+  write_file(read_only, "untouched");
+  struct failure_case {
+    const char* name;
+    std::function<int()> open_output;  // -1: no descriptor 1 at all
+    const char* system_text;
+  } cases[] = {
+      {"a full device", [] { return open("/dev/full", O_WRONLY | O_CLOEXEC); },
+       "No space left on device"},
+      {"standard output closed", [] { return -1; }, "Bad file descriptor"},
+      {"standard output open for reading only",
+       [&] { return open(read_only.c_str(), O_RDONLY | O_CLOEXEC); }, "Bad file descriptor"},
+      {"a pipe nobody reads: reported, not killed by SIGPIPE",
+       [] {
+         pipe_ends p = make_pipe();
+         close(p.read_fd);
+         return p.write_fd;
+       },
+       "Broken pipe"},
+  };
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int output = c.open_output();
+    outcome result = run_program({zib}, output);
+    if (output >= 0) close(output);
+    expect_write_error_report(result, c.system_text);
+  }
+  EXPECT_EQ(file_contents(read_only), "untouched");
+  unlink(read_only.c_str());
+}
+
+// strace fails the k-th write(2) of the run, which is the write of record k.
+outcome run_with_failure_injected(const std::string& program, const std::string& injection,
+                                  const std::string& output_path) {
+  int file = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  outcome result =
+      run_program({"strace", "-qq", "-o", "/dev/null", "-e", injection, program}, file);
+  close(file);
+  return result;
+}
+
+TEST(Zib, AFailedWriteAtRecordKLeavesExactlyTheRecordsBeforeIt) {
+  if (!strace_usable()) GTEST_SKIP() << "strace is not installed or may not trace here";
+  std::string path = temporary_path("injected");
+  for (std::size_t k = 1; k <= expected_records().size(); ++k) {
+    SCOPED_TRACE("record " + std::to_string(k));
+    outcome result =
+        run_with_failure_injected(zib, "inject=write:error=EIO:when=" + std::to_string(k), path);
+    EXPECT_EQ(file_contents(path), first_records(k - 1));
+    expect_write_error_report(result, "Input/output error");
+  }
+  unlink(path.c_str());
+}
+
+TEST(Zib, AFailedTruncationKeepsTheFirstRecordAndReports) {
+  if (!strace_usable()) GTEST_SKIP() << "strace is not installed or may not trace here";
+  std::string path = temporary_path("truncation");
+  outcome result = run_with_failure_injected(zib, "inject=ftruncate:error=EFBIG", path);
+  EXPECT_EQ(file_contents(path), first_records(1));
+  expect_write_error_report(result, "File too large");
+  unlink(path.c_str());
+}
+
+// zib blocked in the write of record 6: the pipe has room for records 1 to 5 and no more.
+TEST(Zib, AConsoleEventEndsARunBlockedInAWrite) {
+  struct event_case {
+    const char* name;
+    int signal;
+    const char* line;
+    int exit_status;  // -1: the run ends by SIGINT itself
+  } cases[] = {
+      {"SIGINT is control-C and ends by SIGINT, not success", SIGINT,
+       "forrtl: error (200): program aborting due to control-C event", -1},
+      {"SIGQUIT is control-BREAK", SIGQUIT,
+       "forrtl: error (200): program aborting due to control-BREAK event", 1},
+      {"SIGHUP is window-CLOSE", SIGHUP,
+       "forrtl: error (200): program aborting due to window-CLOSE event", 2},
+      {"SIGTERM is window-CLOSE", SIGTERM,
+       "forrtl: error (200): program aborting due to window-CLOSE event", 2},
+  };
+  for (const event_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pipe_ends out = make_pipe();
+    ASSERT_EQ(fcntl(out.write_fd, F_SETPIPE_SZ, 4096), 4096);
+    std::size_t room = first_records(5).size() + 1;  // record 6 is 23 bytes: it cannot fit
+    const std::string filler(4096 - room, 'f');
+    ASSERT_EQ(write(out.write_fd, filler.data(), filler.size()), (ssize_t)filler.size());
+
+    child started = start_program({zib}, out.write_fd);
+    close(out.write_fd);
+    std::string blocked_state;
+    for (int tries = 0; tries < 1000; ++tries) {
+      int queued = 0;
+      ioctl(out.read_fd, FIONREAD, &queued);
+      std::ifstream stat("/proc/" + std::to_string(started.pid) + "/stat");
+      std::string status_line;
+      std::getline(stat, status_line);
+      blocked_state = status_line.substr(status_line.rfind(')') + 2, 1);
+      if (queued == (int)(filler.size() + first_records(5).size()) && blocked_state == "S") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(blocked_state, "S");
+    kill(started.pid, c.signal);
+    outcome result = wait_for(started);
+    EXPECT_EQ(read_all(out.read_fd), filler + first_records(5));
+    close(out.read_fd);
+    EXPECT_EQ(result.standard_error, std::string(c.line) + "\n");
+    if (c.exit_status < 0) {
+      EXPECT_EQ(result.signal, SIGINT);
+    } else {
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(result.exit_status, c.exit_status);
+    }
+  }
+}
+
+}  // namespace
