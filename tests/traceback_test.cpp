@@ -123,9 +123,11 @@ TEST(Traceback, WithoutDebugInformationStillNamesTheRoutines) {
   EXPECT_EQ(rows[1].routine, "ZIB");
   EXPECT_EQ(rows[2].routine, "main");
   for (const row& r : rows) {
+    if (r.image != "zib_nodebug") continue;  // a system library may have debug information
     EXPECT_EQ(r.line, "Unknown");
     EXPECT_EQ(r.source, "Unknown");
   }
+  EXPECT_EQ(rows[0].image, "zib_nodebug");
 }
 
 // A debugger sees the structure as written: LEVEL2INLOWER is a function of its own, entered

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -113,9 +112,10 @@ TEST(Zib, HandsEachRecordOverInOneWrite) {
   if (!strace_usable()) GTEST_SKIP() << "strace is not installed or may not trace here";
   std::string log = temporary_path("strace.log");
   pipe_ends out = make_pipe();
+  // LeakSanitizer cannot run under a tracer; the setting is inert in other builds.
   outcome result = run_program({"strace", "-qq", "-o", log, "-e",
                                 "trace=write,writev,pwrite64,pwritev,pwritev2", zib},
-                               out.write_fd);
+                               out.write_fd, -1, {"ASAN_OPTIONS=detect_leaks=0"});
   close(out.write_fd);
   EXPECT_EQ(read_all(out.read_fd), join(expected_records()));
   close(out.read_fd);
@@ -126,12 +126,15 @@ TEST(Zib, HandsEachRecordOverInOneWrite) {
     if (line.find('(') != std::string::npos) calls.push_back(line);
   unlink(log.c_str());
   ASSERT_EQ(calls.size(), expected_records().size());
-  const std::regex call(R"(^write\(1, .*, (\d+)\) += (\d+)$)");
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(calls[i], match, call)) << calls[i];
-    EXPECT_EQ(std::stoul(match[1]), expected_records()[i].size()) << calls[i];
-    EXPECT_EQ(match[2], match[1]) << calls[i];
+    const std::string& c = calls[i];
+    std::string length = std::to_string(expected_records()[i].size());
+    EXPECT_EQ(c.rfind("write(1, ", 0), 0u) << c;
+    std::size_t close = c.rfind(')');
+    ASSERT_NE(close, std::string::npos) << c;
+    std::vector<std::string> result = words_of(c.substr(close + 1));
+    EXPECT_EQ(result, (std::vector<std::string>{"=", length})) << c;
+    EXPECT_TRUE(c.substr(0, close).ends_with(", " + length)) << c;
   }
 }
 
