@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 namespace test_support {
 
 std::string record(const std::string& text) {
@@ -169,6 +171,31 @@ std::vector<std::string> words_of(const std::string& line) {
   std::istringstream in(line);
   for (std::string word; in >> word;) words.push_back(word);
   return words;
+}
+
+std::vector<traceback_row> traceback_rows(const std::string& standard_error) {
+  std::vector<std::string> lines = lines_of(standard_error);
+  std::vector<traceback_row> rows;
+  std::size_t header = 0;
+  while (header < lines.size() && lines[header].rfind("Image", 0) != 0) ++header;
+  for (std::size_t i = header + 1; i < lines.size(); ++i) {
+    std::vector<std::string> w = words_of(lines[i]);
+    if (w.size() != 5) {
+      ADD_FAILURE() << "not a traceback row: " << lines[i];
+      continue;
+    }
+    rows.push_back({w[0], w[1], w[2], w[3], w[4]});
+  }
+  return rows;
+}
+
+outcome fail_at_record(const std::string& program, std::size_t k) {
+  int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  outcome result = run_program({"strace", "-qq", "-o", "/dev/null", "-e",
+                                "inject=write:error=EIO:when=" + std::to_string(k), program},
+                               sink);
+  close(sink);
+  return result;
 }
 
 }  // namespace test_support

@@ -55,6 +55,16 @@ std::string file_contents(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
 bool on_path(const std::string& program);
 
+// One row of a traceback, split into its five columns.
+struct traceback_row {
+  std::string image, pc, routine, line, source;
+};
+// The rows under the traceback's header; a line that is not a row fails the current test.
+std::vector<traceback_row> traceback_rows(const std::string& standard_error);
+
+// Runs `program` under strace with its k-th write(2), the write of record k, failing with EIO.
+outcome fail_at_record(const std::string& program, std::size_t k);
+
 std::vector<std::string> lines_of(const std::string& text);
 std::vector<std::string> words_of(const std::string& line);
 

@@ -12,36 +12,6 @@ namespace {
 
 using namespace test_support;
 
-struct row {
-  std::string image, pc, routine, line, source;
-};
-
-// The rows under the header, or nothing when the header is missing.
-std::vector<row> traceback_rows(const std::string& standard_error) {
-  std::vector<std::string> lines = lines_of(standard_error);
-  std::vector<row> rows;
-  std::size_t header = 0;
-  while (header < lines.size() && lines[header].rfind("Image", 0) != 0) ++header;
-  for (std::size_t i = header + 1; i < lines.size(); ++i) {
-    std::vector<std::string> w = words_of(lines[i]);
-    if (w.size() != 5) {
-      ADD_FAILURE() << "not a traceback row: " << lines[i];
-      continue;
-    }
-    rows.push_back({w[0], w[1], w[2], w[3], w[4]});
-  }
-  return rows;
-}
-
-outcome fail_at_record(const std::string& program, std::size_t k) {
-  int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  outcome result = run_program({"strace", "-qq", "-o", "/dev/null", "-e",
-                                "inject=write:error=EIO:when=" + std::to_string(k), program},
-                               sink);
-  close(sink);
-  return result;
-}
-
 // Who is running when record k is written, innermost first.
 const std::vector<std::vector<std::string>> chain_at_record = {
     {"write_list_directed", "ZIB"},
@@ -70,12 +40,12 @@ TEST(Traceback, NamesTheTrueCallChainAtEveryRecord) {
     SCOPED_TRACE("failure at record " + std::to_string(k));
     outcome result = fail_at_record(ZIB_PATH, k);
     EXPECT_EQ(result.exit_status, 38);
-    std::vector<row> rows = traceback_rows(result.standard_error);
+    std::vector<traceback_row> rows = traceback_rows(result.standard_error);
 
     std::vector<std::string> expected = chain_at_record[k - 1];
     expected.push_back("main");
     std::vector<std::string> routines;
-    for (const row& r : rows) routines.push_back(r.routine);
+    for (const traceback_row& r : rows) routines.push_back(r.routine);
     ASSERT_GE(routines.size(), expected.size()) << result.standard_error;
     EXPECT_EQ(std::vector<std::string>(routines.begin(), routines.begin() + expected.size()),
               expected)
@@ -117,12 +87,12 @@ TEST(Traceback, WithoutDebugInformationStillNamesTheRoutines) {
   outcome result = run_program({ZIB_NODEBUG_PATH}, full);
   close(full);
   EXPECT_EQ(result.exit_status, 38);
-  std::vector<row> rows = traceback_rows(result.standard_error);
+  std::vector<traceback_row> rows = traceback_rows(result.standard_error);
   ASSERT_GE(rows.size(), 3u) << result.standard_error;
   EXPECT_EQ(rows[0].routine, "write_list_directed");
   EXPECT_EQ(rows[1].routine, "ZIB");
   EXPECT_EQ(rows[2].routine, "main");
-  for (const row& r : rows) {
+  for (const traceback_row& r : rows) {
     if (r.image != "zib_nodebug") continue;  // a system library may have debug information
     EXPECT_EQ(r.line, "Unknown");
     EXPECT_EQ(r.source, "Unknown");

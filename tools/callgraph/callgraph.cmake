@@ -1,0 +1,10 @@
+# Runs the documentation generator over zib's sources, then the report on its XML.
+find_program(DOXYGEN doxygen)
+find_program(DOT dot)
+if(NOT DOXYGEN OR NOT DOT)
+  message(FATAL_ERROR "callgraph: needs doxygen and graphviz's dot: apt-get install doxygen graphviz")
+endif()
+file(REMOVE_RECURSE ${OUTPUT}/html ${OUTPUT}/xml)
+execute_process(COMMAND ${DOXYGEN} ${DOXYFILE} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${REPORT} ${OUTPUT}/xml COMMAND_ERROR_IS_FATAL ANY)
+message("graphs: ${OUTPUT}/html/index.html")
