@@ -126,15 +126,7 @@ std::vector<std::string> read_packets(int fd) {
 }
 
 std::string read_all(int fd) {
-  std::string all;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    all.append(buffer, static_cast<std::size_t>(n));
-  }
-  return all;
+  return join(read_packets(fd));
 }
 
 std::string temporary_path(const std::string& name) {

@@ -225,6 +225,50 @@ TEST(Zib, AFailedWriteAtRecordKLeavesExactlyTheRecordsBeforeIt) {
   unlink(path.c_str());
 }
 
+// strace makes the third write(2) fail with EINTR, or return 5 without writing anything: zib
+// goes on with the rest of that record and the run succeeds.
+TEST(Zib, AnInterruptedOrPartialWriteIsFinishedNotReported) {
+  if (!strace_usable()) GTEST_SKIP() << "strace is not installed or may not trace here";
+  const std::string& third = expected_records()[2];
+  struct injection_case {
+    const char* name;
+    const char* injection;
+    std::string written;  // what reaches the output
+    std::string retry;    // the length the retry writes
+  } cases[] = {
+      {"interrupted", "inject=write:error=EINTR:when=3", join(expected_records()),
+       std::to_string(third.size())},
+      {"partial", "inject=write:retval=5:when=3",
+       first_records(2) + third.substr(5) + join({expected_records().begin() + 3,
+                                                  expected_records().end()}),
+       std::to_string(third.size() - 5)},
+  };
+  for (const injection_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string log = temporary_path("strace_injected.log");
+    pipe_ends out = make_pipe();
+    outcome result = run_program({"strace", "-qq", "-o", log, "-e", "trace=write", "-e",
+                                  c.injection, zib},
+                                 out.write_fd, -1, {"ASAN_OPTIONS=detect_leaks=0"});
+    close(out.write_fd);
+    EXPECT_EQ(read_all(out.read_fd), c.written);
+    close(out.read_fd);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_error, "");
+    std::vector<std::string> calls = lines_of(file_contents(log));
+    unlink(log.c_str());
+    ASSERT_EQ(calls.size(), expected_records().size() + 1);
+    EXPECT_NE(calls[2].find("(INJECTED)"), std::string::npos) << calls[2];
+    const std::string& retry = calls[3];
+    std::size_t close = retry.rfind(')');
+    ASSERT_NE(close, std::string::npos) << retry;
+    EXPECT_TRUE(retry.substr(0, close).ends_with(", " + c.retry)) << retry;
+    EXPECT_EQ(words_of(retry.substr(close + 1)), (std::vector<std::string>{"=", c.retry}));
+    std::string from = c.retry == std::to_string(third.size()) ? third : third.substr(5);
+    EXPECT_EQ(retry.rfind("write(1, \"" + from.substr(0, 10), 0), 0u) << retry;
+  }
+}
+
 TEST(Zib, AFailedTruncationKeepsTheFirstRecordAndReports) {
   if (!strace_usable()) GTEST_SKIP() << "strace is not installed or may not trace here";
   std::string path = temporary_path("truncation");
