@@ -62,6 +62,34 @@ TEST(Traceback, NamesTheTrueCallChainAtEveryRecord) {
   }
 }
 
+// The traceback reads the executable's symbols and debug information only after a failure: a
+// run that succeeds never opens its own executable.
+TEST(Traceback, CostsNothingUntilAWriteFails) {
+  if (!strace_usable()) GTEST_SKIP() << "strace is not installed or may not trace here";
+  std::string log = temporary_path("opens.log");
+  int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  outcome result = run_program({"strace", "-qq", "-o", log, "-e", "trace=open,openat,openat2",
+                                ZIB_PATH},
+                               sink, -1, {"ASAN_OPTIONS=detect_leaks=0"});
+  close(sink);
+  EXPECT_EQ(result.exit_status, 0);
+  std::string opens = file_contents(log);
+  EXPECT_EQ(opens.find("/proc/self/exe"), std::string::npos) << opens;
+  EXPECT_EQ(opens.find(ZIB_PATH), std::string::npos) << opens;
+
+  // ...and the same check sees the traceback open it when a write does fail.
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  result = run_program({"strace", "-qq", "-o", log, "-e", "trace=open,openat,openat2", ZIB_PATH},
+                       full);
+  close(full);
+  EXPECT_EQ(result.exit_status, 38);
+  opens = file_contents(log);
+  unlink(log.c_str());
+  EXPECT_TRUE(opens.find("/proc/self/exe") != std::string::npos ||
+              opens.find(ZIB_PATH) != std::string::npos)
+      << opens;
+}
+
 TEST(Traceback, ColumnsAreAlignedUnderTheirHeadings) {
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   outcome result = run_program({ZIB_PATH}, full);
