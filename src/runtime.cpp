@@ -10,7 +10,7 @@ namespace runtime {
 
 namespace {
 
-// A run-time error: severity class (2 error, 3 severe), number and text. Its 32-bit code holds
+// A run-time error: severity class (2 error, 3 severe), number and report prefix. Its code holds
 // the class in bits 31-30 and the number in the low sixteen bits.
 struct run_time_error {
   unsigned severity_class;
