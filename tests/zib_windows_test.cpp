@@ -37,7 +37,7 @@ std::string read_all(HANDLE from) {
 SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
 
 // Runs `command` with standard output on `output` and standard error captured.
-outcome run(std::string command, HANDLE output) {
+outcome run(std::string command, HANDLE output, DWORD creation_flags = 0) {
   HANDLE error_read, error_write;
   EXPECT_TRUE(CreatePipe(&error_read, &error_write, &inheritable, 0));
   SetHandleInformation(error_read, HANDLE_FLAG_INHERIT, 0);
@@ -49,8 +49,8 @@ outcome run(std::string command, HANDLE output) {
   startup.hStdError = error_write;
   PROCESS_INFORMATION process{};
   outcome result;
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, creation_flags, nullptr,
+                      nullptr, &startup, &process)) {
     ADD_FAILURE() << "cannot start " << command << ": " << GetLastError();
     CloseHandle(error_read);
     CloseHandle(error_write);
@@ -185,6 +185,16 @@ TEST(ZibExe, AWriteToAClosedPipeEndsWithTheReportAndTheFullErrorCode) {
         << result.standard_error;
   }
   EXPECT_EQ(result.standard_error.substr(result.standard_error.size() - 2), "\r\n");
+}
+
+// With no standard-output handle zib turns to the console; a process without one cannot open it
+// either, and the first write fails with the report.
+TEST(ZibExe, NoStandardOutputAndNoConsoleEndsWithTheWriteErrorReport) {
+  outcome result = run(ZIB_PATH, INVALID_HANDLE_VALUE, DETACHED_PROCESS);
+  EXPECT_EQ(result.exit_code, 0xC0000026u);
+  std::vector<std::string> lines = lines_of(result.standard_error);
+  ASSERT_GE(lines.size(), 2u) << result.standard_error;
+  EXPECT_EQ(lines[1], "forrtl: severe (38): error during write, unit -1, file CONOUT$");
 }
 
 TEST(ZibExe, AConsoleEventEndsTheRunWithItsReportAndCode) {
