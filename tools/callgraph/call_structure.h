@@ -16,6 +16,12 @@ struct call {
 inline constexpr std::array<std::string_view, 6> routines = {
     "ZIB", "UPPER_ROUTINE", "LEVEL2INUPPER", "LOWER_ROUTINE", "LEVEL2INLOWER", "ANOTHERLEVEL2"};
 
+// The source unit that holds a routine: ZIB and its internal routines, or module LOWER.
+constexpr std::string_view unit_of(std::string_view routine) {
+  return routine == "ZIB" || routine == "UPPER_ROUTINE" || routine == "LEVEL2INUPPER" ? "upper"
+                                                                                      : "lower";
+}
+
 inline constexpr std::array<call, 6> calls = {{
     {"ZIB", "UPPER_ROUTINE"},
     {"UPPER_ROUTINE", "LOWER_ROUTINE"},

@@ -3,20 +3,14 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
-#include <utility>
-
-#include "call_structure.h"
 
 namespace callgraph_xml {
 
 namespace {
-
-using edge = std::pair<std::string, std::string>;
 
 struct document_deleter {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
@@ -56,30 +50,22 @@ void for_each_element(xmlNode* node, const Visit& visit) {
   }
 }
 
-struct function {
-  std::string name;
-  std::vector<std::string> references;     // ids of the functions it calls
-  std::vector<std::string> referenced_by;  // ids of the functions that call it
-};
-
-bool is_routine(const std::string& name) {
-  return std::find(call_structure::routines.begin(), call_structure::routines.end(), name) !=
-         call_structure::routines.end();
-}
-
 }  // namespace
 
-report read_report(const std::string& xml_directory) {
-  report result;
+functions read_directory(const std::string& xml_directory) {
+  functions result;
   document index = parse(xml_directory + "/index.xml");
   if (!index) {
     result.error = "cannot read " + xml_directory + "/index.xml: did the generator run?";
     return result;
   }
 
-  // Every function of every compound, by its id: the same function is listed in its file and
-  // in its namespace.
-  std::map<std::string, function> functions;
+  // The same function is listed in its file and in its namespace: one entry per id.
+  struct entry {
+    function f;
+    std::vector<std::string> reference_ids, referenced_by_ids;
+  };
+  std::map<std::string, entry> by_id;
   std::set<std::string> compounds;
   for_each_element(xmlDocGetRootElement(index.get()), [&](xmlNode* node) {
     if (named(node, "compound")) compounds.insert(attribute(node, "refid"));
@@ -92,65 +78,60 @@ report read_report(const std::string& xml_directory) {
     }
     for_each_element(xmlDocGetRootElement(file.get()), [&](xmlNode* node) {
       if (!named(node, "memberdef") || attribute(node, "kind") != "function") return;
-      function& f = functions[attribute(node, "id")];
+      entry& e = by_id[attribute(node, "id")];
+      e.reference_ids.clear();
+      e.referenced_by_ids.clear();
       for (xmlNode* child = node->children; child; child = child->next) {
-        if (named(child, "name")) f.name = text_of(child);
-        else if (named(child, "references")) f.references.push_back(attribute(child, "refid"));
-        else if (named(child, "referencedby"))
-          f.referenced_by.push_back(attribute(child, "refid"));
+        if (named(child, "name")) {
+          e.f.name = text_of(child);
+        } else if (named(child, "qualifiedname")) {
+          e.f.qualified_name = text_of(child);
+        } else if (named(child, "location")) {
+          std::string body = attribute(child, "bodyfile");
+          e.f.file = body.empty() ? attribute(child, "file") : body;
+          std::string line = attribute(child, body.empty() ? "line" : "bodystart");
+          e.f.line = line.empty() ? 0 : std::atoi(line.c_str());
+        } else if (named(child, "references")) {
+          e.reference_ids.push_back(attribute(child, "refid"));
+        } else if (named(child, "referencedby")) {
+          e.referenced_by_ids.push_back(attribute(child, "refid"));
+        }
       }
+      if (e.f.qualified_name.empty()) e.f.qualified_name = e.f.name;
     });
   }
 
-  auto name_of = [&](const std::string& id) {
-    auto found = functions.find(id);
-    return found == functions.end() ? std::string() : found->second.name;
+  // A reference to something that is not a documented function (a variable, say) is not a call.
+  auto names_of = [&](const std::vector<std::string>& ids) {
+    std::vector<std::string> names;
+    for (const std::string& id : ids) {
+      auto found = by_id.find(id);
+      if (found != by_id.end()) names.push_back(found->second.f.qualified_name);
+    }
+    return names;
   };
-  std::set<edge> call_graph, caller_graph;
-  for (const auto& [id, f] : functions) {
-    for (const std::string& callee : f.references) call_graph.insert({f.name, name_of(callee)});
-    for (const std::string& caller : f.referenced_by)
-      caller_graph.insert({name_of(caller), f.name});
-  }
-
-  bool any_routine = std::any_of(functions.begin(), functions.end(),
-                                 [](const auto& entry) { return is_routine(entry.second.name); });
-  if (!any_routine) {
-    result.error = "no routine of the program in " + xml_directory;
-    return result;
-  }
-
-  std::set<edge> program;
-  for (const call_structure::call& c : call_structure::calls) {
-    edge e{std::string(c.caller), std::string(c.callee)};
-    program.insert(e);
-    result.calls.push_back({e.first, e.second, call_graph.count(e) > 0,
-                            caller_graph.count(e) > 0, true});
-  }
-  std::set<edge> drawn = call_graph;
-  drawn.insert(caller_graph.begin(), caller_graph.end());
-  for (const edge& e : drawn) {
-    if (program.count(e) || !is_routine(e.first) || !is_routine(e.second)) continue;
-    result.calls.push_back(
-        {e.first, e.second, call_graph.count(e) > 0, caller_graph.count(e) > 0, false});
+  for (auto& [id, e] : by_id) {
+    e.f.references = names_of(e.reference_ids);
+    e.f.referenced_by = names_of(e.referenced_by_ids);
+    result.list.push_back(e.f);
   }
   return result;
 }
 
-std::string format(const report& r) {
-  auto shown = [](bool drawn) { return drawn ? "drawn" : "ignored"; };
-  std::string text;
-  char row[256];
-  std::snprintf(row, sizeof row, "%-14s %-14s %-11s %-12s %s\n", "caller", "callee", "call graph",
-                "caller graph", "in the program");
-  text += row;
-  for (const verdict& v : r.calls) {
-    std::snprintf(row, sizeof row, "%-14s %-14s %-11s %-12s %s\n", v.caller.c_str(),
-                  v.callee.c_str(), shown(v.in_call_graph), shown(v.in_caller_graph),
-                  v.made_by_program ? "yes" : "no: drawn but never made");
-    text += row;
+settings read_settings(const std::string& xml_directory) {
+  settings result;
+  document file = parse(xml_directory + "/Doxyfile.xml");
+  if (!file) {
+    result.error = "cannot read " + xml_directory + "/Doxyfile.xml";
+    return result;
   }
-  return text;
+  for (xmlNode* option = xmlDocGetRootElement(file.get())->children; option; option = option->next) {
+    if (!named(option, "option")) continue;
+    std::vector<std::string>& values = result.values[attribute(option, "id")];
+    for (xmlNode* value = option->children; value; value = value->next)
+      if (named(value, "value")) values.push_back(text_of(value));
+  }
+  return result;
 }
 
 }  // namespace callgraph_xml

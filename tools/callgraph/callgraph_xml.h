@@ -1,29 +1,37 @@
-// Reads the documentation generator's XML output back and says, for each call of the program's
-// call structure, whether the generator's call graph and caller graph show it.
+// Reader of the generator's XML output: the functions it documents and the calls it recorded
+// between them (its references and referenced-by lists), which its graphs should agree with.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace callgraph_xml {
 
-struct verdict {
-  std::string caller;
-  std::string callee;
-  bool in_call_graph;    // the caller's call graph has an edge to the callee
-  bool in_caller_graph;  // the callee's caller graph has an edge from the caller
-  bool made_by_program;  // false: the generator drew a call the program does not make
+struct function {
+  std::string name;            // as declared: "LOWER_ROUTINE"
+  std::string qualified_name;  // with its scopes: "LOWER::LOWER_ROUTINE"
+  std::string file;            // where its body is, as the generator gives it
+  int line = 0;
+  std::vector<std::string> references;     // qualified names of the functions it calls
+  std::vector<std::string> referenced_by;  // qualified names of the functions that call it
 };
 
-struct report {
-  std::vector<verdict> calls;  // the program's calls in order, then any extra ones
-  std::string error;           // set when the XML could not be read; then `calls` is empty
+struct functions {
+  std::vector<function> list;  // one entry per documented function, in id order
+  std::string error;           // set when the XML could not be read; then `list` is empty
 };
 
-// Reads index.xml and the compound files it lists from `xml_directory`.
-report read_report(const std::string& xml_directory);
+// Reads index.xml and the compound files it lists from `xml_directory`. A function listed in
+// several compounds (its file and its namespace) is one entry.
+functions read_directory(const std::string& xml_directory);
 
-// The report as aligned text, one row per call.
-std::string format(const report& r);
+// The settings the generator ran with, as it lists them in Doxyfile.xml: every option it knows,
+// with its value or, for a list, its items.
+struct settings {
+  std::map<std::string, std::vector<std::string>> values;
+  std::string error;
+};
+settings read_settings(const std::string& xml_directory);
 
 }  // namespace callgraph_xml

@@ -1,0 +1,84 @@
+#include "dot_graph.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+using dot_graph::call;
+using dot_graph::graph_kind;
+
+TEST(DotGraph, LabelsReadAsOneLineWithTheirEscapesUndone) {
+  struct label_case {
+    const char* label;
+    const char* text;
+  } cases[] = {
+      {"ZIB", "ZIB"},
+      {"LOWER::LOWER_ROUTINE", "LOWER::LOWER_ROUTINE"},
+      {"platform::connect_standard\\l_output", "platform::connect_standard_output"},
+      {"anonymous_namespace\\l\\{upper::cpp\\}::UPPER\\l_ROUTINE",
+       "anonymous_namespace{upper::cpp}::UPPER_ROUTINE"},
+      {"a\\nb\\rc\\<d\\>", "abc<d>"},
+  };
+  for (const label_case& c : cases) EXPECT_EQ(dot_graph::label_text(c.label), c.text) << c.label;
+}
+
+TEST(DotGraph, ReadsEveryCallAndCallerGraphOfADirectoryAndNothingElse) {
+  dot_graph::directory d = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
+  ASSERT_EQ(d.error, "");
+  ASSERT_EQ(d.graphs.size(), 5u);  // the include graph beside them is left
+
+  struct expected_graph {
+    graph_kind kind;
+    const char* routine;
+    const char* page;
+    std::vector<call> calls;
+  } expected[] = {
+      {graph_kind::call, "LOWER::ANOTHERLEVEL2",
+       "namespaceLOWER.html#a49ef45bd725e6b18bf87247e89e724ec",
+       {{"LOWER::ANOTHERLEVEL2", "LOWER::LEVEL2INLOWER"}}},
+      {graph_kind::call, "LOWER::LOWER_ROUTINE",
+       "namespaceLOWER.html#aa7a96e62eb79661705b5cfdf990eadd7",
+       {{"LOWER::ANOTHERLEVEL2", "LOWER::LEVEL2INLOWER"},
+        {"LOWER::LOWER_ROUTINE", "LOWER::ANOTHERLEVEL2"},
+        {"LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER"}}},
+      // A caller graph's arrows point back, from the callee to its caller.
+      {graph_kind::caller, "LOWER::LOWER_ROUTINE",
+       "namespaceLOWER.html#aa7a96e62eb79661705b5cfdf990eadd7",
+       {{"ZIB", "anonymous_namespace{upper::cpp}::UPPER_ROUTINE"},
+        {"anonymous_namespace{upper::cpp}::UPPER_ROUTINE", "LOWER::LOWER_ROUTINE"}}},
+      {graph_kind::caller, "LOWER::LEVEL2INLOWER",
+       "namespaceLOWER.html#ae956c90f822b33b2eff5e626f1dcb2a0",
+       {{"LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER"}}},
+      {graph_kind::call, "ZIB", "upper_8cpp.html#a87beed4873da7f4e171f2ab5597c9207",
+       {{"ZIB", "write_list_directed"}}},
+  };
+  for (std::size_t i = 0; i < d.graphs.size(); ++i) {
+    SCOPED_TRACE(expected[i].routine);
+    EXPECT_EQ(d.graphs[i].kind, expected[i].kind);
+    EXPECT_EQ(d.graphs[i].routine, expected[i].routine);
+    EXPECT_EQ(d.graphs[i].page, expected[i].page);
+    EXPECT_EQ(d.graphs[i].calls, expected[i].calls);
+  }
+}
+
+TEST(DotGraph, AGraphSourceThatCannotBeReadIsAnError) {
+  std::string directory = test_support::temporary_path("dot_graph");
+  std::system(("mkdir -p " + directory).c_str());
+  const std::string broken = directory + "/f_a0123456789abcdef0123456789abcdef_cgraph.dot";
+  test_support::write_file(broken, "digraph \"f\" { Node1 [label=\"f\"; }");
+  dot_graph::directory d = dot_graph::read_directory(directory);
+  EXPECT_EQ(d.error, broken + ": graphviz cannot parse it");
+  EXPECT_TRUE(d.graphs.empty());
+
+  test_support::write_file(broken, "digraph \"f\" { Node7 [label=\"f\"]; }");
+  d = dot_graph::read_directory(directory);
+  EXPECT_EQ(d.error, broken + ": has no Node1, the graph's own routine");
+  std::system(("rm -rf " + directory).c_str());
+
+  d = dot_graph::read_directory("/nonexistent/html");
+  EXPECT_NE(d.error, "");
+}
+
+}  // namespace

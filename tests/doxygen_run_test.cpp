@@ -1,0 +1,42 @@
+#include "doxygen_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string log =
+    "/src/platform.h:15: warning: Compound platform::standard_output is not documented.\n"
+    "warning: Member error_text (function) of namespace platform is not documented.\n"
+    "error: /src/trace_output.h:11:26: error: use of undeclared identifier 'std' [clang]\n"
+    "error: /src/lower.cpp:10:3: error: no matching function for call to 'write_list_directed'\n"
+    "warning: Include graph for 'platform.h' not generated, too many nodes (3), threshold is 3. "
+    "Consider increasing DOT_GRAPH_MAX_NODES.\n"
+    "warning: Call graph for 'LOWER::LOWER_ROUTINE' not generated, too many nodes (3), threshold "
+    "is 3. Consider increasing DOT_GRAPH_MAX_NODES.\n"
+    "warning: Caller graph for 'write_list_directed' not generated, too many nodes (6), threshold "
+    "is 3. Consider increasing DOT_GRAPH_MAX_NODES.\n"
+    "warning: ignoring unsupported tag 'NO_SUCH_SETTING' at line 9, file Doxyfile\n";
+
+TEST(DoxygenRunLog, CountsErrorLinesButNotWarningsThatNameAnError) {
+  EXPECT_EQ(doxygen_run::error_lines(log), 2);
+}
+
+TEST(DoxygenRunLog, FindsTheCallAndCallerGraphsTheGeneratorLeftOut) {
+  std::vector<doxygen_run::skipped_graph> skipped = doxygen_run::skipped_graphs(log);
+  ASSERT_EQ(skipped.size(), 2u);  // the include graph is no call graph
+  EXPECT_FALSE(skipped[0].caller_graph);
+  EXPECT_EQ(skipped[0].routine, "LOWER::LOWER_ROUTINE");
+  EXPECT_TRUE(skipped[1].caller_graph);
+  EXPECT_EQ(skipped[1].routine, "write_list_directed");
+  EXPECT_EQ(skipped[1].line.rfind("warning: Caller graph for", 0), 0u);
+}
+
+TEST(DoxygenRunLog, FindsWhatItSaysOfASettingByItsWholeName) {
+  EXPECT_EQ(doxygen_run::lines_mentioning(log, "NO_SUCH_SETTING"),
+            (std::vector<std::string>{
+                "warning: ignoring unsupported tag 'NO_SUCH_SETTING' at line 9, file Doxyfile"}));
+  EXPECT_TRUE(doxygen_run::lines_mentioning(log, "SUCH").empty());
+  EXPECT_EQ(doxygen_run::lines_mentioning(log, "DOT_GRAPH_MAX_NODES").size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "structure_svg.h"
+
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "callgraph_sample.h"
+#include "test_support.h"
+
+namespace {
+
+// graphviz writes one <g class="edge"> per edge, titled "caller&#45;&gt;callee".
+std::map<std::string, std::string> edges_of(const std::string& svg) {
+  std::map<std::string, std::string> edges;
+  std::regex edge(R"(<g id="edge\d+" class="edge">\s*<title>([^<]*)</title>\s*<path ([^>]*)>)");
+  for (std::sregex_iterator i(svg.begin(), svg.end(), edge), end; i != end; ++i)
+    edges[std::regex_replace((*i)[1].str(), std::regex("&#45;&gt;"), "->")] = (*i)[2].str();
+  return edges;
+}
+
+TEST(StructureSvg, DrawsEachCallAsTheGeneratorsGraphsShowIt) {
+  report::report r = sample_report();
+  std::string path = test_support::temporary_path("structure.svg");
+  std::string error;
+  ASSERT_TRUE(structure_svg::write(r.rows[0], path, error)) << error;
+  std::map<std::string, std::string> edges = edges_of(test_support::file_contents(path));
+  ASSERT_EQ(edges.size(), 6u);
+  const std::string solid = "fill=\"none\" stroke=\"black\"";
+  EXPECT_NE(edges["LOWER_ROUTINE->ANOTHERLEVEL2"].find(solid), std::string::npos);
+  EXPECT_EQ(edges["LOWER_ROUTINE->ANOTHERLEVEL2"].find("dasharray"), std::string::npos);
+  for (const char* ignored : {"ZIB->UPPER_ROUTINE", "ANOTHERLEVEL2->LEVEL2INLOWER"}) {
+    SCOPED_TRACE(ignored);
+    EXPECT_NE(edges[ignored].find("stroke=\"red\""), std::string::npos);
+    EXPECT_NE(edges[ignored].find("stroke-dasharray"), std::string::npos);
+  }
+
+  ASSERT_TRUE(structure_svg::write(r.rows[1], path, error)) << error;
+  edges = edges_of(test_support::file_contents(path));
+  ASSERT_EQ(edges.size(), 6u);
+  for (const auto& [name, attributes] : edges)
+    EXPECT_NE(attributes.find("stroke=\"#999999\""), std::string::npos) << name << attributes;
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "dot_graph.h"
+
+#include <graphviz/cgraph.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <regex>
+
+namespace dot_graph {
+
+namespace {
+
+struct graph_closer {
+  void operator()(Agraph_t* g) const { agclose(g); }
+};
+
+std::string attribute(void* object, const char* name) {
+  const char* value = agget(object, const_cast<char*>(name));
+  return value ? value : "";
+}
+
+// The generator names a member's graphs after the page and the member's anchor on it.
+const std::regex graph_file_name(R"(^(.+)_(a[0-9a-f]{32})_(i?)cgraph\.dot$)");
+
+}  // namespace
+
+std::string label_text(const std::string& label) {
+  std::string text;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] != '\\' || i + 1 == label.size()) {
+      text += label[i];
+      continue;
+    }
+    char escaped = label[++i];
+    if (escaped == 'l' || escaped == 'n' || escaped == 'r') continue;  // a line break
+    text += escaped;
+  }
+  return text;
+}
+
+bool read_file(const std::string& path, graph& into, std::string& error) {
+  std::smatch parts;
+  std::string file_name = std::filesystem::path(path).filename().string();
+  if (!std::regex_match(file_name, parts, graph_file_name)) {
+    error = file_name + ": not a call or caller graph of the generator's";
+    return false;
+  }
+  into = graph{};
+  into.kind = parts[3].length() ? graph_kind::caller : graph_kind::call;
+  into.page = parts[1].str() + ".html#" + parts[2].str();
+
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+  if (!file) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::unique_ptr<Agraph_t, graph_closer> g(agread(file.get(), nullptr));
+  if (!g) {
+    error = path + ": graphviz cannot parse it";
+    return false;
+  }
+
+  // The generator numbers the graph's own routine Node1 and draws it filled grey.
+  Agnode_t* root = agnode(g.get(), const_cast<char*>("Node1"), 0);
+  if (!root) {
+    error = path + ": has no Node1, the graph's own routine";
+    return false;
+  }
+  into.routine = label_text(attribute(root, "label"));
+
+  for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n)) {
+    for (Agedge_t* e = agfstout(g.get(), n); e; e = agnxtout(g.get(), e)) {
+      std::string from = label_text(attribute(agtail(e), "label"));
+      std::string to = label_text(attribute(aghead(e), "label"));
+      // A caller graph points its arrows back: the edge runs from the callee to its caller.
+      if (attribute(e, "dir") == "back") into.calls.push_back({to, from});
+      else into.calls.push_back({from, to});
+    }
+  }
+  std::sort(into.calls.begin(), into.calls.end());
+  return true;
+}
+
+directory read_directory(const std::string& html_directory) {
+  directory result;
+  std::vector<std::string> paths;
+  std::error_code listing;
+  for (const auto& entry : std::filesystem::directory_iterator(html_directory, listing)) {
+    std::string name = entry.path().filename().string();
+    if (std::regex_match(name, graph_file_name)) paths.push_back(entry.path().string());
+  }
+  if (listing) {
+    result.error = html_directory + ": " + listing.message();
+    return result;
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const std::string& path : paths) {
+    graph g;
+    if (!read_file(path, g, result.error)) {
+      result.graphs.clear();
+      return result;
+    }
+    result.graphs.push_back(std::move(g));
+  }
+  return result;
+}
+
+}  // namespace dot_graph

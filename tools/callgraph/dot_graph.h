@@ -1,0 +1,48 @@
+// Reader of the generator's kept graph sources (graphviz files, DOT_CLEANUP = NO): which routine
+// each call or caller graph belongs to, on which page it is drawn, and which calls it draws.
+// Parsing is graphviz's own (cgraph); this reader knows the generator's conventions on top of it.
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace dot_graph {
+
+enum class graph_kind { call, caller };
+
+struct call {
+  std::string caller;
+  std::string callee;
+  bool operator<(const call& other) const {
+    return std::tie(caller, callee) < std::tie(other.caller, other.callee);
+  }
+  bool operator==(const call&) const = default;
+};
+
+struct graph {
+  graph_kind kind;
+  std::string routine;  // the graph's own routine, named as the generator labels it
+  std::string page;     // the page that shows the picture, e.g. "namespaceLOWER.html#a49ef..."
+  std::vector<call> calls;
+};
+
+// The text a record label shows, on one line: the generator wraps long names with \l and
+// escapes braces ("anonymous_namespace\l\{upper::cpp\}::f" -> "anonymous_namespace{upper::cpp}::f").
+std::string label_text(const std::string& label);
+
+struct directory {
+  std::vector<graph> graphs;  // every call and caller graph, by file name
+  std::string error;          // a graph source that graphviz could not parse
+};
+
+// Reads every "<page>_<anchor>_cgraph.dot" and "..._icgraph.dot" in `html_directory`; other
+// graph sources (include graphs, directory graphs, the legend) are not call graphs and are left.
+directory read_directory(const std::string& html_directory);
+
+// Reads one graph source; its file name says its kind and page. False, with `error`, when it is
+// not a call or caller graph the generator wrote.
+bool read_file(const std::string& path, graph& into, std::string& error);
+
+}  // namespace dot_graph

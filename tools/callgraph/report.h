@@ -1,0 +1,27 @@
+// The report's rows: one per configuration, its run and the verdict on it. Every writer (the
+// terminal table, TSV, HTML, the structure pictures) draws on these same rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "verdict.h"
+
+namespace report {
+
+struct row {
+  std::string configuration;  // its name, and its directory under the output directory
+  std::string description;    // what it is, e.g. "full, then -EXTRACT_ALL"
+  bool ran = false;
+  std::string not_run;        // why its graphs do not count, when !ran
+  int generator_errors = 0;   // error lines in its doxygen.log
+  verdict::configuration_verdict verdict;
+};
+
+struct report {
+  std::string generator;  // the generator and its version, e.g. "doxygen 1.9.4"
+  std::vector<row> rows;
+  std::vector<std::string> notes;  // said once under the table, such as how `least` was found
+};
+
+}  // namespace report
