@@ -1,7 +1,5 @@
 #include "structure_svg.h"
 
-#include <regex>
-
 #include <gtest/gtest.h>
 
 #include "callgraph_sample.h"
@@ -9,12 +7,18 @@
 
 namespace {
 
-// graphviz writes one <g class="edge"> per edge, titled "caller&#45;&gt;callee".
+// graphviz writes one <g class="edge"> per edge, titled "caller&#45;&gt;callee", with its line
+// as the <path> that follows: edge title to the path's attributes.
 std::map<std::string, std::string> edges_of(const std::string& svg) {
   std::map<std::string, std::string> edges;
-  std::regex edge(R"(<g id="edge\d+" class="edge">\s*<title>([^<]*)</title>\s*<path ([^>]*)>)");
-  for (std::sregex_iterator i(svg.begin(), svg.end(), edge), end; i != end; ++i)
-    edges[std::regex_replace((*i)[1].str(), std::regex("&#45;&gt;"), "->")] = (*i)[2].str();
+  for (std::size_t at = svg.find("class=\"edge\""); at != std::string::npos;
+       at = svg.find("class=\"edge\"", at + 1)) {
+    std::size_t title = svg.find("<title>", at) + 7;
+    std::string name = svg.substr(title, svg.find("</title>", title) - title);
+    name.replace(name.find("&#45;&gt;"), 9, "->");
+    std::size_t path = svg.find("<path ", title) + 6;
+    edges[name] = svg.substr(path, svg.find('>', path) - path);
+  }
   return edges;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
+#include <string_view>
 
 namespace dot_graph {
 
@@ -21,8 +21,29 @@ std::string attribute(void* object, const char* name) {
   return value ? value : "";
 }
 
-// The generator names a member's graphs after the page and the member's anchor on it.
-const std::regex graph_file_name(R"(^(.+)_(a[0-9a-f]{32})_(i?)cgraph\.dot$)");
+struct graph_file_name {
+  std::string page, anchor;
+  bool caller_graph;
+};
+
+// The generator names a member's graphs after the page and the member's anchor on it:
+// "<page>_<anchor>_cgraph.dot" and "..._icgraph.dot", the anchor "a" and 32 hex digits.
+bool parse_file_name(const std::string& name, graph_file_name& parts) {
+  constexpr std::string_view call_suffix = "_cgraph.dot", caller_suffix = "_icgraph.dot";
+  constexpr std::size_t anchor_length = 33;
+  std::string_view rest = name;
+  parts.caller_graph = rest.ends_with(caller_suffix);
+  if (parts.caller_graph) rest.remove_suffix(caller_suffix.size());
+  else if (rest.ends_with(call_suffix)) rest.remove_suffix(call_suffix.size());
+  else return false;
+  if (rest.size() < anchor_length + 2 || rest[rest.size() - anchor_length - 1] != '_') return false;
+  std::string_view anchor = rest.substr(rest.size() - anchor_length);
+  if (anchor[0] != 'a' || anchor.find_first_not_of("0123456789abcdef", 1) != std::string_view::npos)
+    return false;
+  parts.anchor = anchor;
+  parts.page = rest.substr(0, rest.size() - anchor_length - 1);
+  return true;
+}
 
 }  // namespace
 
@@ -41,15 +62,15 @@ std::string label_text(const std::string& label) {
 }
 
 bool read_file(const std::string& path, graph& into, std::string& error) {
-  std::smatch parts;
+  graph_file_name parts;
   std::string file_name = std::filesystem::path(path).filename().string();
-  if (!std::regex_match(file_name, parts, graph_file_name)) {
+  if (!parse_file_name(file_name, parts)) {
     error = file_name + ": not a call or caller graph of the generator's";
     return false;
   }
   into = graph{};
-  into.kind = parts[3].length() ? graph_kind::caller : graph_kind::call;
-  into.page = parts[1].str() + ".html#" + parts[2].str();
+  into.kind = parts.caller_graph ? graph_kind::caller : graph_kind::call;
+  into.page = parts.page + ".html#" + parts.anchor;
 
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
   if (!file) {
@@ -88,8 +109,9 @@ directory read_directory(const std::string& html_directory) {
   std::vector<std::string> paths;
   std::error_code listing;
   for (const auto& entry : std::filesystem::directory_iterator(html_directory, listing)) {
-    std::string name = entry.path().filename().string();
-    if (std::regex_match(name, graph_file_name)) paths.push_back(entry.path().string());
+    graph_file_name parts;
+    if (parse_file_name(entry.path().filename().string(), parts))
+      paths.push_back(entry.path().string());
   }
   if (listing) {
     result.error = html_directory + ": " + listing.message();

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace doxygen_run {
@@ -83,13 +82,17 @@ std::vector<std::string> lines_mentioning(const std::string& log, const std::str
 
 std::vector<skipped_graph> skipped_graphs(const std::string& log) {
   // warning: Call graph for 'UPPER_ROUTINE' not generated, too many nodes (4), threshold is 3. ...
-  static const std::regex skipped(R"(\b(Call|Caller) graph for '([^']+)' not generated)");
   std::vector<skipped_graph> graphs;
   std::istringstream in(log);
   for (std::string line; std::getline(in, line);) {
-    std::smatch parts;
-    if (std::regex_search(line, parts, skipped))
-      graphs.push_back({parts[1] == "Caller", parts[2], line});
+    for (bool caller : {false, true}) {
+      std::string opening = caller ? "Caller graph for '" : "Call graph for '";
+      std::size_t start = line.find(opening);
+      if (start == std::string::npos || (start > 0 && line[start - 1] != ' ')) continue;
+      start += opening.size();
+      std::size_t end = line.find("' not generated", start);
+      if (end != std::string::npos) graphs.push_back({caller, line.substr(start, end - start), line});
+    }
   }
   return graphs;
 }

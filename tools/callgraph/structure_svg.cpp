@@ -10,9 +10,13 @@ namespace structure_svg {
 
 namespace {
 
-struct context_closer {
-  void operator()(GVC_t* c) const { gvFreeContext(c); }
-};
+// One context for the process: graphviz 2.43 keeps a font cache across contexts, and a second
+// context reads what freeing the first one freed.
+GVC_t* context() {
+  static GVC_t* const shared = gvContext();
+  return shared;
+}
+
 struct graph_closer {
   void operator()(Agraph_t* g) const { agclose(g); }
 };
@@ -25,10 +29,9 @@ void set(void* object, const char* name, const std::string& value) {
 }  // namespace
 
 bool write(const report::row& row, const std::string& path, std::string& error) {
-  std::unique_ptr<GVC_t, context_closer> context(gvContext());
   std::unique_ptr<Agraph_t, graph_closer> g(
       agopen(const_cast<char*>("structure"), Agdirected, nullptr));
-  if (!context || !g) {
+  if (!context() || !g) {
     error = "graphviz cannot start";
     return false;
   }
@@ -73,12 +76,12 @@ bool write(const report::row& row, const std::string& path, std::string& error) 
     }
   }
 
-  if (gvLayout(context.get(), g.get(), "dot") != 0) {
+  if (gvLayout(context(), g.get(), "dot") != 0) {
     error = "graphviz cannot lay out the structure";
     return false;
   }
-  int rendered = gvRenderFilename(context.get(), g.get(), "svg", path.c_str());
-  gvFreeLayout(context.get(), g.get());
+  int rendered = gvRenderFilename(context(), g.get(), "svg", path.c_str());
+  gvFreeLayout(context(), g.get());
   if (rendered != 0) {
     error = "graphviz cannot write " + path;
     return false;
