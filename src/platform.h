@@ -21,9 +21,9 @@ struct standard_output {
 // unusable standard output shows up as an error of the first write.
 standard_output connect_standard_output();
 
-// Hands one block to the target in one write, finishing a write that took only part of it and
-// retrying one that a signal interrupted. False, with the system's error in `error`, when the
-// system refused it.
+// Hands one block to the target in one write, finishing a write that took only part of it,
+// retrying one that a signal interrupted and waiting where a non-blocking target is full. False,
+// with the system's error in `error`, when the system refused it.
 bool write_block(std::intptr_t handle, const char* bytes, std::size_t length, error_code& error);
 
 // Cuts the file at its current position, so nothing older stays after what was written.
@@ -38,8 +38,9 @@ void write_error_line(std::string_view line);
 
 enum class console_event { control_c, control_break, window_close };
 
-// Arranges for `handler` to run on each console event (async-signal context on POSIX), and for
-// a write to a closed pipe to fail like any other write instead of killing the process.
+// Arranges for `handler` to run on each console event (async-signal context on POSIX) that the
+// parent did not have ignored, and for a write to a closed pipe or past a file-size limit to
+// fail like any other write instead of killing the process.
 void install_event_handling(void (*handler)(console_event));
 
 // Ends the process at once, from any context, the way this platform marks a run cut short by

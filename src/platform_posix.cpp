@@ -1,11 +1,13 @@
 // POSIX side of the platform layer: standard output is descriptor 1, console events are signals.
 #include "platform.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -16,12 +18,35 @@ constexpr int standard_error_fd = STDERR_FILENO;
 
 void (*console_event_handler)(console_event) = nullptr;
 
+constexpr int console_signals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+// While its handler is being installed, a console signal's inherited disposition is not yet
+// known: one that arrives then waits, and is dropped if the parent had it ignored.
+enum signal_state : int { installing, handled };
+volatile sig_atomic_t state_of[NSIG];
+volatile sig_atomic_t arrived_while_installing[NSIG];
+
+console_event event_of(int signal_number) {
+  if (signal_number == SIGINT) return console_event::control_c;
+  if (signal_number == SIGQUIT) return console_event::control_break;
+  return console_event::window_close;
+}
+
 // Runs in signal context: only async-signal-safe calls from here down.
 void on_signal(int signal_number) {
-  console_event event = console_event::window_close;
-  if (signal_number == SIGINT) event = console_event::control_c;
-  else if (signal_number == SIGQUIT) event = console_event::control_break;
-  console_event_handler(event);
+  if (state_of[signal_number] == installing) {
+    arrived_while_installing[signal_number] = 1;
+    return;
+  }
+  console_event_handler(event_of(signal_number));
+}
+
+// Waits until a descriptor whose owner made it non-blocking can take more. A console event
+// still ends the run while it waits.
+void wait_until_writable(int fd) {
+  pollfd ready{fd, POLLOUT, 0};
+  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace
@@ -38,6 +63,12 @@ bool write_block(std::intptr_t handle, const char* bytes, std::size_t length, er
     ssize_t written = write(fd, bytes, length);
     if (written < 0) {
       if (errno == EINTR) continue;
+      // The parent shares the descriptor's flags, so they stay as they are; a full pipe or
+      // terminal is only a slow reader.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        wait_until_writable(fd);
+        continue;
+      }
       error = static_cast<error_code>(errno);
       return false;
     }
@@ -86,18 +117,33 @@ void write_error_line(std::string_view line) {
 void install_event_handling(void (*handler)(console_event)) {
   console_event_handler = handler;
 
+  // A write or truncation past a limit of the parent's raises SIGXFSZ, one to a closed pipe
+  // SIGPIPE. Blocked, they leave the call failing with its error, which is reported; blocking
+  // both is one call where ignoring them would take two.
+  sigset_t write_signals;
+  sigemptyset(&write_signals);
+  sigaddset(&write_signals, SIGPIPE);
+  sigaddset(&write_signals, SIGXFSZ);
+  sigprocmask(SIG_BLOCK, &write_signals, nullptr);
+
   struct sigaction action {};
   action.sa_handler = on_signal;
   action.sa_flags = SA_RESTART;
   // One event at a time: a second one waits until the first has ended the process.
   sigemptyset(&action.sa_mask);
-  const int console_signals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
   for (int signal_number : console_signals) sigaddset(&action.sa_mask, signal_number);
-  for (int signal_number : console_signals) sigaction(signal_number, &action, nullptr);
-
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, nullptr);
+  for (int signal_number : console_signals) {
+    // A signal the parent ignored stays ignored (nohup, a background job of a script): the
+    // call that installs the handler gives back the inherited disposition, to put back.
+    struct sigaction inherited {};
+    sigaction(signal_number, &action, &inherited);
+    if (inherited.sa_handler == SIG_IGN) {
+      sigaction(signal_number, &inherited, nullptr);
+      continue;
+    }
+    state_of[signal_number] = handled;
+    if (arrived_while_installing[signal_number]) on_signal(signal_number);
+  }
 }
 
 void end_after_console_event(console_event event) {

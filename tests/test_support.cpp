@@ -82,10 +82,12 @@ outcome run_in_child(const std::function<void()>& body, int standard_output) {
 }
 
 child start_program(const std::vector<std::string>& arguments, int standard_output,
-                    int standard_input, const std::vector<std::string>& environment) {
+                    int standard_input, const std::vector<std::string>& environment,
+                    const std::function<void()>& before_exec) {
   return start_child(
       [&] {
         if (standard_input >= 0) dup2(standard_input, STDIN_FILENO);
+        if (before_exec) before_exec();
         for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
         std::vector<char*> argv;
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -97,8 +99,10 @@ child start_program(const std::vector<std::string>& arguments, int standard_outp
 }
 
 outcome run_program(const std::vector<std::string>& arguments, int standard_output,
-                    int standard_input, const std::vector<std::string>& environment) {
-  return wait_for(start_program(arguments, standard_output, standard_input, environment));
+                    int standard_input, const std::vector<std::string>& environment,
+                    const std::function<void()>& before_exec) {
+  return wait_for(
+      start_program(arguments, standard_output, standard_input, environment, before_exec));
 }
 
 bool strace_usable() {

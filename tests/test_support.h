@@ -32,11 +32,14 @@ outcome wait_for(child started);
 
 outcome run_in_child(const std::function<void()>& body, int standard_output);
 
-// Runs a program found on PATH or by path; `environment` entries are added to the child's.
+// Runs a program found on PATH or by path; `environment` entries are added to the child's, and
+// `before_exec` sets up what else a parent hands it (ignored signals, limits).
 child start_program(const std::vector<std::string>& arguments, int standard_output,
-                    int standard_input = -1, const std::vector<std::string>& environment = {});
+                    int standard_input = -1, const std::vector<std::string>& environment = {},
+                    const std::function<void()>& before_exec = {});
 outcome run_program(const std::vector<std::string>& arguments, int standard_output,
-                    int standard_input = -1, const std::vector<std::string>& environment = {});
+                    int standard_input = -1, const std::vector<std::string>& environment = {},
+                    const std::function<void()>& before_exec = {});
 
 // strace, when it is installed and may trace here.
 bool strace_usable();

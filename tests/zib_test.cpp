@@ -1,14 +1,18 @@
 // The program as a user runs it: its exact output on every kind of standard output, and every
 // way a run can end.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -278,56 +282,212 @@ TEST(Zib, AFailedTruncationKeepsTheFirstRecordAndReports) {
   unlink(path.c_str());
 }
 
-// zib blocked in the write of record 6: the pipe has room for records 1 to 5 and no more.
-TEST(Zib, AConsoleEventEndsARunBlockedInAWrite) {
-  struct event_case {
-    const char* name;
-    int signal;
-    const char* line;
-    int exit_status;  // -1: the run ends by SIGINT itself
-  } cases[] = {
-      {"SIGINT is control-C and ends by SIGINT, not success", SIGINT,
-       "forrtl: error (200): program aborting due to control-C event", -1},
-      {"SIGQUIT is control-BREAK", SIGQUIT,
-       "forrtl: error (200): program aborting due to control-BREAK event", 1},
-      {"SIGHUP is window-CLOSE", SIGHUP,
-       "forrtl: error (200): program aborting due to window-CLOSE event", 2},
-      {"SIGTERM is window-CLOSE", SIGTERM,
-       "forrtl: error (200): program aborting due to window-CLOSE event", 2},
-  };
-  for (const event_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    pipe_ends out = make_pipe();
-    ASSERT_EQ(fcntl(out.write_fd, F_SETPIPE_SZ, 4096), 4096);
-    std::size_t room = first_records(5).size() + 1;  // record 6 is 23 bytes: it cannot fit
-    const std::string filler(4096 - room, 'f');
-    ASSERT_EQ(write(out.write_fd, filler.data(), filler.size()), (ssize_t)filler.size());
+struct event_case {
+  const char* name;
+  int signal;
+  const char* line;
+  int exit_status;  // -1: the run ends by SIGINT itself
+};
 
-    child started = start_program({zib}, out.write_fd);
-    close(out.write_fd);
-    std::string blocked_state;
-    for (int tries = 0; tries < 1000; ++tries) {
-      int queued = 0;
-      ioctl(out.read_fd, FIONREAD, &queued);
-      std::ifstream stat("/proc/" + std::to_string(started.pid) + "/stat");
-      std::string status_line;
-      std::getline(stat, status_line);
-      blocked_state = status_line.substr(status_line.rfind(')') + 2, 1);
-      if (queued == (int)(filler.size() + first_records(5).size()) && blocked_state == "S") break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+const event_case console_events[] = {
+    {"SIGINT is control-C and ends by SIGINT, not success", SIGINT,
+     "forrtl: error (200): program aborting due to control-C event", -1},
+    {"SIGQUIT is control-BREAK", SIGQUIT,
+     "forrtl: error (200): program aborting due to control-BREAK event", 1},
+    {"SIGHUP is window-CLOSE", SIGHUP,
+     "forrtl: error (200): program aborting due to window-CLOSE event", 2},
+    {"SIGTERM is window-CLOSE", SIGTERM,
+     "forrtl: error (200): program aborting due to window-CLOSE event", 2},
+};
+
+void expect_ended_by(const outcome& result, const event_case& c) {
+  EXPECT_EQ(result.standard_error, std::string(c.line) + "\n");
+  if (c.exit_status < 0) {
+    EXPECT_EQ(result.signal, SIGINT);
+  } else {
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, c.exit_status);
+  }
+}
+
+// zib on a one-page pipe with room for records 1 to 5 and no more, so that it waits in the
+// write of record 6: blocked in write(2), or in poll(2) where the pipe is non-blocking.
+struct waiting_run {
+  child started;
+  int read_fd;
+  std::string filler;
+};
+
+waiting_run start_waiting_at_record_6(bool non_blocking,
+                                      const std::function<void()>& before_exec = {}) {
+  pipe_ends out = make_pipe();
+  EXPECT_EQ(fcntl(out.write_fd, F_SETPIPE_SZ, 4096), 4096);
+  std::size_t room = first_records(5).size() + 1;  // record 6 is 23 bytes: it cannot fit
+  std::string filler(4096 - room, 'f');
+  EXPECT_EQ(write(out.write_fd, filler.data(), filler.size()), (ssize_t)filler.size());
+  if (non_blocking) fcntl(out.write_fd, F_SETFL, fcntl(out.write_fd, F_GETFL) | O_NONBLOCK);
+
+  child started = start_program({zib}, out.write_fd, -1, {}, before_exec);
+  close(out.write_fd);
+  std::string state;
+  for (int tries = 0; tries < 1000; ++tries) {
+    int queued = 0;
+    ioctl(out.read_fd, FIONREAD, &queued);
+    std::ifstream stat("/proc/" + std::to_string(started.pid) + "/stat");
+    std::string status_line;
+    std::getline(stat, status_line);
+    state = status_line.substr(status_line.rfind(')') + 2, 1);
+    if (queued == (int)(filler.size() + first_records(5).size()) && state == "S") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(state, "S");
+  return {started, out.read_fd, filler};
+}
+
+TEST(Zib, AConsoleEventEndsARunWaitingInAWrite) {
+  for (bool non_blocking : {false, true}) {
+    for (const event_case& c : console_events) {
+      SCOPED_TRACE(std::string(c.name) + (non_blocking ? ", non-blocking pipe" : ""));
+      waiting_run run = start_waiting_at_record_6(non_blocking);
+      kill(run.started.pid, c.signal);
+      outcome result = wait_for(run.started);
+      EXPECT_EQ(read_all(run.read_fd), run.filler + first_records(5));
+      close(run.read_fd);
+      expect_ended_by(result, c);
     }
-    EXPECT_EQ(blocked_state, "S");
-    kill(started.pid, c.signal);
-    outcome result = wait_for(started);
-    EXPECT_EQ(read_all(out.read_fd), filler + first_records(5));
-    close(out.read_fd);
-    EXPECT_EQ(result.standard_error, std::string(c.line) + "\n");
-    if (c.exit_status < 0) {
-      EXPECT_EQ(result.signal, SIGINT);
-    } else {
-      EXPECT_EQ(result.signal, 0);
-      EXPECT_EQ(result.exit_status, c.exit_status);
+  }
+}
+
+// A parent that made the pipe non-blocking (and shares it) sees zib wait for a slow reader,
+// not fail: the same ten records, the descriptor's flags as they were.
+TEST(Zib, ANonBlockingPipeFullFromTheStartIsWaitedOn) {
+  pipe_ends out = make_pipe();
+  ASSERT_EQ(fcntl(out.write_fd, F_SETPIPE_SZ, 4096), 4096);
+  ASSERT_EQ(fcntl(out.write_fd, F_SETFL, fcntl(out.write_fd, F_GETFL) | O_NONBLOCK), 0);
+  std::string filler;
+  for (char block[512]; write(out.write_fd, block, sizeof block) > 0;)
+    filler.append(sizeof block, '\0');
+  ASSERT_EQ(errno, EAGAIN);
+  ASSERT_EQ(filler.size(), 4096u);
+
+  child started = start_program({zib}, out.write_fd);
+  std::string seen;
+  std::size_t expected = filler.size() + join(expected_records()).size();
+  char buffer[64];
+  while (seen.size() < expected) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pollfd ready{out.read_fd, POLLIN, 0};
+    if (poll(&ready, 1, 2000) != 1) break;  // zib has stopped writing
+    ssize_t n = read(out.read_fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  outcome result = wait_for(started);
+  EXPECT_NE(fcntl(out.write_fd, F_GETFL) & O_NONBLOCK, 0) << "zib changed the shared flags";
+  close(out.write_fd);
+  seen += read_all(out.read_fd);
+  close(out.read_fd);
+  EXPECT_EQ(seen.substr(filler.size()), join(expected_records()));
+  EXPECT_EQ(seen.size(), expected);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_error, "");
+}
+
+// nohup, or a background job of a script: a console signal the parent ignored is still ignored
+// while zib waits in a write, and the other three still end the run.
+TEST(Zib, ASignalIgnoredOnEntryStaysIgnored) {
+  for (const event_case& ignored : console_events) {
+    SCOPED_TRACE("ignored on entry: " + std::string(strsignal(ignored.signal)));
+    auto ignore = [&] { signal(ignored.signal, SIG_IGN); };
+
+    waiting_run run = start_waiting_at_record_6(false, ignore);
+    kill(run.started.pid, ignored.signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int status = 0;
+    EXPECT_EQ(waitpid(run.started.pid, &status, WNOHANG), 0) << "the ignored signal ended it";
+    std::string seen = read_all(run.read_fd);
+    close(run.read_fd);
+    outcome result = wait_for(run.started);
+    EXPECT_EQ(seen, run.filler + join(expected_records()));
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_error, "");
+
+    for (const event_case& other : console_events) {
+      if (other.signal == ignored.signal) continue;
+      SCOPED_TRACE(other.name);
+      run = start_waiting_at_record_6(false, ignore);
+      kill(run.started.pid, other.signal);
+      result = wait_for(run.started);
+      EXPECT_EQ(read_all(run.read_fd), run.filler + first_records(5));
+      close(run.read_fd);
+      expect_ended_by(result, other);
     }
+  }
+}
+
+// A file-size limit of the parent's makes the write raise SIGXFSZ instead of failing: zib reports
+// it like any failed write, keeping every byte the system took.
+TEST(Zib, AWriteBeyondTheParentsFileSizeLimitIsAFailedWrite) {
+  struct limit_case {
+    const char* name;
+    rlim_t limit;
+  } cases[] = {
+      {"at the first record", 0},
+      {"part-way through the second record", 100},
+  };
+  std::string path = temporary_path("limited");
+  for (const limit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    outcome result = run_program({zib}, file, -1, {}, [&] {
+      rlimit limit{c.limit, c.limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    close(file);
+    EXPECT_EQ(file_contents(path), join(expected_records()).substr(0, c.limit));
+    expect_write_error_report(result, "File too large");
+  }
+  unlink(path.c_str());
+}
+
+// Console events, ignored signals and the signals of a failed write cost start-up six system
+// calls where the parent ignored nothing, and one more per signal it ignored.
+TEST(Zib, StartUpMakesSixSystemCallsOfItsOwn) {
+  if (!strace_usable()) GTEST_SKIP() << "strace is not installed or may not trace here";
+  struct start_case {
+    const char* name;
+    std::vector<int> ignored;
+    std::size_t calls;
+  } cases[] = {
+      {"nothing ignored", {}, 6},
+      {"SIGHUP ignored", {SIGHUP}, 7},
+      {"SIGINT and SIGQUIT ignored", {SIGINT, SIGQUIT}, 8},
+  };
+  for (const start_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string log = temporary_path("start_up.log");
+    int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    outcome result = run_program(
+        {"strace", "-qq", "-o", log, "-e",
+         "trace=rt_sigaction,rt_sigprocmask,fstat,newfstatat,statx", zib},
+        sink, -1, {"ASAN_OPTIONS=detect_leaks=0"}, [&] {
+          for (int s : c.ignored) signal(s, SIG_IGN);
+        });
+    close(sink);
+    EXPECT_EQ(result.exit_status, 0);
+    // Only zib's own: a sanitizer's run-time support, say, installs handlers of its own.
+    std::vector<std::string> calls;
+    for (const std::string& line : lines_of(file_contents(log))) {
+      bool own = line.starts_with("rt_sigprocmask(SIG_BLOCK, [PIPE XFSZ]") ||
+                 line.starts_with("fstat(1,") || line.starts_with("newfstatat(1,") ||
+                 line.starts_with("statx(1,");
+      for (const char* name : {"SIGINT", "SIGQUIT", "SIGHUP", "SIGTERM"})
+        own |= line.starts_with(std::string("rt_sigaction(") + name + ",");
+      if (own) calls.push_back(line);
+    }
+    EXPECT_EQ(calls.size(), c.calls) << file_contents(log);
+    unlink(log.c_str());
   }
 }
 
