@@ -3,12 +3,18 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "call_judge.h"
+#include "callgraph_xml.h"
 #include "configuration.h"
+#include "dot_graph.h"
+#include "html_pages.h"
+#include "truth.h"
 #include "test_support.h"
 
 namespace {
@@ -23,8 +29,9 @@ struct report_run {
 report_run run_report(const std::string& configurations, const std::string& output,
                       const std::vector<std::string>& environment = {}) {
   pipe_ends out = make_pipe();
-  child started = start_program({CALLGRAPH_REPORT_PATH, configurations, ZIB_SOURCE_DIR, output},
-                                out.write_fd, -1, environment);
+  child started = start_program(
+      {CALLGRAPH_REPORT_PATH, configurations, ZIB_SOURCE_DIR, output, ZIB_CALLGRAPH_TRUTH_DIR},
+      out.write_fd, -1, environment);
   close(out.write_fd);
   report_run run;
   run.standard_output = read_all(out.read_fd);
@@ -46,12 +53,16 @@ TEST(CallgraphReport, WithoutTheGeneratorItSaysWhatToInstallAndFails) {
             "callgraph: needs doxygen and graphviz's dot: apt-get install doxygen graphviz\n");
 }
 
-TEST(CallgraphReport, EveryConfigurationGivesSixRowsAndFullDrawsAllSix) {
-  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
-  std::string output = temporary_path("callgraph");
-  report_run run = run_report(ZIB_CALLGRAPH_CONFIGURATIONS, output);
-  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error;
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  return fields;
+}
 
+// verdicts.tsv, the table and the pictures: six rows per configuration, all six drawn in full.
+void expect_a_verdict_per_configuration_and_call(const std::string& output,
+                                                  const report_run& run) {
   configuration::read_result matrix =
       configuration::read(file_contents(ZIB_CALLGRAPH_CONFIGURATIONS), {});
   ASSERT_EQ(matrix.error, "");
@@ -60,9 +71,7 @@ TEST(CallgraphReport, EveryConfigurationGivesSixRowsAndFullDrawsAllSix) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "configuration\tcaller\tcallee\tcall_graph\tcaller_graph");
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> fields;
-    std::istringstream in(lines[i]);
-    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    std::vector<std::string> fields = fields_of(lines[i]);
     ASSERT_EQ(fields.size(), 5u) << lines[i];
     ++rows[fields[0]];
     for (std::size_t f = 3; f < 5; ++f)
@@ -80,9 +89,90 @@ TEST(CallgraphReport, EveryConfigurationGivesSixRowsAndFullDrawsAllSix) {
     EXPECT_NE(run.standard_output.find("\n" + c.name + " "), std::string::npos);
   }
   EXPECT_EQ(rows.size(), matrix.configurations.size());
-  std::vector<std::string> table = lines_of(run.standard_output);
-  for (const std::string& line : table) EXPECT_LE(line.size(), 100u) << line;
+  for (const std::string& line : lines_of(run.standard_output)) EXPECT_LE(line.size(), 100u) << line;
   EXPECT_NE(file_contents(output + "/index.html").find("full/html/"), std::string::npos);
+}
+
+// edges.tsv and truth.tsv: every edge drawn or missed has one of the four verdicts.
+void expect_a_verdict_per_edge(const std::string& output) {
+  std::vector<std::string> lines = lines_of(file_contents(output + "/edges.tsv"));
+  ASSERT_GT(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "configuration\tgraph\tcaller\tcallee\tverdict");
+  std::map<std::string, int> full;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> fields = fields_of(lines[i]);
+    ASSERT_EQ(fields.size(), 5u) << lines[i];
+    EXPECT_TRUE(fields[1] == "call" || fields[1] == "caller") << lines[i];
+    EXPECT_TRUE(fields[4] == "drawn" || fields[4] == "missed" || fields[4] == "reference" ||
+                fields[4] == "invented")
+        << lines[i];
+    if (fields[0] == "full") ++full[fields[4]];
+  }
+  EXPECT_GT(full["drawn"], 0);
+  EXPECT_EQ(lines_of(file_contents(output + "/truth.tsv")).at(0), "caller\tcallee\tsource\tline");
+}
+
+// What the generator drew and the code never calls: the line it may have taken for a call
+// names the callee in the caller's code. A call the generator draws from a function to itself
+// comes from no line: it is said to.
+void expect_invented_calls_to_name_real_lines(const std::string& output) {
+  truth::program truth;
+  std::vector<std::string> not_compiled;
+  std::string error;
+  ASSERT_TRUE(truth::read_directory(ZIB_CALLGRAPH_TRUTH_DIR, ZIB_SOURCE_DIR, truth, not_compiled,
+                                    error))
+      << error;
+  call_judge::sources sources;
+  for (const auto& entry : std::filesystem::directory_iterator(ZIB_SOURCE_DIR "/src"))
+    sources["src/" + entry.path().filename().string()] = lines_of(file_contents(entry.path()));
+
+  int invented = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(output)) {
+    std::string html = entry.path().string() + "/html", xml = entry.path().string() + "/xml";
+    if (!std::filesystem::exists(xml + "/index.xml")) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    dot_graph::directory graphs = dot_graph::read_directory(html);
+    callgraph_xml::functions functions = callgraph_xml::read_directory(xml);
+    ASSERT_EQ(graphs.error + functions.error, "");
+    std::vector<std::string> pages;
+    for (const auto& f : functions.list) pages.push_back(f.page);
+    std::set<std::string> shown = html_pages::documented(html, pages);
+    std::vector<callgraph_xml::function> documented;
+    for (const auto& f : functions.list)
+      if (shown.count(f.page)) documented.push_back(f);
+    call_judge::judgement j =
+        call_judge::judge(graphs.graphs, documented, truth, not_compiled, sources);
+    for (const call_judge::edge& e : j.edges) {
+      if (e.verdict != call_judge::edge_verdict::invented) continue;
+      ++invented;
+      SCOPED_TRACE(e.caller + " -> " + e.callee);
+      if (e.caller == e.callee) {
+        EXPECT_EQ(e.where, "");
+        continue;
+      }
+      std::size_t colon = e.where.rfind(':');
+      ASSERT_NE(colon, std::string::npos) << e.where;
+      const std::vector<std::string>& file = sources[e.where.substr(0, colon)];
+      std::size_t line = std::stoul(e.where.substr(colon + 1));
+      ASSERT_GE(line, 1u);
+      ASSERT_LE(line, file.size());
+      std::string callee = e.callee.substr(0, e.callee.find('('));
+      callee = callee.substr(callee.rfind("::") == std::string::npos ? 0 : callee.rfind("::") + 2);
+      EXPECT_NE(file[line - 1].find(callee), std::string::npos) << e.where << ": " << file[line - 1];
+    }
+  }
+  EXPECT_GT(invented, 0) << "the generator invents calls on this code";
+}
+
+// The whole matrix, as the callgraph target runs it.
+TEST(CallgraphReport, TheWholeMatrixAsTheTargetRunsIt) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string output = temporary_path("callgraph");
+  report_run run = run_report(ZIB_CALLGRAPH_CONFIGURATIONS, output);
+  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error;
+  expect_a_verdict_per_configuration_and_call(output, run);
+  expect_a_verdict_per_edge(output);
+  expect_invented_calls_to_name_real_lines(output);
   std::filesystem::remove_all(output);
 }
 

@@ -23,6 +23,7 @@ TEST(CallgraphXml, ReadsEachFunctionOnceWithTheCallsItRecorded) {
 
   const callgraph_xml::function& lower = by_name["LOWER::LOWER_ROUTINE"];
   EXPECT_EQ(lower.name, "LOWER_ROUTINE");
+  EXPECT_EQ(lower.page, "namespaceLOWER.html#aa7a96e62eb79661705b5cfdf990eadd7");
   EXPECT_EQ(lower.references,
             (std::vector<std::string>{"LOWER::LEVEL2INLOWER", "LOWER::ANOTHERLEVEL2"}));
   EXPECT_EQ(lower.referenced_by,

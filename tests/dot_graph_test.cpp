@@ -29,30 +29,32 @@ TEST(DotGraph, ReadsEveryCallAndCallerGraphOfADirectoryAndNothingElse) {
   ASSERT_EQ(d.error, "");
   ASSERT_EQ(d.graphs.size(), 5u);  // the include graph beside them is left
 
+  const std::string another = "namespaceLOWER.html#a49ef45bd725e6b18bf87247e89e724ec",
+                    level2 = "namespaceLOWER.html#ae956c90f822b33b2eff5e626f1dcb2a0",
+                    lower = "namespaceLOWER.html#aa7a96e62eb79661705b5cfdf990eadd7",
+                    upper = "namespaceanonymous__namespace_02upper_8cpp_03.html#"
+                            "a51eaac3e056aa62f5efd6fc712f8fb55",
+                    zib = "upper_8cpp.html#a87beed4873da7f4e171f2ab5597c9207",
+                    write = "trace__output_8cpp.html#a6f87b33beaa843f52736a0e3932f937e";
+  const std::string upper_name = "anonymous_namespace{upper::cpp}::UPPER_ROUTINE";
   struct expected_graph {
     graph_kind kind;
     const char* routine;
-    const char* page;
+    std::string page;
     std::vector<call> calls;
   } expected[] = {
-      {graph_kind::call, "LOWER::ANOTHERLEVEL2",
-       "namespaceLOWER.html#a49ef45bd725e6b18bf87247e89e724ec",
-       {{"LOWER::ANOTHERLEVEL2", "LOWER::LEVEL2INLOWER"}}},
-      {graph_kind::call, "LOWER::LOWER_ROUTINE",
-       "namespaceLOWER.html#aa7a96e62eb79661705b5cfdf990eadd7",
-       {{"LOWER::ANOTHERLEVEL2", "LOWER::LEVEL2INLOWER"},
-        {"LOWER::LOWER_ROUTINE", "LOWER::ANOTHERLEVEL2"},
-        {"LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER"}}},
+      {graph_kind::call, "LOWER::ANOTHERLEVEL2", another,
+       {{"LOWER::ANOTHERLEVEL2", "LOWER::LEVEL2INLOWER", another, level2}}},
+      {graph_kind::call, "LOWER::LOWER_ROUTINE", lower,
+       {{"LOWER::ANOTHERLEVEL2", "LOWER::LEVEL2INLOWER", another, level2},
+        {"LOWER::LOWER_ROUTINE", "LOWER::ANOTHERLEVEL2", lower, another},
+        {"LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER", lower, level2}}},
       // A caller graph's arrows point back, from the callee to its caller.
-      {graph_kind::caller, "LOWER::LOWER_ROUTINE",
-       "namespaceLOWER.html#aa7a96e62eb79661705b5cfdf990eadd7",
-       {{"ZIB", "anonymous_namespace{upper::cpp}::UPPER_ROUTINE"},
-        {"anonymous_namespace{upper::cpp}::UPPER_ROUTINE", "LOWER::LOWER_ROUTINE"}}},
-      {graph_kind::caller, "LOWER::LEVEL2INLOWER",
-       "namespaceLOWER.html#ae956c90f822b33b2eff5e626f1dcb2a0",
-       {{"LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER"}}},
-      {graph_kind::call, "ZIB", "upper_8cpp.html#a87beed4873da7f4e171f2ab5597c9207",
-       {{"ZIB", "write_list_directed"}}},
+      {graph_kind::caller, "LOWER::LOWER_ROUTINE", lower,
+       {{"ZIB", upper_name, zib, upper}, {upper_name, "LOWER::LOWER_ROUTINE", upper, lower}}},
+      {graph_kind::caller, "LOWER::LEVEL2INLOWER", level2,
+       {{"LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER", lower, level2}}},
+      {graph_kind::call, "ZIB", zib, {{"ZIB", "write_list_directed", zib, write}}},
   };
   for (std::size_t i = 0; i < d.graphs.size(); ++i) {
     SCOPED_TRACE(expected[i].routine);

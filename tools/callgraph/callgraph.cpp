@@ -2,7 +2,10 @@
 // configuration of a configurations file, reads back the graphs it drew, and says which of zib's
 // calls each configuration's call and caller graphs show.
 //
-// Usage: callgraph CONFIGURATIONS SOURCE_DIRECTORY OUTPUT_DIRECTORY [JOBS]
+// It then holds every edge of those graphs against the compiler's own call graph (TRUTH_DIRECTORY,
+// made by the callgraph_truth target).
+//
+// Usage: callgraph_report CONFIGURATIONS SOURCE_DIRECTORY OUTPUT_DIRECTORY TRUTH_DIRECTORY [JOBS]
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,17 +13,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "call_judge.h"
 #include "callgraph_xml.h"
 #include "configuration.h"
 #include "dot_graph.h"
 #include "doxygen_run.h"
+#include "html_pages.h"
 #include "html_writer.h"
 #include "report.h"
 #include "structure_svg.h"
 #include "table_writer.h"
+#include "truth.h"
 #include "tsv_writer.h"
 #include "verdict.h"
 
@@ -70,10 +77,19 @@ configuration::setting_map common_base(const fs::path& sources) {
           {"DOT_CLEANUP", "NO"},                 {"QUIET", "YES"}};
 }
 
+// What every run's edges are judged by: the compiler's call graph and the sources it came from.
+struct judging {
+  bool has_truth = false;
+  truth::program truth;
+  std::vector<std::string> not_compiled;
+  call_judge::sources sources;
+};
+
 // Reads one finished run back into a row. A run counts only where the generator took every
 // setting asked of it; otherwise it ran some other configuration.
 report::row read_run(const std::string& name, const fs::path& directory,
-                     const configuration::setting_map& asked, const doxygen_run::outcome& run) {
+                     const configuration::setting_map& asked, const doxygen_run::outcome& run,
+                     const judging& by) {
   report::row row;
   row.configuration = name;
   row.ran = run.ran;
@@ -106,13 +122,40 @@ report::row read_run(const std::string& name, const fs::path& directory,
     row.verdict = verdict::judge(graphs.graphs, functions.list, doxygen_run::skipped_graphs(log));
   else
     row.verdict = verdict::judge({}, {}, {});
+  if (row.ran && by.has_truth) {
+    std::vector<std::string> pages;
+    for (const callgraph_xml::function& f : functions.list) pages.push_back(f.page);
+    std::set<std::string> shown = html_pages::documented((directory / "html").string(), pages);
+    std::vector<callgraph_xml::function> documented;
+    for (const callgraph_xml::function& f : functions.list)
+      if (shown.count(f.page)) documented.push_back(f);
+    row.calls = call_judge::judge(graphs.graphs, documented, by.truth, by.not_compiled, by.sources);
+  }
   return row;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The compiler's call graph, and the sources of src/ its lines point into.
+judging read_truth(const fs::path& truth_directory, const fs::path& sources, std::string& error) {
+  judging by;
+  by.has_truth = truth::read_directory(truth_directory.string(), sources.string(), by.truth,
+                                       by.not_compiled, error);
+  for (const auto& entry : fs::directory_iterator(sources / "src"))
+    by.sources["src/" + entry.path().filename().string()] = lines_of(file_contents(entry.path()));
+  return by;
 }
 
 // Every run so far, so that a configuration with the settings of an earlier one is not run twice.
 class runs {
  public:
-  runs(std::string doxygen, int jobs) : doxygen_(std::move(doxygen)), jobs_(jobs) {}
+  runs(std::string doxygen, int jobs, const judging& by)
+      : doxygen_(std::move(doxygen)), jobs_(jobs), by_(by) {}
 
   struct wanted {
     std::string name;
@@ -140,7 +183,7 @@ class runs {
       done_.push_back({fresh[i]->settings,
                        {fresh[i]->directory,
                         read_run(fresh[i]->name, fresh[i]->directory, fresh[i]->settings,
-                                 outcomes[i])}});
+                                 outcomes[i], by_)}});
     std::vector<done> results;
     for (const wanted& w : batch) results.push_back(*find(w.settings));
     return results;
@@ -157,6 +200,7 @@ class runs {
 
   std::string doxygen_;
   int jobs_;
+  const judging& by_;
   std::vector<std::pair<configuration::setting_map, done>> done_;
 };
 
@@ -223,14 +267,17 @@ search_result find_least(const configuration::configuration& c, runs& all, const
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || argc > 5) {
-    std::fprintf(stderr, "usage: %s CONFIGURATIONS SOURCE_DIRECTORY OUTPUT_DIRECTORY [JOBS]\n",
+  if (argc < 5 || argc > 6) {
+    std::fprintf(stderr,
+                 "usage: %s CONFIGURATIONS SOURCE_DIRECTORY OUTPUT_DIRECTORY TRUTH_DIRECTORY "
+                 "[JOBS]\n",
                  argv[0]);
     return 2;
   }
   fs::path configurations_file = argv[1], sources = fs::weakly_canonical(fs::absolute(argv[2])),
            output = fs::absolute(argv[3]);
-  int jobs = argc == 5 ? std::atoi(argv[4]) : static_cast<int>(std::thread::hardware_concurrency());
+  fs::path truth_directory = fs::absolute(argv[4]);
+  int jobs = argc == 6 ? std::atoi(argv[5]) : static_cast<int>(std::thread::hardware_concurrency());
 
   std::string doxygen = found_on_path("doxygen");
   if (doxygen.empty() || found_on_path("dot").empty()) {
@@ -247,7 +294,11 @@ int main(int argc, char** argv) {
 
   // Every configuration with settings of its own at once; the searches after, as each needs
   // the verdicts of the combinations before it.
-  runs all(doxygen, jobs);
+  std::string truth_error;
+  judging by = read_truth(truth_directory, sources, truth_error);
+  if (!by.has_truth)
+    std::fprintf(stderr, "callgraph: no call is judged: %s\n", truth_error.c_str());
+  runs all(doxygen, jobs, by);
   std::vector<runs::wanted> fixed;
   for (const configuration::configuration& c : read.configurations)
     if (c.candidates.empty()) fixed.push_back({c.name, output / c.name, c.settings});
@@ -255,6 +306,9 @@ int main(int argc, char** argv) {
 
   report::report r;
   r.generator = generator_version(doxygen);
+  r.has_truth = by.has_truth;
+  r.truth = by.truth;
+  r.not_compiled = by.not_compiled;
   std::size_t next_fixed = 0;
   for (const configuration::configuration& c : read.configurations) {
     runs::done d;
@@ -264,7 +318,7 @@ int main(int argc, char** argv) {
     } else {
       search_result s = find_least(c, all, output);
       if (s.found.empty()) {
-        d.row = read_run(c.name, output / c.name, c.settings, {});
+        d.row = read_run(c.name, output / c.name, c.settings, {}, {});
         d.row.not_run = "no combination of " + std::to_string(c.candidates.size()) +
                         " candidates draws all six calls (" + std::to_string(s.tried) +
                         " tried)";
@@ -303,14 +357,23 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  if (!write_file(output / "verdicts.tsv", tsv_writer::write(r)) ||
-      !write_file(output / "index.html", html_writer::write(r))) {
+  bool written = write_file(output / "verdicts.tsv", tsv_writer::write(r)) &&
+                 write_file(output / "index.html", html_writer::write(r));
+  if (r.has_truth)
+    written = written && write_file(output / "truth.tsv", tsv_writer::write_truth(r.truth)) &&
+              write_file(output / "truth_apart.tsv", tsv_writer::write_truth_apart(r.truth)) &&
+              write_file(output / "edges.tsv", tsv_writer::write_edges(r));
+  if (!written) {
     std::fprintf(stderr, "callgraph: cannot write into %s\n", output.c_str());
     status = 1;
   }
   std::printf("%s, %zu runs\n\n%s", r.generator.c_str(), all.count(),
               table_writer::write(r).c_str());
-  std::printf("\nverdicts: %s\npage: %s\n", (output / "verdicts.tsv").c_str(),
-              (output / "index.html").c_str());
+  if (r.has_truth) std::printf("\n%s", table_writer::write_edges(r).c_str());
+  std::printf("\nverdicts: %s\n", (output / "verdicts.tsv").c_str());
+  if (r.has_truth)
+    std::printf("the compiler's call graph: %s\nevery edge judged: %s\n",
+                (output / "truth.tsv").c_str(), (output / "edges.tsv").c_str());
+  std::printf("page: %s\n", (output / "index.html").c_str());
   return status;
 }

@@ -78,12 +78,18 @@ functions read_directory(const std::string& xml_directory) {
     }
     for_each_element(xmlDocGetRootElement(file.get()), [&](xmlNode* node) {
       if (!named(node, "memberdef") || attribute(node, "kind") != "function") return;
-      entry& e = by_id[attribute(node, "id")];
+      std::string id = attribute(node, "id");
+      entry& e = by_id[id];
+      // A member's id is its page's compound, "_1", and its anchor on that page.
+      std::string::size_type split = id.rfind("_1");
+      if (split != std::string::npos) e.f.page = id.substr(0, split) + ".html#" + id.substr(split + 2);
       e.reference_ids.clear();
       e.referenced_by_ids.clear();
       for (xmlNode* child = node->children; child; child = child->next) {
         if (named(child, "name")) {
           e.f.name = text_of(child);
+        } else if (named(child, "argsstring")) {
+          e.f.arguments = text_of(child);
         } else if (named(child, "qualifiedname")) {
           e.f.qualified_name = text_of(child);
         } else if (named(child, "location")) {

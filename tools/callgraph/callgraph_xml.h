@@ -11,6 +11,8 @@ namespace callgraph_xml {
 struct function {
   std::string name;            // as declared: "LOWER_ROUTINE"
   std::string qualified_name;  // with its scopes: "LOWER::LOWER_ROUTINE"
+  std::string arguments;       // its parameter list as declared: "(std::string_view text)"
+  std::string page;            // the page that documents it: "namespaceLOWER.html#a49ef..."
   std::string file;            // where its body is, as the generator gives it
   int line = 0;
   std::vector<std::string> references;     // qualified names of the functions it calls

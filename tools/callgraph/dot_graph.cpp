@@ -91,13 +91,20 @@ bool read_file(const std::string& path, graph& into, std::string& error) {
   }
   into.routine = label_text(attribute(root, "label"));
 
+  // Every node but the graph's own links the page that documents it, as "$page.html#anchor".
+  auto page_of = [&](Agnode_t* n) {
+    if (n == root) return into.page;
+    std::string url = attribute(n, "URL");
+    return url.empty() || url[0] != '$' ? url : url.substr(1);
+  };
   for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n)) {
     for (Agedge_t* e = agfstout(g.get(), n); e; e = agnxtout(g.get(), e)) {
       std::string from = label_text(attribute(agtail(e), "label"));
       std::string to = label_text(attribute(aghead(e), "label"));
+      std::string from_page = page_of(agtail(e)), to_page = page_of(aghead(e));
       // A caller graph points its arrows back: the edge runs from the callee to its caller.
-      if (attribute(e, "dir") == "back") into.calls.push_back({to, from});
-      else into.calls.push_back({from, to});
+      if (attribute(e, "dir") == "back") into.calls.push_back({to, from, to_page, from_page});
+      else into.calls.push_back({from, to, from_page, to_page});
     }
   }
   std::sort(into.calls.begin(), into.calls.end());

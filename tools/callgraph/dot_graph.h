@@ -15,8 +15,13 @@ enum class graph_kind { call, caller };
 struct call {
   std::string caller;
   std::string callee;
+  // The pages that document the two ("namespaceLOWER.html#a49ef..."), which name a function
+  // without the ambiguity of a label; empty where a node links nowhere.
+  std::string caller_page;
+  std::string callee_page;
   bool operator<(const call& other) const {
-    return std::tie(caller, callee) < std::tie(other.caller, other.callee);
+    return std::tie(caller, callee, caller_page, callee_page) <
+           std::tie(other.caller, other.callee, other.caller_page, other.callee_page);
   }
   bool operator==(const call&) const = default;
 };

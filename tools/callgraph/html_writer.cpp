@@ -1,5 +1,7 @@
 #include "html_writer.h"
 
+#include <map>
+
 namespace html_writer {
 
 namespace {
@@ -87,6 +89,38 @@ std::string write(const report::report& r) {
     page += "<h2>Notes</h2>\n<ul>\n";
     for (const std::string& note : notes) page += "<li>" + escaped(note) + "</li>\n";
     page += "</ul>\n";
+  }
+  if (r.has_truth) {
+    page += "<h2>Every edge drawn, against the compiler's call graph</h2>\n<p>Each edge of each "
+            "configuration's graphs: <span class=\"drawn\">drawn</span> (a true call), "
+            "<span class=\"ignored\">missed</span> (a true call between documented functions, in "
+            "no graph of its kind), reference (the code takes the callee's address, and calls "
+            "nothing), invented (the code neither calls nor references it). The truth: "
+            "<a href=\"truth.tsv\">truth.tsv</a>; every edge: <a href=\"edges.tsv\">edges.tsv</a>."
+            "</p>\n";
+    for (const report::row& row : r.rows) {
+      if (!row.ran) continue;
+      std::map<std::string, int> counts;
+      for (const call_judge::edge& e : row.calls.edges)
+        ++counts[std::string(e.graph == dot_graph::graph_kind::call ? "call" : "caller") + " graph " +
+                 call_judge::name_of(e.verdict)];
+      page += "<h3>" + escaped(row.configuration) + "</h3>\n<p>";
+      for (const auto& [what, n] : counts) page += escaped(what) + ": " + std::to_string(n) + ". ";
+      page += "</p>\n<ul>\n";
+      for (const call_judge::edge& e : row.calls.edges) {
+        if (e.verdict == call_judge::edge_verdict::drawn) continue;
+        page += std::string("<li><b>") + call_judge::name_of(e.verdict) + "</b> in the " +
+                (e.graph == dot_graph::graph_kind::call ? "call" : "caller") + " graph: " +
+                escaped(e.caller) + " &rarr; " + escaped(e.callee) +
+                (e.where.empty() ? "" : " (" + escaped(e.where) + ")") + "</li>\n";
+      }
+      for (const std::string& m : row.calls.merged) page += "<li>merged: " + escaped(m) + "</li>\n";
+      for (const std::string& t : row.calls.twice)
+        page += "<li>documented twice: " + escaped(t) + "</li>\n";
+      for (const std::string& n : row.calls.not_judged)
+        page += "<li>not judged: " + escaped(n) + "</li>\n";
+      page += "</ul>\n";
+    }
   }
   return page + "</body>\n</html>\n";
 }

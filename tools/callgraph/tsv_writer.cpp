@@ -7,8 +7,37 @@ std::string write(const report::report& r) {
   for (const report::row& row : r.rows)
     for (const verdict::call_verdict& c : row.verdict.calls)
       text += row.configuration + "\t" + c.caller + "\t" + c.callee + "\t" +
-              verdict::name_of(c.call_graph.result) + "\t" + verdict::name_of(c.caller_graph.result) +
-              "\n";
+              verdict::name_of(c.call_graph.result) + "\t" +
+              verdict::name_of(c.caller_graph.result) + "\n";
+  return text;
+}
+
+std::string write_truth(const truth::program& t) {
+  std::string text = truth_header;
+  for (const truth::call& c : t.calls)
+    if (c.kind == truth::call_kind::direct)
+      text += t.functions[c.caller].name + "\t" + c.callee_name + "\t" + c.file + "\t" +
+              std::to_string(c.line) + "\n";
+  return text;
+}
+
+std::string write_truth_apart(const truth::program& t) {
+  std::string text = truth_apart_header;
+  for (const truth::call& c : t.calls)
+    if (c.kind != truth::call_kind::direct)
+      text += t.functions[c.caller].name + "\t" + c.callee_name + "\t" +
+              (c.kind == truth::call_kind::outside ? "outside" : "indirect") + "\t" + c.file +
+              "\t" + std::to_string(c.line) + "\n";
+  return text;
+}
+
+std::string write_edges(const report::report& r) {
+  std::string text = edges_header;
+  for (const report::row& row : r.rows)
+    for (const call_judge::edge& e : row.calls.edges)
+      text += row.configuration + "\t" +
+              (e.graph == dot_graph::graph_kind::call ? "call" : "caller") + "\t" + e.caller +
+              "\t" + e.callee + "\t" + call_judge::name_of(e.verdict) + "\n";
   return text;
 }
 

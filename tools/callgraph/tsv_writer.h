@@ -1,14 +1,29 @@
-// The report for scripts: a fixed header line, then one row per configuration and call.
+// The report for scripts: each table a fixed header line, then one fact per row.
 #pragma once
 
 #include <string>
 
 #include "report.h"
+#include "truth.h"
 
 namespace tsv_writer {
 
 inline constexpr char header[] = "configuration\tcaller\tcallee\tcall_graph\tcaller_graph\n";
+inline constexpr char truth_header[] = "caller\tcallee\tsource\tline\n";
+inline constexpr char truth_apart_header[] = "caller\tcallee\tkind\tsource\tline\n";
+inline constexpr char edges_header[] = "configuration\tgraph\tcaller\tcallee\tverdict\n";
 
+// verdicts.tsv: one row per configuration and call of zib's structure.
 std::string write(const report::report& r);
+
+// truth.tsv: the program's own call graph, one row per call site between functions of src/.
+std::string write_truth(const truth::program& t);
+
+// truth_apart.tsv: the calls never judged as missed: out of src/ ("outside") and through a
+// pointer ("indirect").
+std::string write_truth_apart(const truth::program& t);
+
+// edges.tsv: every edge each configuration's graphs drew or missed, with its verdict.
+std::string write_edges(const report::report& r);
 
 }  // namespace tsv_writer

@@ -1,0 +1,54 @@
+#include "gcc_callgraph.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+using test_support::file_contents;
+
+TEST(GccCallgraph, ReadsTheFunctionsAndCallsOfAUnit) {
+  gcc_callgraph::unit u;
+  std::string error;
+  ASSERT_TRUE(gcc_callgraph::read(file_contents(ZIB_CALLGRAPH_FIXTURE "/truth/sample.ci"), u, error))
+      << error;
+  EXPECT_EQ(u.source_file, "/top/src/sample.cpp");
+  ASSERT_EQ(u.nodes.size(), 7u);
+
+  const gcc_callgraph::node& helper = u.nodes[0];  // a function of an anonymous namespace
+  EXPECT_EQ(helper.title, "/top/src/sample.cpp:_ZN12_GLOBAL__N_16helperEv");
+  EXPECT_EQ(helper.signature, "void {anonymous}::helper()");
+  EXPECT_TRUE(helper.defined);
+  EXPECT_EQ(helper.file, "/top/src/sample.cpp");
+  EXPECT_EQ(helper.line, 5);
+  const gcc_callgraph::node& strlen_node = u.nodes[1];  // the C library's
+  EXPECT_FALSE(strlen_node.defined);
+  EXPECT_EQ(strlen_node.file, "");
+  const gcc_callgraph::node& instance = u.nodes[2];  // a template instance the unit defines
+  EXPECT_EQ(instance.signature, "void ns::copy(char (&)[size]) [with long unsigned int size = 4]");
+  EXPECT_TRUE(instance.defined);
+  EXPECT_EQ(instance.file, "/top/src/sample.h");
+
+  ASSERT_EQ(u.edges.size(), 6u);
+  EXPECT_EQ(u.edges[0].source, helper.title);
+  EXPECT_EQ(u.edges[0].target, "strlen");
+  EXPECT_EQ(u.edges[0].file, "/top/src/sample.cpp");
+  EXPECT_EQ(u.edges[0].line, 6);
+  EXPECT_EQ(u.edges[3].target, gcc_callgraph::indirect_call);
+  EXPECT_EQ(u.edges[3].line, 12);
+
+  EXPECT_EQ(gcc_callgraph::symbol_of(helper.title), "_ZN12_GLOBAL__N_16helperEv");
+  EXPECT_EQ(gcc_callgraph::symbol_of("_ZN2ns3runEv"), "_ZN2ns3runEv");
+}
+
+TEST(GccCallgraph, SomethingElseIsNotReadAsOne) {
+  gcc_callgraph::unit u;
+  std::string error;
+  EXPECT_FALSE(gcc_callgraph::read("digraph \"x\" { }", u, error));
+  EXPECT_EQ(error, "not a call-graph file: it does not begin with \"graph: {\"");
+  EXPECT_FALSE(gcc_callgraph::read("graph: { node: { title \"x\" } }", u, error));
+  EXPECT_NE(error, "");
+}
+
+}  // namespace

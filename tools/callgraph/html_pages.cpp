@@ -1,0 +1,31 @@
+#include "html_pages.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace html_pages {
+
+std::set<std::string> documented(const std::string& html_directory,
+                                 const std::vector<std::string>& pages) {
+  std::map<std::string, std::string> read;  // each page file once
+  std::set<std::string> found;
+  for (const std::string& page : pages) {
+    std::string::size_type hash = page.find('#');
+    if (hash == std::string::npos) continue;
+    std::string file = page.substr(0, hash);
+    auto text = read.find(file);
+    if (text == read.end()) {
+      std::ifstream in(html_directory + "/" + file, std::ios::binary);
+      std::ostringstream all;
+      all << in.rdbuf();
+      text = read.emplace(file, all.str()).first;
+    }
+    // The generator marks a member's documentation with its anchor as an id.
+    if (text->second.find("id=\"" + page.substr(hash + 1) + "\"") != std::string::npos)
+      found.insert(page);
+  }
+  return found;
+}
+
+}  // namespace html_pages
