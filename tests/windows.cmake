@@ -18,9 +18,16 @@ target_link_libraries(console_event_child PRIVATE zib_options ${zib_platform_lib
 target_link_options(console_event_child PRIVATE -static -fstack-protector-strong)
 
 add_executable(zib_windows_tests zib_windows_test.cpp)
-target_link_libraries(zib_windows_tests PRIVATE zib_options GTest::gtest_main)
+target_link_libraries(zib_windows_tests PRIVATE zib_options GTest::gtest_main dbghelp)
 target_link_options(zib_windows_tests PRIVATE -static)
+# Under Wine the host's file system is drive Z:.
+if(CMAKE_CROSSCOMPILING)
+  set(zib_windows_source_dir "Z:${PROJECT_SOURCE_DIR}")
+else()
+  set(zib_windows_source_dir "${PROJECT_SOURCE_DIR}")
+endif()
 target_compile_definitions(zib_windows_tests PRIVATE
+  ZIB_SOURCE_DIR="${zib_windows_source_dir}"
   ZIB_PATH="$<TARGET_FILE_NAME:zib>"
   CONSOLE_EVENT_CHILD_PATH="$<TARGET_FILE_NAME:console_event_child>")
 add_dependencies(zib_windows_tests zib console_event_child)

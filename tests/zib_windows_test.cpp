@@ -1,6 +1,11 @@
 // zib.exe as a Windows user runs it: its exact output to a file and a pipe, a longer file cut to
 // the output, a failed write, and the three ends by a console event.
 #include <windows.h>
+#include <dbghelp.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -36,34 +41,50 @@ std::string read_all(HANDLE from) {
 
 SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
 
-// Runs `command` with standard output on `output` and standard error captured.
-outcome run(std::string command, HANDLE output, DWORD creation_flags = 0) {
-  HANDLE error_read, error_write;
-  EXPECT_TRUE(CreatePipe(&error_read, &error_write, &inheritable, 0));
-  SetHandleInformation(error_read, HANDLE_FLAG_INHERIT, 0);
+struct started {
+  PROCESS_INFORMATION process{};
+  HANDLE error_read = nullptr;
+  bool running = false;
+};
+
+// Starts `command` with standard output on `output` and standard error on a pipe, in
+// `directory` (null: this one).
+started start(std::string command, HANDLE output, DWORD creation_flags = 0,
+              const char* directory = nullptr) {
+  started child;
+  HANDLE error_write;
+  EXPECT_TRUE(CreatePipe(&child.error_read, &error_write, &inheritable, 0));
+  SetHandleInformation(child.error_read, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = INVALID_HANDLE_VALUE;
   startup.hStdOutput = output;
   startup.hStdError = error_write;
-  PROCESS_INFORMATION process{};
-  outcome result;
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, creation_flags, nullptr,
-                      nullptr, &startup, &process)) {
-    ADD_FAILURE() << "cannot start " << command << ": " << GetLastError();
-    CloseHandle(error_read);
-    CloseHandle(error_write);
-    return result;
-  }
+  child.running = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, creation_flags,
+                                 nullptr, directory, &startup, &child.process);
+  if (!child.running) ADD_FAILURE() << "cannot start " << command << ": " << GetLastError();
   CloseHandle(error_write);
-  result.standard_error = read_all(error_read);
-  CloseHandle(error_read);
-  WaitForSingleObject(process.hProcess, INFINITE);
-  GetExitCodeProcess(process.hProcess, &result.exit_code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  return child;
+}
+
+// Reads its standard error to the end and waits for it to exit.
+outcome finish(started& child) {
+  outcome result;
+  result.standard_error = read_all(child.error_read);
+  CloseHandle(child.error_read);
+  if (!child.running) return result;
+  WaitForSingleObject(child.process.hProcess, INFINITE);
+  GetExitCodeProcess(child.process.hProcess, &result.exit_code);
+  CloseHandle(child.process.hProcess);
+  CloseHandle(child.process.hThread);
   return result;
+}
+
+// Runs `command` with standard output on `output` and standard error captured.
+outcome run(std::string command, HANDLE output, DWORD creation_flags = 0) {
+  started child = start(std::move(command), output, creation_flags);
+  return finish(child);
 }
 
 std::string temporary_file(const char* name) {
@@ -174,16 +195,6 @@ TEST(ZibExe, AWriteToAClosedPipeEndsWithTheReportAndTheFullErrorCode) {
   for (const char* column : {"PC", "Routine", "Line", "Source"})
     EXPECT_NE(lines[2].find(column), std::string::npos) << column;
   EXPECT_EQ(lines[3].substr(0, 7), "zib.exe") << "traceback rows name the image";
-  // Wine's symbol services read the DWARF debug information; Windows' own would need a PDB.
-  if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) {
-    std::vector<std::string> routines;
-    for (std::size_t i = 3; i < lines.size() && i < 6; ++i) {
-      std::vector<std::string> columns = words_of(lines[i]);  // image, PC, routine, ...
-      routines.push_back(columns.size() > 2 ? columns[2] : "");
-    }
-    EXPECT_EQ(routines, (std::vector<std::string>{"write_list_directed", "ZIB", "main"}))
-        << result.standard_error;
-  }
   EXPECT_EQ(result.standard_error.substr(result.standard_error.size() - 2), "\r\n");
 }
 
@@ -232,6 +243,163 @@ TEST(ZibExe, OtherConsoleEventsAreLeftToTheSystem) {
   CloseHandle(read_end);
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(result.standard_error, "");
+}
+
+// The k-th write of a run made to fail: zib's standard output is a named pipe with no buffer, so
+// each write waits until it is read; the test reads the records before the k-th, then closes the
+// pipe under the write that waits.
+outcome run_failing_at_record(const std::string& command, std::size_t k,
+                              const char* directory = nullptr) {
+  static int pipes = 0;
+  std::string name = "\\\\.\\pipe\\zib_test_" + std::to_string(GetCurrentProcessId()) + "_" +
+                     std::to_string(++pipes);
+  HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                   1, 0, 0, 0, nullptr);
+  EXPECT_NE(server, INVALID_HANDLE_VALUE);
+  HANDLE client = CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0,
+                              nullptr);
+  EXPECT_NE(client, INVALID_HANDLE_VALUE);
+  ConnectNamedPipe(server, nullptr);
+  started child = start(command, client, 0, directory);
+  CloseHandle(client);
+
+  std::size_t before = 0, at = 0;
+  for (std::size_t record = 1; record < k; ++record) before = records.find("\r\n", before) + 2;
+  std::string seen;
+  char buffer[512];
+  while (at < before) {
+    DWORD n = 0;
+    if (!ReadFile(server, buffer, static_cast<DWORD>(std::min(sizeof buffer, before - at)), &n,
+                  nullptr) || n == 0)
+      break;
+    seen.append(buffer, n);
+    at += n;
+  }
+  CloseHandle(server);
+  outcome result = finish(child);
+  EXPECT_EQ(seen, records.substr(0, before));
+  return result;
+}
+
+struct frame {
+  std::string image, routine, line, source;
+};
+
+// The rows of the traceback that belong to `image`, in order.
+std::vector<frame> frames_of(const outcome& result, const std::string& image) {
+  std::vector<std::string> lines = lines_of(result.standard_error);
+  std::vector<frame> frames;
+  for (std::size_t i = 3; i < lines.size(); ++i) {
+    std::vector<std::string> columns = words_of(lines[i]);  // image, PC, routine, line, source
+    if (columns.size() == 5 && columns[0] == image)
+      frames.push_back({columns[0], columns[2], columns[3], columns[4]});
+  }
+  return frames;
+}
+
+std::vector<std::string> source_lines(const std::string& file) {
+  std::string text = contents_of(std::string(ZIB_SOURCE_DIR "/src/") + file);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// Names, lines and source files come from the PDB beside zib.exe: its own units carry no other
+// debug information. Each row's line is where its routine calls the row above it.
+TEST(ZibExe, TheTracebackOfAFailedWriteNamesTheChainFromThePdb) {
+  struct failure_case {
+    std::size_t record;
+    std::vector<std::string> routines;  // below write_list_directed, out to main
+  } cases[] = {
+      {1, {"ZIB", "main"}},
+      {3, {"UPPER_ROUTINE", "ZIB", "main"}},
+      {5, {"LEVEL2INLOWER", "LOWER_ROUTINE", "UPPER_ROUTINE", "ZIB", "main"}},
+      {7, {"LEVEL2INLOWER", "ANOTHERLEVEL2", "LOWER_ROUTINE", "UPPER_ROUTINE", "ZIB", "main"}},
+      {8, {"LEVEL2INUPPER", "UPPER_ROUTINE", "ZIB", "main"}},
+      {10, {"UPPER_ROUTINE", "ZIB", "main"}},
+  };
+  auto source_of = [](const std::string& routine) -> std::string {
+    if (routine == "write_list_directed") return "trace_output.cpp";
+    if (routine == "main") return "main.cpp";
+    if (routine.find("LOWER") != std::string::npos || routine == "ANOTHERLEVEL2") return "lower.cpp";
+    return "upper.cpp";
+  };
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE("record " + std::to_string(c.record));
+    outcome result = run_failing_at_record(ZIB_PATH, c.record);
+    EXPECT_EQ(result.exit_code, 0xC0000026u);
+    EXPECT_EQ(lines_of(result.standard_error).at(1),
+              "forrtl: severe (38): error during write, unit -1, file CONOUT$");
+    std::vector<frame> frames = frames_of(result, "zib.exe");
+    std::vector<std::string> expected = {"write_list_directed"};
+    expected.insert(expected.end(), c.routines.begin(), c.routines.end());
+    ASSERT_GE(frames.size(), expected.size()) << result.standard_error;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(expected[i]);
+      EXPECT_EQ(frames[i].routine, expected[i]) << result.standard_error;
+      EXPECT_EQ(frames[i].source, source_of(expected[i]));
+      // The line makes the call of the row above: write_list_directed's makes the report's.
+      std::string callee = i == 0 ? "fail_write" : expected[i - 1];
+      std::vector<std::string> lines = source_lines(frames[i].source);
+      std::size_t line = std::strtoul(frames[i].line.c_str(), nullptr, 10);
+      ASSERT_TRUE(line >= 1 && line <= lines.size())
+          << frames[i].line << " of " << lines.size() << " lines in " << frames[i].source;
+      EXPECT_NE(lines[line - 1].find(callee), std::string::npos)
+          << frames[i].source << ":" << line << ": " << lines[line - 1];
+    }
+  }
+}
+
+// Without the PDB beside it (nor in the folder it runs in, where the symbol services look too),
+// zib.exe still runs and reports; its own rows say Unknown.
+TEST(ZibExe, WithoutItsPdbTheTracebackSaysUnknown) {
+  std::string directory = temporary_file("no_pdb");
+  CreateDirectoryA(directory.c_str(), nullptr);
+  std::string copy = directory + "\\zib.exe";
+  ASSERT_TRUE(CopyFileA(ZIB_PATH, copy.c_str(), FALSE));
+  outcome result = run_failing_at_record(copy, 5, directory.c_str());
+  EXPECT_EQ(result.exit_code, 0xC0000026u);
+  std::vector<frame> frames = frames_of(result, "zib.exe");
+  ASSERT_GE(frames.size(), 6u) << result.standard_error;
+  for (const frame& f : frames) {
+    EXPECT_EQ(f.routine, "Unknown") << result.standard_error;
+    EXPECT_EQ(f.line, "Unknown");
+    EXPECT_EQ(f.source, "Unknown");
+  }
+  DeleteFileA(copy.c_str());
+  RemoveDirectoryA(directory.c_str());
+}
+
+// The image's own hardening, read off zib.exe: the loader may place it anywhere, high, with its
+// data not executable, and the stack protector's check is linked in.
+TEST(ZibExe, TheImageIsHardened) {
+  std::string image = contents_of(ZIB_PATH);
+  ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+  IMAGE_DOS_HEADER dos;
+  std::memcpy(&dos, image.data(), sizeof dos);
+  ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
+  IMAGE_NT_HEADERS64 nt;
+  ASSERT_LE(static_cast<std::size_t>(dos.e_lfanew) + sizeof nt, image.size());
+  std::memcpy(&nt, image.data() + dos.e_lfanew, sizeof nt);
+  ASSERT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
+  ASSERT_EQ(nt.OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+  WORD characteristics = nt.OptionalHeader.DllCharacteristics;
+  EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
+  EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA);
+  EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT);
+
+  HANDLE process = GetCurrentProcess();
+  ASSERT_TRUE(SymInitialize(process, nullptr, FALSE));
+  DWORD64 base = SymLoadModuleEx(process, nullptr, ZIB_PATH, nullptr, 0, 0, nullptr, 0);
+  ASSERT_NE(base, 0u);
+  alignas(SYMBOL_INFO) char storage[sizeof(SYMBOL_INFO) + 256];
+  auto* symbol = reinterpret_cast<SYMBOL_INFO*>(storage);
+  symbol->SizeOfStruct = sizeof(SYMBOL_INFO);
+  symbol->MaxNameLen = 256;
+  EXPECT_TRUE(SymFromName(process, "zib!__stack_chk_fail", symbol));
+  SymCleanup(process);
 }
 
 }  // namespace
