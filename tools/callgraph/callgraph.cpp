@@ -20,6 +20,7 @@
 #include "call_judge.h"
 #include "callgraph_xml.h"
 #include "configuration.h"
+#include "file_text.h"
 #include "dot_graph.h"
 #include "doxygen_run.h"
 #include "html_pages.h"
@@ -34,13 +35,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 bool write_file(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -147,7 +141,7 @@ judging read_truth(const fs::path& truth_directory, const fs::path& sources, std
   by.has_truth = truth::read_directory(truth_directory.string(), sources.string(), by.truth,
                                        by.not_compiled, error);
   for (const auto& entry : fs::directory_iterator(sources / "src"))
-    by.sources["src/" + entry.path().filename().string()] = lines_of(file_contents(entry.path()));
+    by.sources["src/" + entry.path().filename().string()] = lines_of(file_text(entry.path()));
   return by;
 }
 
@@ -286,7 +280,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   configuration::read_result read =
-      configuration::read(file_contents(configurations_file), common_base(sources));
+      configuration::read(file_text(configurations_file), common_base(sources));
   if (!read.error.empty()) {
     std::fprintf(stderr, "callgraph: %s:%s\n", configurations_file.c_str(), read.error.c_str());
     return 1;

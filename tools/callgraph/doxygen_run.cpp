@@ -11,18 +11,13 @@
 #include <map>
 #include <sstream>
 
+#include "file_text.h"
+
 namespace doxygen_run {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 bool mentions_word(const std::string& line, const std::string& word) {
   for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
@@ -61,7 +56,7 @@ std::string last_line(const std::string& text) {
 }  // namespace
 
 std::string log_of(const std::string& directory) {
-  return file_contents(fs::path(directory) / "doxygen.log");
+  return file_text((fs::path(directory) / "doxygen.log").string());
 }
 
 int error_lines(const std::string& log) {

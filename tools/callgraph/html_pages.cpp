@@ -1,8 +1,8 @@
 #include "html_pages.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
+
+#include "file_text.h"
 
 namespace html_pages {
 
@@ -16,10 +16,7 @@ std::set<std::string> documented(const std::string& html_directory,
     std::string file = page.substr(0, hash);
     auto text = read.find(file);
     if (text == read.end()) {
-      std::ifstream in(html_directory + "/" + file, std::ios::binary);
-      std::ostringstream all;
-      all << in.rdbuf();
-      text = read.emplace(file, all.str()).first;
+      text = read.emplace(file, file_text(html_directory + "/" + file)).first;
     }
     // The generator marks a member's documentation with its anchor as an id.
     if (text->second.find("id=\"" + page.substr(hash + 1) + "\"") != std::string::npos)

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
+
+#include "file_text.h"
 
 namespace truth {
 
@@ -216,12 +216,6 @@ program build(const std::vector<unit_files>& units, const std::string& source_di
 
 bool read_directory(const std::string& truth_directory, const std::string& source_directory,
                     program& into, std::vector<std::string>& not_compiled, std::string& error) {
-  auto contents = [](const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  };
   std::error_code listing;
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(truth_directory, listing))
@@ -235,13 +229,13 @@ bool read_directory(const std::string& truth_directory, const std::string& sourc
   std::set<std::string> compiled;
   for (const fs::path& ci : files) {
     unit_files unit;
-    if (!gcc_callgraph::read(contents(ci), unit.callgraph, error)) {
+    if (!gcc_callgraph::read(file_text(ci.string()), unit.callgraph, error)) {
       error = ci.string() + ": " + error;
       return false;
     }
     fs::path dump = ci;
     dump.replace_extension(".cpp.000i.cgraph");
-    unit.references = gcc_ipa_dump::address_references(contents(dump));
+    unit.references = gcc_ipa_dump::address_references(file_text(dump.string()));
     compiled.insert(fs::path(unit.callgraph.source_file).filename().string());
     units.push_back(std::move(unit));
   }
