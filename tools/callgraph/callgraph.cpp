@@ -20,9 +20,9 @@
 #include "call_judge.h"
 #include "callgraph_xml.h"
 #include "configuration.h"
-#include "file_text.h"
 #include "dot_graph.h"
 #include "doxygen_run.h"
+#include "file_text.h"
 #include "html_pages.h"
 #include "html_writer.h"
 #include "report.h"
@@ -52,16 +52,6 @@ std::string found_on_path(const std::string& program) {
   return "";
 }
 
-std::string generator_version(const std::string& doxygen) {
-  std::string version;
-  if (FILE* p = popen(("'" + doxygen + "' --version 2>/dev/null").c_str(), "r")) {
-    char buffer[128];
-    while (std::fgets(buffer, sizeof buffer, p)) version += buffer;
-    pclose(p);
-  }
-  while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) version.pop_back();
-  return "doxygen " + (version.empty() ? std::string("of unknown version") : version);
-}
 
 // The settings under every configuration: the graphs on, HTML and XML out, graph sources kept.
 configuration::setting_map common_base(const fs::path& sources) {
@@ -299,7 +289,7 @@ int main(int argc, char** argv) {
   std::vector<runs::done> fixed_runs = all.run(fixed);
 
   report::report r;
-  r.generator = generator_version(doxygen);
+  r.generator = doxygen_run::version_of(doxygen);
   r.has_truth = by.has_truth;
   r.truth = by.truth;
   r.not_compiled = by.not_compiled;

@@ -55,6 +55,30 @@ std::string last_line(const std::string& text) {
 
 }  // namespace
 
+std::string version_of(const std::string& doxygen) {
+  std::string version;
+  int output[2];
+  if (pipe(output) == 0) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int nothing = open("/dev/null", O_RDWR);
+      dup2(nothing, STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      dup2(nothing, STDERR_FILENO);
+      execlp(doxygen.c_str(), doxygen.c_str(), "--version", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(output[1]);
+    char buffer[128];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
+      version.append(buffer, static_cast<std::size_t>(n));
+    close(output[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+  while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) version.pop_back();
+  return "doxygen " + (version.empty() ? std::string("of unknown version") : version);
+}
+
 std::string log_of(const std::string& directory) {
   return file_text((fs::path(directory) / "doxygen.log").string());
 }

@@ -19,6 +19,9 @@ struct outcome {
   std::string not_run;  // why the generator failed
 };
 
+// "doxygen 1.9.4": the generator's name and the version it reports.
+std::string version_of(const std::string& doxygen);
+
 // Runs every request with `doxygen`, at most `jobs` at a time; one outcome per request.
 std::vector<outcome> run_all(const std::vector<request>& requests, const std::string& doxygen,
                              int jobs);
