@@ -37,7 +37,6 @@ bool drop_trailing_group(std::string& text, char open, char close) {
 }
 
 std::string relative_to(const std::string& path, const fs::path& top) {
-  std::error_code error;
   fs::path relative = fs::path(path).lexically_relative(top);
   if (relative.empty() || *relative.begin() == "..") return path;
   return relative.generic_string();
