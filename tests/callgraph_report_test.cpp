@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -134,14 +133,8 @@ void expect_invented_calls_to_name_real_lines(const std::string& output) {
     dot_graph::directory graphs = dot_graph::read_directory(html);
     callgraph_xml::functions functions = callgraph_xml::read_directory(xml);
     ASSERT_EQ(graphs.error + functions.error, "");
-    std::vector<std::string> pages;
-    for (const auto& f : functions.list) pages.push_back(f.page);
-    std::set<std::string> shown = html_pages::documented(html, pages);
-    std::vector<callgraph_xml::function> documented;
-    for (const auto& f : functions.list)
-      if (shown.count(f.page)) documented.push_back(f);
-    call_judge::judgement j =
-        call_judge::judge(graphs.graphs, documented, truth, not_compiled, sources);
+    call_judge::judgement j = call_judge::judge(
+        graphs.graphs, html_pages::documented(html, functions.list), truth, not_compiled, sources);
     for (const call_judge::edge& e : j.edges) {
       if (e.verdict != call_judge::edge_verdict::invented) continue;
       ++invented;

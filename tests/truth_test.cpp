@@ -90,12 +90,18 @@ TEST(Truth, PutsTheUnitsTogetherIntoTheProgramsCallGraph) {
 namespace {
 
 // The compiler's own call graph of zib, made by the build.
-TEST(Truth, TheCompilerSeesTheStructuresSixCallsWhereTheyAreMade) {
+truth::program zibs_truth() {
   truth::program p;
   std::vector<std::string> not_compiled;
   std::string error;
-  ASSERT_TRUE(truth::read_directory(ZIB_CALLGRAPH_TRUTH_DIR, ZIB_SOURCE_DIR, p, not_compiled, error))
+  EXPECT_TRUE(truth::read_directory(ZIB_CALLGRAPH_TRUTH_DIR, ZIB_SOURCE_DIR, p, not_compiled, error))
       << error;
+  return p;
+}
+
+TEST(Truth, TheCompilerSeesTheStructuresSixCallsWhereTheyAreMade) {
+  truth::program p = zibs_truth();
+  ASSERT_FALSE(p.functions.empty());
   std::vector<std::string> rows = test_support::lines_of(tsv_writer::write_truth(p));
   std::set<std::string> row_set(rows.begin(), rows.end());
 
@@ -133,11 +139,8 @@ TEST(Truth, TheCompilerSeesTheStructuresSixCallsWhereTheyAreMade) {
 // The table the call-graph report judges the generator by is the compiler's: no call between
 // the structure's routines is missing from it, and none is there that the code does not make.
 TEST(Truth, TheStructureTableIsTheCallsTheCompilerSees) {
-  truth::program p;
-  std::vector<std::string> not_compiled;
-  std::string error;
-  ASSERT_TRUE(truth::read_directory(ZIB_CALLGRAPH_TRUTH_DIR, ZIB_SOURCE_DIR, p, not_compiled, error))
-      << error;
+  truth::program p = zibs_truth();
+  ASSERT_FALSE(p.functions.empty());
   auto routine = [](const std::string& name) { return verdict::routine_of(name); };
   auto is_routine = [](const std::string& name) {
     return std::find(call_structure::routines.begin(), call_structure::routines.end(), name) !=

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -107,13 +106,10 @@ report::row read_run(const std::string& name, const fs::path& directory,
   else
     row.verdict = verdict::judge({}, {}, {});
   if (row.ran && by.has_truth) {
-    std::vector<std::string> pages;
-    for (const callgraph_xml::function& f : functions.list) pages.push_back(f.page);
-    std::set<std::string> shown = html_pages::documented((directory / "html").string(), pages);
-    std::vector<callgraph_xml::function> documented;
-    for (const callgraph_xml::function& f : functions.list)
-      if (shown.count(f.page)) documented.push_back(f);
-    row.calls = call_judge::judge(graphs.graphs, documented, by.truth, by.not_compiled, by.sources);
+    row.calls = call_judge::judge(graphs.graphs,
+                                  html_pages::documented((directory / "html").string(),
+                                                         functions.list),
+                                  by.truth, by.not_compiled, by.sources);
   }
   return row;
 }

@@ -6,11 +6,12 @@
 
 namespace html_pages {
 
-std::set<std::string> documented(const std::string& html_directory,
-                                 const std::vector<std::string>& pages) {
+std::vector<callgraph_xml::function> documented(
+    const std::string& html_directory, const std::vector<callgraph_xml::function>& functions) {
   std::map<std::string, std::string> read;  // each page file once
-  std::set<std::string> found;
-  for (const std::string& page : pages) {
+  std::vector<callgraph_xml::function> found;
+  for (const callgraph_xml::function& f : functions) {
+    const std::string& page = f.page;
     std::string::size_type hash = page.find('#');
     if (hash == std::string::npos) continue;
     std::string file = page.substr(0, hash);
@@ -20,7 +21,7 @@ std::set<std::string> documented(const std::string& html_directory,
     }
     // The generator marks a member's documentation with its anchor as an id.
     if (text->second.find("id=\"" + page.substr(hash + 1) + "\"") != std::string::npos)
-      found.insert(page);
+      found.push_back(f);
   }
   return found;
 }

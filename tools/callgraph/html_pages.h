@@ -2,15 +2,15 @@
 // lists every function it parsed; only those it documents have a place on a page.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
+#include "callgraph_xml.h"
+
 namespace html_pages {
 
-// Those of `pages` ("upper_8cpp.html#a87beed...") whose page is in `html_directory` and holds
-// the anchor.
-std::set<std::string> documented(const std::string& html_directory,
-                                 const std::vector<std::string>& pages);
+// Those of `functions` whose page is in `html_directory` and holds their anchor.
+std::vector<callgraph_xml::function> documented(
+    const std::string& html_directory, const std::vector<callgraph_xml::function>& functions);
 
 }  // namespace html_pages
