@@ -1,4 +1,4 @@
-#include "call_judge.h"
+#include "model/call_judge.h"
 
 #include <gtest/gtest.h>
 

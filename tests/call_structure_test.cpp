@@ -1,6 +1,6 @@
 // The call table the call-graph report judges the generator by is the program's own structure:
 // the same edges come out of zib's tracebacks, one failure at each of its ten records.
-#include "call_structure.h"
+#include "model/call_structure.h"
 
 #include <algorithm>
 #include <set>

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "call_judge.h"
-#include "callgraph_xml.h"
-#include "configuration.h"
-#include "dot_graph.h"
-#include "html_pages.h"
-#include "truth.h"
+#include "model/call_judge.h"
+#include "readers/callgraph_xml.h"
+#include "readers/configuration.h"
+#include "readers/dot_graph.h"
+#include "readers/html_pages.h"
+#include "model/truth.h"
 #include "test_support.h"
 
 namespace {

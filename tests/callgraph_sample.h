@@ -2,8 +2,8 @@
 // and lack calls, and one that did not run, with a reason too long for a line.
 #pragma once
 
-#include "call_structure.h"
-#include "report.h"
+#include "model/call_structure.h"
+#include "model/report.h"
 
 inline report::report sample_report() {
   using verdict::shown;

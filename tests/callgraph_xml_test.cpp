@@ -1,4 +1,4 @@
-#include "callgraph_xml.h"
+#include "readers/callgraph_xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "configuration.h"
+#include "readers/configuration.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "dot_graph.h"
+#include "readers/dot_graph.h"
 
 #include <gtest/gtest.h>
 

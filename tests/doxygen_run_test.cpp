@@ -1,4 +1,4 @@
-#include "doxygen_run.h"
+#include "runs/doxygen_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gcc_callgraph.h"
+#include "readers/gcc_callgraph.h"
 
 #include <gtest/gtest.h>
 

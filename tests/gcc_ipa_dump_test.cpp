@@ -1,4 +1,4 @@
-#include "gcc_ipa_dump.h"
+#include "readers/gcc_ipa_dump.h"
 
 #include <gtest/gtest.h>
 

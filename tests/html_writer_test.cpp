@@ -1,4 +1,4 @@
-#include "html_writer.h"
+#include "writers/html_writer.h"
 
 #include <gtest/gtest.h>
 

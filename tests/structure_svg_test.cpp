@@ -1,4 +1,4 @@
-#include "structure_svg.h"
+#include "writers/structure_svg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "truth.h"
+#include "model/truth.h"
 
 #include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "call_structure.h"
-#include "tsv_writer.h"
-#include "verdict.h"
+#include "model/call_structure.h"
+#include "writers/tsv_writer.h"
+#include "model/verdict.h"
 
 #include "test_support.h"
 

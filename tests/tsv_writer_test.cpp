@@ -1,4 +1,4 @@
-#include "tsv_writer.h"
+#include "writers/tsv_writer.h"
 
 #include <gtest/gtest.h>
 

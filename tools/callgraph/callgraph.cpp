@@ -1,39 +1,84 @@
-// The call-graph experiment: runs the documentation generator over zib's sources in every
-// configuration of a configurations file, reads back the graphs it drew, and says which of zib's
-// calls each configuration's call and caller graphs show.
-//
-// It then holds every edge of those graphs against the compiler's own call graph (TRUTH_DIRECTORY,
-// made by the callgraph_truth target).
-//
-// Usage: callgraph_report CONFIGURATIONS SOURCE_DIRECTORY OUTPUT_DIRECTORY TRUTH_DIRECTORY [JOBS]
+// callgraph_report: the documentation generator's call and caller graphs of a C or C++ project,
+// held against the compiler's own call graph. main only wires the stages together: the compile
+// database and the configurations read, the truth compiled, the generator run in each
+// configuration, its graphs read back and judged, and the writers.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
-#include "call_judge.h"
-#include "callgraph_xml.h"
-#include "configuration.h"
-#include "dot_graph.h"
-#include "doxygen_run.h"
-#include "file_text.h"
-#include "html_pages.h"
-#include "html_writer.h"
-#include "report.h"
-#include "structure_svg.h"
-#include "table_writer.h"
-#include "truth.h"
-#include "tsv_writer.h"
-#include "verdict.h"
+#include "model/call_judge.h"
+#include "model/call_structure.h"
+#include "model/report.h"
+#include "model/summary.h"
+#include "model/truth.h"
+#include "model/verdict.h"
+#include "options.h"
+#include "readers/callgraph_xml.h"
+#include "readers/compile_database.h"
+#include "readers/configuration.h"
+#include "readers/dot_graph.h"
+#include "readers/file_text.h"
+#include "readers/gcc_callgraph.h"
+#include "readers/gcc_ipa_dump.h"
+#include "readers/html_pages.h"
+#include "runs/doxygen_run.h"
+#include "runs/processes.h"
+#include "runs/truth_compile.h"
+#include "writers/html_writer.h"
+#include "writers/structure_svg.h"
+#include "writers/table_writer.h"
+#include "writers/tsv_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+
+// The file that marks an out folder as this tool's: it writes and deletes only in such a one.
+constexpr char marker[] = ".callgraph_report";
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "callgraph_report: %s\n", why.c_str());
+  return 2;
+}
+
+double seconds_since(clock_type::time_point start) {
+  return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+long own_peak_memory_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// One line on standard error that says what runs, where it is a terminal; nothing elsewhere.
+class progress {
+ public:
+  progress() : shown_(isatty(STDERR_FILENO) == 1), start_(clock_type::now()) {}
+  void say(const std::string& what, std::size_t done, std::size_t all) {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r\033[Kcallgraph_report: %s %zu of %zu, %.0f s", what.c_str(), done, all,
+                 seconds_since(start_));
+    std::fflush(stderr);
+  }
+  void clear() {
+    if (shown_) std::fprintf(stderr, "\r\033[K");
+  }
+
+ private:
+  bool shown_;
+  clock_type::time_point start_;
+};
 
 bool write_file(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,44 +86,69 @@ bool write_file(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-std::string found_on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream directories(path ? path : "");
-  for (std::string directory; std::getline(directories, directory, ':');) {
-    fs::path candidate = fs::path(directory.empty() ? "." : directory) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return "";
+bool is_source(const fs::path& p) {
+  static const std::set<std::string> extensions = {".c", ".cc", ".cpp", ".cxx", ".c++", ".C"};
+  return extensions.count(p.extension().string()) > 0;
 }
 
-
-// The settings under every configuration: the graphs on, HTML and XML out, graph sources kept.
-configuration::setting_map common_base(const fs::path& sources) {
-  return {{"INPUT", (sources / "src").string()}, {"HAVE_DOT", "YES"},
-          {"CALL_GRAPH", "YES"},                 {"CALLER_GRAPH", "YES"},
-          {"GENERATE_HTML", "YES"},              {"GENERATE_XML", "YES"},
-          {"DOT_CLEANUP", "NO"},                 {"QUIET", "YES"}};
+bool under(const fs::path& path, const fs::path& root) {
+  fs::path relative = path.lexically_relative(root);
+  return !relative.empty() && *relative.begin() != "..";
 }
 
-// What every run's edges are judged by: the compiler's call graph and the sources it came from.
+// The deepest folder that holds every file of the entries.
+fs::path common_folder(const std::vector<compile_database::entry>& entries) {
+  fs::path common = fs::path(entries.front().file).parent_path();
+  for (const compile_database::entry& e : entries)
+    while (!under(fs::path(e.file), common) && common != common.root_path())
+      common = common.parent_path();
+  return common;
+}
+
+// The settings under every configuration: the root as the generator's input, the graphs on,
+// HTML and XML out, graph sources kept.
+configuration::setting_map common_base(const fs::path& root, const std::vector<fs::path>& excluded) {
+  std::string exclude;
+  for (const fs::path& p : excluded) exclude += (exclude.empty() ? "" : ",") + p.string();
+  configuration::setting_map base = {
+      {"INPUT", root.string()},
+      {"RECURSIVE", "YES"},
+      {"FILE_PATTERNS", "*.c,*.cc,*.cxx,*.cpp,*.c++,*.h,*.hh,*.hxx,*.hpp,*.h++,*.inc,*.ipp"},
+      {"HAVE_DOT", "YES"},
+      {"CALL_GRAPH", "YES"},
+      {"CALLER_GRAPH", "YES"},
+      {"GENERATE_HTML", "YES"},
+      {"GENERATE_XML", "YES"},
+      {"DOT_CLEANUP", "NO"},
+      {"QUIET", "YES"}};
+  if (!exclude.empty()) base["EXCLUDE"] = exclude;
+  return base;
+}
+
+// What every run's edges are judged by: the compiler's call graph and the sources.
 struct judging {
-  bool has_truth = false;
   truth::program truth;
-  std::vector<std::string> not_compiled;
-  call_judge::sources sources;
+  call_judge::context context;
+};
+
+struct stage_clock {
+  double reading = 0, judging = 0;
+  long reading_memory = 0, judging_memory = 0;
 };
 
 // Reads one finished run back into a row. A run counts only where the generator took every
 // setting asked of it; otherwise it ran some other configuration.
 report::row read_run(const std::string& name, const fs::path& directory,
                      const configuration::setting_map& asked, const doxygen_run::outcome& run,
-                     const judging& by) {
+                     const judging& by, bool has_structure, stage_clock& clock) {
+  clock_type::time_point start = clock_type::now();
   report::row row;
   row.configuration = name;
   row.ran = run.ran;
   row.not_run = run.not_run;
   dot_graph::directory graphs;
   callgraph_xml::functions functions;
+  std::vector<callgraph_xml::function> documented;
   std::string log = doxygen_run::log_of(directory.string());
   row.generator_errors = doxygen_run::error_lines(log);
   if (row.ran) {
@@ -98,44 +168,30 @@ report::row read_run(const std::string& name, const fs::path& directory,
       row.not_run = refused.why;
       std::vector<std::string> said = doxygen_run::lines_mentioning(log, refused.setting);
       if (!said.empty()) row.not_run += " (it says: " + said.front() + ")";
+    } else {
+      documented = html_pages::documented((directory / "html").string(), functions.list);
     }
   }
+  clock.reading += seconds_since(start);
+  clock.reading_memory = own_peak_memory_kib();
+  start = clock_type::now();
   // A run that does not count has no graphs: its calls read no-graph.
-  if (row.ran)
-    row.verdict = verdict::judge(graphs.graphs, functions.list, doxygen_run::skipped_graphs(log));
-  else
-    row.verdict = verdict::judge({}, {}, {});
-  if (row.ran && by.has_truth) {
-    row.calls = call_judge::judge(graphs.graphs,
-                                  html_pages::documented((directory / "html").string(),
-                                                         functions.list),
-                                  by.truth, by.not_compiled, by.sources);
-  }
+  if (!row.ran) graphs.graphs.clear();
+  if (has_structure)
+    row.verdict = verdict::judge(graphs.graphs, row.ran ? functions.list : decltype(functions.list){},
+                                 doxygen_run::skipped_graphs(log));
+  if (row.ran) row.calls = call_judge::judge(graphs.graphs, documented, by.truth, by.context);
+  clock.judging += seconds_since(start);
+  clock.judging_memory = own_peak_memory_kib();
   return row;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The compiler's call graph, and the sources of src/ its lines point into.
-judging read_truth(const fs::path& truth_directory, const fs::path& sources, std::string& error) {
-  judging by;
-  by.has_truth = truth::read_directory(truth_directory.string(), sources.string(), by.truth,
-                                       by.not_compiled, error);
-  for (const auto& entry : fs::directory_iterator(sources / "src"))
-    by.sources["src/" + entry.path().filename().string()] = lines_of(file_text(entry.path()));
-  return by;
 }
 
 // Every run so far, so that a configuration with the settings of an earlier one is not run twice.
 class runs {
  public:
-  runs(std::string doxygen, int jobs, const judging& by)
-      : doxygen_(std::move(doxygen)), jobs_(jobs), by_(by) {}
+  runs(std::string doxygen, int jobs, const judging& by, bool has_structure, progress& shown)
+      : doxygen_(std::move(doxygen)), jobs_(jobs), by_(by), has_structure_(has_structure),
+        shown_(shown) {}
 
   struct wanted {
     std::string name;
@@ -158,18 +214,29 @@ class runs {
         requests.push_back({w.directory.string(), w.settings});
         fresh.push_back(&w);
       }
-    std::vector<doxygen_run::outcome> outcomes = doxygen_run::run_all(requests, doxygen_, jobs_);
+    clock_type::time_point start = clock_type::now();
+    std::vector<doxygen_run::outcome> outcomes =
+        doxygen_run::run_all(requests, doxygen_, jobs_, [&](std::size_t n) {
+          shown_.say("the generator's runs:", n, requests.size());
+        });
+    generator_seconds += seconds_since(start);
+    for (const doxygen_run::outcome& o : outcomes)
+      generator_memory = std::max(generator_memory, o.peak_memory_kib);
     for (std::size_t i = 0; i < fresh.size(); ++i)
       done_.push_back({fresh[i]->settings,
                        {fresh[i]->directory,
                         read_run(fresh[i]->name, fresh[i]->directory, fresh[i]->settings,
-                                 outcomes[i], by_)}});
+                                 outcomes[i], by_, has_structure_, clock)}});
     std::vector<done> results;
     for (const wanted& w : batch) results.push_back(*find(w.settings));
     return results;
   }
 
   std::size_t count() const { return done_.size(); }
+
+  double generator_seconds = 0;
+  long generator_memory = 0;
+  stage_clock clock;
 
  private:
   const done* find(const configuration::setting_map& s) const {
@@ -181,6 +248,8 @@ class runs {
   std::string doxygen_;
   int jobs_;
   const judging& by_;
+  bool has_structure_;
+  progress& shown_;
   std::vector<std::pair<configuration::setting_map, done>> done_;
 };
 
@@ -189,8 +258,14 @@ std::string described(const std::string& from, const std::string& changes) {
   return from + (changes.empty() ? "" : ", then " + changes);
 }
 
+std::string joined(const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::string text;
+  for (const auto& [name, value] : settings) text += (text.empty() ? "" : " ") + name + "=" + value;
+  return text;
+}
+
 // The smallest combinations of the candidates first, in the order they are listed; the first
-// that draws every call wins. Empty `found` when none does.
+// that draws every call of zib's structure wins. Empty `found` when none does.
 struct search_result {
   runs::done winner;
   std::vector<std::pair<std::string, std::string>> found;
@@ -198,17 +273,10 @@ struct search_result {
   std::vector<std::string> ties;  // other combinations of the same size that draw every call
 };
 
-std::string joined(const std::vector<std::pair<std::string, std::string>>& settings) {
-  std::string text;
-  for (const auto& [name, value] : settings) text += (text.empty() ? "" : " ") + name + "=" + value;
-  return text;
-}
-
 search_result find_least(const configuration::configuration& c, runs& all, const fs::path& output) {
   search_result result;
   std::size_t n = c.candidates.size();
   for (std::size_t size = 1; size <= n && result.found.empty(); ++size) {
-    // Every combination of `size` candidates, in lexicographic order of their positions.
     std::vector<std::vector<std::pair<std::string, std::string>>> combinations;
     std::vector<bool> chosen(n, false);
     std::fill(chosen.begin(), chosen.begin() + static_cast<long>(size), true);
@@ -244,64 +312,207 @@ search_result find_least(const configuration::configuration& c, runs& all, const
   return result;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 5 || argc > 6) {
-    std::fprintf(stderr,
-                 "usage: %s CONFIGURATIONS SOURCE_DIRECTORY OUTPUT_DIRECTORY TRUTH_DIRECTORY "
-                 "[JOBS]\n",
-                 argv[0]);
-    return 2;
+// The configurations asked for: all, or those named and those they start from.
+std::string select(std::vector<configuration::configuration>& all,
+                   const std::vector<std::string>& only) {
+  if (only.empty()) return "";
+  std::set<std::string> wanted;
+  for (const std::string& name : only) {
+    auto found = std::find_if(all.begin(), all.end(),
+                              [&](const configuration::configuration& c) { return c.name == name; });
+    if (found == all.end()) return "--only: no configuration is named " + name;
+    for (std::string n = name; n != "-";) {
+      wanted.insert(n);
+      n = std::find_if(all.begin(), all.end(), [&](const configuration::configuration& c) {
+            return c.name == n;
+          })->from;
+    }
   }
-  fs::path configurations_file = argv[1], sources = fs::weakly_canonical(fs::absolute(argv[2])),
-           output = fs::absolute(argv[3]);
-  fs::path truth_directory = fs::absolute(argv[4]);
-  int jobs = argc == 6 ? std::atoi(argv[5]) : static_cast<int>(std::thread::hardware_concurrency());
+  std::erase_if(all, [&](const configuration::configuration& c) { return !wanted.count(c.name); });
+  return "";
+}
 
-  std::string doxygen = found_on_path("doxygen");
-  if (doxygen.empty() || found_on_path("dot").empty()) {
-    std::fprintf(stderr,
-                 "callgraph: needs doxygen and graphviz's dot: apt-get install doxygen graphviz\n");
-    return 1;
-  }
-  configuration::read_result read =
-      configuration::read(file_text(configurations_file), common_base(sources));
-  if (!read.error.empty()) {
-    std::fprintf(stderr, "callgraph: %s:%s\n", configurations_file.c_str(), read.error.c_str());
-    return 1;
-  }
+// zib's six routines are functions of the program: the six-call matrix applies.
+bool has_zibs_structure(const truth::program& p) {
+  std::set<std::string> routines;
+  for (const truth::function& f : p.functions) routines.insert(verdict::routine_of(f.name));
+  return std::all_of(call_structure::routines.begin(), call_structure::routines.end(),
+                     [&](std::string_view r) { return routines.count(std::string(r)) > 0; });
+}
 
-  // Every configuration with settings of its own at once; the searches after, as each needs
-  // the verdicts of the combinations before it.
-  std::string truth_error;
-  judging by = read_truth(truth_directory, sources, truth_error);
-  if (!by.has_truth)
-    std::fprintf(stderr, "callgraph: no call is judged: %s\n", truth_error.c_str());
-  runs all(doxygen, jobs, by);
-  std::vector<runs::wanted> fixed;
-  for (const configuration::configuration& c : read.configurations)
-    if (c.candidates.empty()) fixed.push_back({c.name, output / c.name, c.settings});
-  std::vector<runs::done> fixed_runs = all.run(fixed);
+// The out folder, made or checked to be this tool's. Empty, or why not.
+std::string prepare_out(const fs::path& out) {
+  std::error_code failed;
+  if (fs::exists(out, failed) && !fs::is_directory(out, failed))
+    return out.string() + " is not a folder";
+  if (fs::is_directory(out, failed) && !fs::is_empty(out, failed) && !fs::exists(out / marker, failed))
+    return out.string() + " holds files this tool did not write: give an empty or a new folder";
+  fs::create_directories(out, failed);
+  if (failed || !write_file(out / marker, "callgraph_report writes here\n"))
+    return "cannot write into " + out.string();
+  return "";
+}
+
+int audit(const options::options& o) {
+  // The configurations.
+  std::string configurations_file = o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
+  std::error_code failed;
+  if (!fs::is_regular_file(configurations_file, failed))
+    return fail(configurations_file + ": no such configurations file");
+
+  // The compile databases, and the entries under the source root.
+  std::vector<compile_database::entry> entries;
+  std::vector<fs::path> database_folders;
+  for (const std::string& path : o.compile_commands) {
+    compile_database::database d = compile_database::read(path);
+    if (!d.error.empty()) return fail(d.error);
+    entries.insert(entries.end(), d.entries.begin(), d.entries.end());
+    database_folders.push_back(fs::absolute(path, failed).parent_path().lexically_normal());
+  }
+  fs::path root;
+  if (o.source_root.empty()) {
+    root = common_folder(entries);
+  } else {
+    root = fs::absolute(o.source_root, failed).lexically_normal();
+    if (!root.has_filename()) root = root.parent_path();
+    if (!fs::is_directory(root, failed)) return fail(o.source_root + ": no such folder");
+  }
+  root = fs::weakly_canonical(root, failed);
 
   report::report r;
-  r.generator = doxygen_run::version_of(doxygen);
-  r.has_truth = by.has_truth;
+  r.source_root = root.string();
+  std::vector<compile_database::entry> judged_entries;
+  std::set<std::pair<std::string, std::vector<std::string>>> seen;
+  for (const compile_database::entry& e : entries) {
+    if (!under(fs::path(e.file), root)) continue;
+    if (!fs::exists(e.file, failed)) {
+      r.skipped_entries.push_back(truth::shown_path(e.file, root.string()));
+      continue;
+    }
+    // The same file compiled the same way twice (two targets of one build) is one unit.
+    if (seen.insert({e.file, truth_compile::arguments_for(e, "")}).second)
+      judged_entries.push_back(e);
+  }
+  if (judged_entries.empty())
+    return fail(r.skipped_entries.empty()
+                    ? "no file of the compile database is under " + root.string()
+                    : "every file of the compile database under " + root.string() + " is gone");
+
+  std::string doxygen = processes::found_on_path("doxygen");
+  if (doxygen.empty() || processes::found_on_path("dot").empty())
+    return fail("needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz");
+
+  fs::path out = fs::absolute(o.out, failed).lexically_normal();
+  if (!out.has_filename()) out = out.parent_path();
+  std::vector<fs::path> excluded;
+  for (const fs::path& folder : database_folders)
+    if (under(folder, root) || folder == root) excluded.push_back(folder);
+  if (under(out, root)) excluded.push_back(out);
+  configuration::read_result read =
+      configuration::read(file_text(configurations_file), common_base(root, excluded));
+  if (!read.error.empty()) return fail(configurations_file + ":" + read.error);
+  if (std::string error = select(read.configurations, o.only); !error.empty()) return fail(error);
+  if (std::string error = prepare_out(out); !error.empty()) return fail(error);
+
+  int jobs = o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  progress shown;
+
+  // The truth.
+  clock_type::time_point start = clock_type::now();
+  fs::remove_all(out / "truth", failed);
+  std::vector<truth_compile::unit> units = truth_compile::compile(
+      judged_entries, (out / "truth").string(), jobs,
+      [&](std::size_t n) { shown.say("compiling the truth: unit", n, judged_entries.size()); });
+  report::stage_cost compiling{"compiling the truth", seconds_since(start), 0};
+  for (const truth_compile::unit& u : units) compiling.peak_memory_kib = std::max(compiling.peak_memory_kib, u.peak_memory_kib);
+
+  start = clock_type::now();
+  std::vector<truth::unit_files> unit_files;
+  judging by;
+  by.context.source_root = root.string();
+  for (const truth_compile::unit& u : units) {
+    std::string shown_file = truth::shown_path(u.file, root.string());
+    if (!u.compiled) {
+      r.not_compiled.push_back(shown_file + ": " + u.errors);
+      std::string first = u.errors.substr(0, u.errors.find('\n'));
+      by.context.files_not_judged[shown_file] = "did not compile (" + first + ")";
+      continue;
+    }
+    truth::unit_files f;
+    std::string error;
+    if (!gcc_callgraph::read(file_text(u.callgraph), f.callgraph, error)) {
+      r.not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + error);
+      by.context.files_not_judged[shown_file] = "its call-graph file cannot be read";
+      continue;
+    }
+    f.references = gcc_ipa_dump::address_references(file_text(u.dump));
+    f.directory = u.directory;
+    unit_files.push_back(std::move(f));
+  }
+  if (unit_files.empty()) {
+    shown.clear();
+    for (const std::string& n : r.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
+    return fail("no unit of the compile database compiled: nothing can be judged");
+  }
+  by.truth = truth::build(unit_files, root.string());
   r.truth = by.truth;
-  r.not_compiled = by.not_compiled;
+  r.has_structure = has_zibs_structure(by.truth);
+
+  // The sources: those the truth names, for the lines the generator may have read as calls, and
+  // those no entry compiles, whose functions are not judged.
+  std::set<std::string> defining;
+  for (const truth::function& f : by.truth.functions) defining.insert(f.file);
+  for (const std::string& file : defining)
+    if (fs::path p = root.parent_path() / file; fs::is_regular_file(p, failed)) {
+      std::vector<std::string>& lines = by.context.sources[file];
+      std::istringstream in(file_text(p.string()));
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+  std::set<std::string> entry_files;
+  for (const compile_database::entry& e : judged_entries) entry_files.insert(e.file);
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, failed), end;
+       !failed && it != end; it.increment(failed)) {
+    if (std::find(excluded.begin(), excluded.end(), it->path()) != excluded.end()) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    std::string shown_file = truth::shown_path(it->path().string(), root.string());
+    if (it->is_regular_file(failed) && is_source(it->path()) && !entry_files.count(it->path().string()) &&
+        !defining.count(shown_file)) {
+      r.not_in_database.push_back(shown_file);
+      by.context.files_not_judged.emplace(shown_file, "not compiled by any entry of the database");
+    }
+  }
+  std::sort(r.not_in_database.begin(), r.not_in_database.end());
+  double truth_reading = seconds_since(start);
+
+  // The generator's runs: every configuration with settings of its own at once, then the
+  // searches, each of which needs the verdicts of the combinations before it.
+  runs all(doxygen, jobs, by, r.has_structure, shown);
+  all.clock.reading = truth_reading;
+  std::vector<runs::wanted> fixed;
+  for (const configuration::configuration& c : read.configurations)
+    if (c.candidates.empty()) fixed.push_back({c.name, out / c.name, c.settings});
+  std::vector<runs::done> fixed_runs = all.run(fixed);
+
+  r.generator = doxygen_run::version_of(doxygen);
   std::size_t next_fixed = 0;
   for (const configuration::configuration& c : read.configurations) {
     runs::done d;
     std::vector<std::pair<std::string, std::string>> found_settings;
     if (c.candidates.empty()) {
       d = fixed_runs[next_fixed++];
+    } else if (!r.has_structure) {
+      r.notes.push_back(c.name + ": not searched: it looks for the settings that draw zib's six "
+                                 "calls, and this program does not have them");
+      continue;
     } else {
-      search_result s = find_least(c, all, output);
+      search_result s = find_least(c, all, out);
       if (s.found.empty()) {
-        d.row = read_run(c.name, output / c.name, c.settings, {}, {});
+        d.row.configuration = c.name;
         d.row.not_run = "no combination of " + std::to_string(c.candidates.size()) +
-                        " candidates draws all six calls (" + std::to_string(s.tried) +
-                        " tried)";
+                        " candidates draws all six calls (" + std::to_string(s.tried) + " tried)";
+        d.row.verdict = verdict::judge({}, {}, {});
       } else {
         d = s.winner;
         found_settings = s.found;
@@ -314,46 +525,89 @@ int main(int argc, char** argv) {
       }
     }
     // A run reused under another name gets a copy of its own, so every configuration's
-    // directory holds its own Doxyfile, html/ and xml/.
-    fs::path directory = output / c.name;
+    // folder holds its own Doxyfile, html/ and xml/.
+    fs::path directory = out / c.name;
     if (!d.directory.empty() && d.directory != directory) {
-      std::error_code ignored;
-      fs::remove_all(directory, ignored);
-      fs::copy(d.directory, directory, fs::copy_options::recursive);
+      fs::remove_all(directory, failed);
+      fs::copy(d.directory, directory, fs::copy_options::recursive, failed);
     }
-    fs::create_directories(directory);
+    fs::create_directories(directory, failed);
     d.row.configuration = c.name;
     d.row.description = described(c.from, c.changes);
     if (!c.candidates.empty() && d.row.ran)
       d.row.description = c.from + ", then " + joined(found_settings) + ", found by the runs";
     r.rows.push_back(d.row);
   }
+  shown.clear();
 
-  int status = 0;
+  r.costs = {compiling,
+             {"the generator's runs", all.generator_seconds, all.generator_memory},
+             {"reading", all.clock.reading, all.clock.reading_memory},
+             {"judging", all.clock.judging, all.clock.judging_memory}};
+
+  // What could not be judged.
+  for (const std::string& n : r.not_compiled)
+    r.incomplete.push_back("not compiled: " + n.substr(0, n.find('\n')));
+  for (const std::string& s : r.skipped_entries)
+    r.incomplete.push_back("an entry of the database names " + s + ", which is gone");
+  bool any_ran = false;
   for (const report::row& row : r.rows) {
-    std::string error;
-    if (!structure_svg::write(row, (output / row.configuration / "structure.svg").string(), error)) {
-      std::fprintf(stderr, "callgraph: %s: %s\n", row.configuration.c_str(), error.c_str());
-      status = 1;
+    any_ran |= row.ran;
+    if (!row.ran) r.incomplete.push_back(row.configuration + ": not run: " + row.not_run);
+  }
+
+  int status = r.incomplete.empty() ? 0 : 1;
+  if (!any_ran) status = 2;
+  if (r.has_structure)
+    for (const report::row& row : r.rows) {
+      std::string error;
+      if (!structure_svg::write(row, (out / row.configuration / "structure.svg").string(), error)) {
+        std::fprintf(stderr, "callgraph_report: %s: %s\n", row.configuration.c_str(), error.c_str());
+        status = std::max(status, 1);
+      }
     }
+  std::vector<summary::row> rows = summary::rows_of(r);
+  bool written = write_file(out / "summary.tsv", tsv_writer::write_summary(rows)) &&
+                 write_file(out / "index.html", html_writer::write(r, rows)) &&
+                 write_file(out / "truth.tsv", tsv_writer::write_truth(r.truth)) &&
+                 write_file(out / "truth_apart.tsv", tsv_writer::write_truth_apart(r.truth)) &&
+                 write_file(out / "edges.tsv", tsv_writer::write_edges(r));
+  if (r.has_structure) written = written && write_file(out / "verdicts.tsv", tsv_writer::write(r));
+  if (!written) return fail("cannot write into " + out.string());
+
+  std::printf("%s, %zu runs; %zu units compiled for the truth\n\n", r.generator.c_str(),
+              all.count(), unit_files.size());
+  if (r.has_structure) std::printf("%s\n", table_writer::write(r).c_str());
+  std::printf("%s", table_writer::write_summary(r, rows).c_str());
+  if (!r.has_structure)
+    for (const std::string& note : r.notes) std::printf("%s\n", note.c_str());
+  if (!r.incomplete.empty()) {
+    std::printf("\nNOT EVERYTHING WAS JUDGED:\n");
+    for (const std::string& line : r.incomplete) std::printf("  %s\n", line.c_str());
   }
-  bool written = write_file(output / "verdicts.tsv", tsv_writer::write(r)) &&
-                 write_file(output / "index.html", html_writer::write(r));
-  if (r.has_truth)
-    written = written && write_file(output / "truth.tsv", tsv_writer::write_truth(r.truth)) &&
-              write_file(output / "truth_apart.tsv", tsv_writer::write_truth_apart(r.truth)) &&
-              write_file(output / "edges.tsv", tsv_writer::write_edges(r));
-  if (!written) {
-    std::fprintf(stderr, "callgraph: cannot write into %s\n", output.c_str());
-    status = 1;
-  }
-  std::printf("%s, %zu runs\n\n%s", r.generator.c_str(), all.count(),
-              table_writer::write(r).c_str());
-  if (r.has_truth) std::printf("\n%s", table_writer::write_edges(r).c_str());
-  std::printf("\nverdicts: %s\n", (output / "verdicts.tsv").c_str());
-  if (r.has_truth)
-    std::printf("the compiler's call graph: %s\nevery edge judged: %s\n",
-                (output / "truth.tsv").c_str(), (output / "edges.tsv").c_str());
-  std::printf("page: %s\n", (output / "index.html").c_str());
+  std::printf("\n%s\n", table_writer::write_costs(r.costs).c_str());
+  std::printf("summary: %s\nevery edge: %s\nthe compiler's call graph: %s\npage: %s\n",
+              (out / "summary.tsv").c_str(), (out / "edges.tsv").c_str(),
+              (out / "truth.tsv").c_str(), (out / "index.html").c_str());
+  if (r.has_structure) std::printf("zib's six calls: %s\n", (out / "verdicts.tsv").c_str());
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options::parsed parsed = options::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.values.help) {
+    std::fputs(options::usage, stdout);
+    return 0;
+  }
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "callgraph_report: %s (see --help)\n", parsed.error.c_str());
+    return 2;
+  }
+  try {
+    return audit(parsed.values);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
 }

@@ -1,0 +1,22 @@
+# The audit on googletest: configures Debian's googletest sources for their compile database and
+# runs callgraph_report over googletest/ (and, with WITH_GMOCK, the whole of it). Where the
+# package is missing, it says so and does nothing else.
+if(NOT EXISTS ${SOURCE}/CMakeLists.txt)
+  message(STATUS "callgraph_googletest: ${SOURCE} is not there (apt-get install googletest): nothing to do")
+  return()
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+          -DCMAKE_BUILD_TYPE=Release
+  OUTPUT_QUIET
+  RESULT_VARIABLE configured)
+if(NOT configured EQUAL 0)
+  message(FATAL_ERROR "callgraph_googletest: googletest's CMake failed in ${BUILD}")
+endif()
+execute_process(
+  COMMAND ${REPORT} --compile-commands ${BUILD}/compile_commands.json
+          --source-root ${SOURCE}/googletest --out ${OUT} --only ${CONFIGURATIONS}
+  RESULT_VARIABLE audited)
+if(NOT audited EQUAL 0)
+  message(FATAL_ERROR "callgraph_googletest: callgraph_report exited with ${audited}")
+endif()

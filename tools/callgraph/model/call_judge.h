@@ -1,0 +1,79 @@
+// The judge of every call the generator drew: each edge of each of its call and caller graphs,
+// and each true call, held against the compiler's call graph. Knows the graphs, the XML and the
+// truth only as data.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/truth.h"
+#include "readers/callgraph_xml.h"
+#include "readers/dot_graph.h"
+
+namespace call_judge {
+
+enum class edge_verdict {
+  drawn,       // a true call, drawn
+  missed,      // a true call, left out of the graph of its kind that was drawn for it
+  no_graph,    // a true call whose caller (call graphs) or callee (caller graphs) got no such graph
+  reference,   // drawn; the code takes the callee's address there but does not call it
+  invented,    // drawn; the code neither calls the callee there nor takes its address, or an
+               // end of it is no function of the code at all
+  not_judged,  // drawn; an end of it is a function the compiler did not emit or was not given
+};
+inline constexpr std::array<edge_verdict, 6> verdicts = {
+    edge_verdict::drawn,     edge_verdict::missed,   edge_verdict::no_graph,
+    edge_verdict::reference, edge_verdict::invented, edge_verdict::not_judged};
+
+// "drawn", "missed", "no-graph", "reference", "invented", "not-judged".
+const char* name_of(edge_verdict v);
+
+struct edge {
+  dot_graph::graph_kind graph;
+  // The functions' names, with the parameters where two functions share a name.
+  std::string caller, callee;
+  edge_verdict verdict;
+  // Where the code makes the call (missed, no-graph), or a line of the caller's body that names
+  // the callee, which the generator may have taken for a call ("src/x.cpp:12"); empty where none.
+  std::string where;
+  // What the tool can tell of the cause, for grouping: "an overload taken for another", ...
+  std::string cause;
+};
+
+// Per kind of graph: the functions the compiler sees under the root, how many of them got a
+// graph of that kind, and the edges of each verdict.
+struct counts {
+  std::size_t functions = 0, graphs = 0;
+  std::map<edge_verdict, std::size_t> edges;
+};
+
+struct judgement {
+  std::vector<edge> edges;  // sorted by graph kind, caller, callee
+  counts call, caller;
+  // Functions the generator documents once for definitions in two files (one per platform).
+  std::vector<std::string> merged;
+  // Functions it documents twice, as its declaration's and its definition's member.
+  std::vector<std::string> twice;
+  // What it drew that the compiler has no function for, and why: not emitted, not compiled, or
+  // no function of the code at all.
+  std::vector<std::string> unmatched;
+};
+
+// What the judge reads besides the graphs.
+struct context {
+  std::string source_root;
+  // The sources under the root by their shown path ("src/upper.cpp"), each as its lines, for
+  // naming the lines the generator may have read as calls.
+  std::map<std::string, std::vector<std::string>> sources;
+  // Files under the root the truth has nothing of, by shown path, with why ("did not compile").
+  std::map<std::string, std::string> files_not_judged;
+};
+
+// `functions`: the functions the generator documents (those with a page).
+judgement judge(const std::vector<dot_graph::graph>& graphs,
+                const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
+                const context& with);
+
+}  // namespace call_judge

@@ -1,0 +1,37 @@
+// Names of functions as the compiler's symbols give them and as the documentation generator
+// writes them, brought to one form so that the two can be compared: scopes kept, template
+// arguments, parameters and return types dropped, anonymous namespaces named after their file.
+#pragma once
+
+#include <string>
+
+namespace names {
+
+// The generator's name for the function behind a symbol: "_ZN2ns3BoxIiE3setEi" ->
+// "ns::Box::set"; "(anonymous namespace)" becomes "anonymous_namespace{FILE}" after the file
+// that holds it. A C symbol is its own name; a symbol that does not demangle falls back to GCC's
+// `signature` of it.
+std::string generator_name(const std::string& symbol, const std::string& signature,
+                           const std::string& file);
+
+// The parameter list and qualifiers of a symbol, as demangled: "(int const&) const"; empty for
+// a C symbol.
+std::string parameters_of(const std::string& symbol);
+
+// The parameter list and qualifiers in GCC's signature of a function, as the source declares
+// them (a template's own, not an instance's): "void f(char (&)[size]) [with size = 4]" ->
+// "(char (&)[size])"; empty where it has none.
+std::string parameters_in_signature(const std::string& signature);
+
+// How many parameters a parameter list holds: "(char*, unsigned long)" -> 2, "()" -> 0.
+int parameter_count(const std::string& parameters);
+
+// `name` without any template argument list: "ns::Box< T >::set" -> "ns::Box::set". The
+// brackets of an operator's own name ("operator<<", "operator->") stay.
+std::string without_template_arguments(const std::string& name);
+
+// The last component of a qualified name: "ns::Box::operator<" -> "operator<"; scopes inside
+// braces or brackets ("anonymous_namespace{a::cpp}") do not count.
+std::string last_component(const std::string& name);
+
+}  // namespace names

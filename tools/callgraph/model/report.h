@@ -1,0 +1,46 @@
+// The report's rows: one per configuration, its run and the verdicts on it, and what the truth
+// was made of. Every writer (the terminal, TSV, HTML, the structure pictures) draws on these.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/call_judge.h"
+#include "model/truth.h"
+#include "model/verdict.h"
+
+namespace report {
+
+struct row {
+  std::string configuration;  // its name, and its folder under the out folder
+  std::string description;    // what it is, e.g. "full, then -EXTRACT_ALL"
+  bool ran = false;
+  std::string not_run;        // why its graphs do not count, when !ran
+  int generator_errors = 0;   // error lines in its doxygen.log
+  verdict::configuration_verdict verdict;  // zib's six calls, where the program has them
+  call_judge::judgement calls;             // every edge it drew, against the truth
+};
+
+// What one stage of the run cost.
+struct stage_cost {
+  std::string stage;
+  double seconds = 0;
+  long peak_memory_kib = 0;  // the largest resident set of the processes that did the work
+};
+
+struct report {
+  std::string generator;    // the generator and its version, e.g. "doxygen 1.9.4"
+  std::string source_root;  // as given, absolute
+  std::vector<row> rows;
+  std::vector<std::string> notes;  // said once under the matrix, such as how `least` was found
+  bool has_structure = false;      // zib's six routines are there: the six-call matrix applies
+  truth::program truth;
+  std::vector<std::string> not_compiled;     // "FILE: the compiler's first error lines"
+  std::vector<std::string> skipped_entries;  // entries of the database whose file is gone
+  std::vector<std::string> not_in_database;  // sources under the root no entry compiles
+  std::vector<stage_cost> costs;
+  // What was asked and could not be judged; empty when the result is complete.
+  std::vector<std::string> incomplete;
+};
+
+}  // namespace report

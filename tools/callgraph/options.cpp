@@ -1,0 +1,92 @@
+#include "options.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace options {
+
+const char usage[] =
+    "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR]\n"
+    "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
+    "\n"
+    "Judges the documentation generator's call and caller graphs of a C or C++ project against\n"
+    "the compiler's own call graph: every unit of the compile database is compiled again by GCC\n"
+    "for its call graph, the generator runs in each configuration, and each edge it draws is\n"
+    "drawn, missed, no-graph, reference, invented or not-judged.\n"
+    "\n"
+    "  --compile-commands FILE  the project's compile_commands.json (may be given more than once)\n"
+    "  --source-root DIR        judge the functions defined under DIR, and give DIR to the\n"
+    "                           generator (default: the deepest folder holding every file)\n"
+    "  --out DIR                where the results go (default: ./callgraph)\n"
+    "  --configurations FILE    the generator's configurations (default: the ones shipped)\n"
+    "  --only NAME,...          run only these configurations (and those they start from)\n"
+    "  --jobs N                 at most N compilers or generators at once (default: one per\n"
+    "                           processor)\n"
+    "  --help                   this text\n"
+    "\n"
+    "Writes summary.tsv, edges.tsv, truth.tsv, truth_apart.tsv and index.html into the out\n"
+    "folder, and a folder per configuration. Exit status: 0 when everything asked was judged, 1\n"
+    "when only a part was (the summary says which), 2 on bad usage or when nothing was judged.\n";
+
+parsed parse(const std::vector<std::string>& arguments) {
+  parsed result;
+  options& o = result.values;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return result;
+    }
+    std::string name = a, value;
+    bool joined = false;
+    if (std::size_t equals = a.find('='); a.rfind("--", 0) == 0 && equals != std::string::npos) {
+      name = a.substr(0, equals);
+      value = a.substr(equals + 1);
+      joined = true;
+    }
+    const char* const with_value[] = {"--compile-commands", "--source-root", "--out",
+                                      "--configurations", "--only", "--jobs"};
+    bool known = false;
+    for (const char* option : with_value) known |= name == option;
+    if (!known) {
+      result.error = a.rfind("-", 0) == 0 ? "unknown option " + a : "unexpected argument " + a;
+      return result;
+    }
+    if (!joined) {
+      if (i + 1 == arguments.size()) {
+        result.error = name + " needs a value";
+        return result;
+      }
+      value = arguments[++i];
+    }
+    if (value.empty()) {
+      result.error = name + " needs a value";
+      return result;
+    }
+    if (name == "--compile-commands") {
+      o.compile_commands.push_back(value);
+    } else if (name == "--source-root") {
+      o.source_root = value;
+    } else if (name == "--out") {
+      o.out = value;
+    } else if (name == "--configurations") {
+      o.configurations = value;
+    } else if (name == "--only") {
+      std::istringstream names(value);
+      for (std::string n; std::getline(names, n, ',');)
+        if (!n.empty()) o.only.push_back(n);
+    } else {
+      char* end = nullptr;
+      long jobs = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || jobs < 1 || jobs > 1024) {
+        result.error = "--jobs takes a whole number from 1 to 1024, not " + value;
+        return result;
+      }
+      o.jobs = static_cast<int>(jobs);
+    }
+  }
+  if (o.compile_commands.empty()) result.error = "--compile-commands FILE is needed";
+  return result;
+}
+
+}  // namespace options

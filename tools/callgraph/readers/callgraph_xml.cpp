@@ -1,0 +1,146 @@
+#include "readers/callgraph_xml.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace callgraph_xml {
+
+namespace {
+
+struct document_deleter {
+  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using document = std::unique_ptr<xmlDoc, document_deleter>;
+
+document parse(const std::string& path) {
+  return document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                                         XML_PARSE_NOWARNING));
+}
+
+bool named(const xmlNode* node, const char* name) {
+  return node->type == XML_ELEMENT_NODE &&
+         xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+std::string attribute(const xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+std::string text_of(const xmlNode* node) {
+  xmlChar* value = xmlNodeGetContent(node);
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+template <typename Visit>
+void for_each_element(xmlNode* node, const Visit& visit) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    visit(node);
+    for_each_element(node->children, visit);
+  }
+}
+
+}  // namespace
+
+functions read_directory(const std::string& xml_directory) {
+  functions result;
+  document index = parse(xml_directory + "/index.xml");
+  if (!index) {
+    result.error = "cannot read " + xml_directory + "/index.xml: did the generator run?";
+    return result;
+  }
+
+  // The same function is listed in its file and in its namespace: one entry per id.
+  struct entry {
+    function f;
+    std::vector<std::string> reference_ids, referenced_by_ids;
+  };
+  std::map<std::string, entry> by_id;
+  std::set<std::string> compounds;
+  for_each_element(xmlDocGetRootElement(index.get()), [&](xmlNode* node) {
+    if (named(node, "compound")) compounds.insert(attribute(node, "refid"));
+  });
+  for (const std::string& compound : compounds) {
+    document file = parse(xml_directory + "/" + compound + ".xml");
+    if (!file) {
+      result.error = "cannot read " + xml_directory + "/" + compound + ".xml";
+      return result;
+    }
+    for_each_element(xmlDocGetRootElement(file.get()), [&](xmlNode* node) {
+      if (!named(node, "memberdef") || attribute(node, "kind") != "function") return;
+      std::string id = attribute(node, "id");
+      entry& e = by_id[id];
+      // A member's id is its page's compound, "_1", and its anchor on that page.
+      std::string::size_type split = id.rfind("_1");
+      if (split != std::string::npos) e.f.page = id.substr(0, split) + ".html#" + id.substr(split + 2);
+      e.reference_ids.clear();
+      e.referenced_by_ids.clear();
+      for (xmlNode* child = node->children; child; child = child->next) {
+        if (named(child, "name")) {
+          e.f.name = text_of(child);
+        } else if (named(child, "argsstring")) {
+          e.f.arguments = text_of(child);
+        } else if (named(child, "qualifiedname")) {
+          e.f.qualified_name = text_of(child);
+        } else if (named(child, "location")) {
+          std::string body = attribute(child, "bodyfile");
+          e.f.file = body.empty() ? attribute(child, "file") : body;
+          std::string line = attribute(child, body.empty() ? "line" : "bodystart");
+          e.f.line = line.empty() ? 0 : std::atoi(line.c_str());
+          e.f.has_body = !body.empty();
+          e.f.body_end = body.empty() ? 0 : std::atoi(attribute(child, "bodyend").c_str());
+          if (e.f.body_end < e.f.line) e.f.body_end = e.f.line;
+        } else if (named(child, "references")) {
+          e.reference_ids.push_back(attribute(child, "refid"));
+        } else if (named(child, "referencedby")) {
+          e.referenced_by_ids.push_back(attribute(child, "refid"));
+        }
+      }
+      if (e.f.qualified_name.empty()) e.f.qualified_name = e.f.name;
+    });
+  }
+
+  // A reference to something that is not a documented function (a variable, say) is not a call.
+  auto names_of = [&](const std::vector<std::string>& ids) {
+    std::vector<std::string> names;
+    for (const std::string& id : ids) {
+      auto found = by_id.find(id);
+      if (found != by_id.end()) names.push_back(found->second.f.qualified_name);
+    }
+    return names;
+  };
+  for (auto& [id, e] : by_id) {
+    e.f.references = names_of(e.reference_ids);
+    e.f.referenced_by = names_of(e.referenced_by_ids);
+    result.list.push_back(e.f);
+  }
+  return result;
+}
+
+settings read_settings(const std::string& xml_directory) {
+  settings result;
+  document file = parse(xml_directory + "/Doxyfile.xml");
+  if (!file) {
+    result.error = "cannot read " + xml_directory + "/Doxyfile.xml";
+    return result;
+  }
+  for (xmlNode* option = xmlDocGetRootElement(file.get())->children; option; option = option->next) {
+    if (!named(option, "option")) continue;
+    std::vector<std::string>& values = result.values[attribute(option, "id")];
+    for (xmlNode* value = option->children; value; value = value->next)
+      if (named(value, "value")) values.push_back(text_of(value));
+  }
+  return result;
+}
+
+}  // namespace callgraph_xml

@@ -1,0 +1,41 @@
+// Reader of the generator's XML output: the functions it documents and the calls it recorded
+// between them (its references and referenced-by lists), which its graphs should agree with.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace callgraph_xml {
+
+struct function {
+  std::string name;            // as declared: "LOWER_ROUTINE"
+  std::string qualified_name;  // with its scopes: "LOWER::LOWER_ROUTINE"
+  std::string arguments;       // its parameter list as declared: "(std::string_view text)"
+  std::string page;            // the page that documents it: "namespaceLOWER.html#a49ef..."
+  std::string file;            // where its body is, as the generator gives it; else its declaration
+  int line = 0;                // the first line of its body; else its declaration's line
+  int body_end = 0;            // the last line of its body; 0 where it has none
+  bool has_body = false;
+  std::vector<std::string> references;     // qualified names of the functions it calls
+  std::vector<std::string> referenced_by;  // qualified names of the functions that call it
+};
+
+struct functions {
+  std::vector<function> list;  // one entry per documented function, in id order
+  std::string error;           // set when the XML could not be read; then `list` is empty
+};
+
+// Reads index.xml and the compound files it lists from `xml_directory`. A function listed in
+// several compounds (its file and its namespace) is one entry.
+functions read_directory(const std::string& xml_directory);
+
+// The settings the generator ran with, as it lists them in Doxyfile.xml: every option it knows,
+// with its value or, for a list, its items.
+struct settings {
+  std::map<std::string, std::vector<std::string>> values;
+  std::string error;
+};
+settings read_settings(const std::string& xml_directory);
+
+}  // namespace callgraph_xml

@@ -1,0 +1,103 @@
+#include "readers/compile_database.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace compile_database {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> split_command(const std::string& command) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  char quote = 0;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    char c = command[i];
+    if (quote == '\'') {
+      if (c == '\'') quote = 0;
+      else word += c;
+    } else if (quote == '"') {
+      if (c == '"') quote = 0;
+      else if (c == '\\' && i + 1 < command.size() &&
+               std::string("\"\\$`").find(command[i + 1]) != std::string::npos)
+        word += command[++i];
+      else word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      in_word = true;
+    } else if (c == '\\' && i + 1 < command.size()) {
+      word += command[++i];
+      in_word = true;
+    } else if (c == ' ' || c == '\t' || c == '\n') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+database parse(const std::string& text, const std::string& path) {
+  database result;
+  nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded()) {
+    result.error = path + ": not JSON";
+    return result;
+  }
+  if (!json.is_array()) {
+    result.error = path + ": not a compile database (a JSON array of entries)";
+    return result;
+  }
+  std::size_t index = 0;
+  for (const nlohmann::json& item : json) {
+    ++index;
+    auto text_of = [&](const char* key) {
+      auto found = item.is_object() ? item.find(key) : item.end();
+      return found != item.end() && found->is_string() ? found->get<std::string>() : "";
+    };
+    entry e;
+    e.directory = text_of("directory");
+    std::string file = text_of("file");
+    if (item.is_object() && item.contains("arguments") && item["arguments"].is_array()) {
+      for (const nlohmann::json& a : item["arguments"])
+        if (a.is_string()) e.arguments.push_back(a.get<std::string>());
+    } else {
+      e.arguments = split_command(text_of("command"));
+    }
+    if (e.directory.empty() || file.empty() || e.arguments.empty()) {
+      result.entries.clear();
+      result.error = path + ": entry " + std::to_string(index) +
+                     " lacks its directory, its file or its command";
+      return result;
+    }
+    std::error_code ignored;
+    e.directory = fs::absolute(fs::path(e.directory), ignored).lexically_normal().string();
+    fs::path f(file);
+    if (f.is_relative()) f = fs::path(e.directory) / f;
+    e.file = f.lexically_normal().string();
+    result.entries.push_back(std::move(e));
+  }
+  if (result.entries.empty()) result.error = path + ": the compile database holds no entry";
+  return result;
+}
+
+database read(const std::string& path) {
+  std::error_code failed;
+  if (!fs::exists(path, failed)) return {{}, path + ": no such file"};
+  if (fs::is_directory(path, failed)) return {{}, path + ": a folder, not a compile database"};
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  if (in) all << in.rdbuf();
+  if (!in) return {{}, path + ": cannot be read"};
+  return parse(all.str(), path);
+}
+
+}  // namespace compile_database

@@ -1,0 +1,139 @@
+#include "readers/dot_graph.h"
+
+#include <graphviz/cgraph.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace dot_graph {
+
+namespace {
+
+struct graph_closer {
+  void operator()(Agraph_t* g) const { agclose(g); }
+};
+
+std::string attribute(void* object, const char* name) {
+  const char* value = agget(object, const_cast<char*>(name));
+  return value ? value : "";
+}
+
+struct graph_file_name {
+  std::string page, anchor;
+  bool caller_graph;
+};
+
+// The generator names a member's graphs after the page and the member's anchor on it:
+// "<page>_<anchor>_cgraph.dot" and "..._icgraph.dot", the anchor "a" and 32 hex digits.
+bool parse_file_name(const std::string& name, graph_file_name& parts) {
+  constexpr std::string_view call_suffix = "_cgraph.dot", caller_suffix = "_icgraph.dot";
+  constexpr std::size_t anchor_length = 33;
+  std::string_view rest = name;
+  parts.caller_graph = rest.ends_with(caller_suffix);
+  if (parts.caller_graph) rest.remove_suffix(caller_suffix.size());
+  else if (rest.ends_with(call_suffix)) rest.remove_suffix(call_suffix.size());
+  else return false;
+  if (rest.size() < anchor_length + 2 || rest[rest.size() - anchor_length - 1] != '_') return false;
+  std::string_view anchor = rest.substr(rest.size() - anchor_length);
+  if (anchor[0] != 'a' || anchor.find_first_not_of("0123456789abcdef", 1) != std::string_view::npos)
+    return false;
+  parts.anchor = anchor;
+  parts.page = rest.substr(0, rest.size() - anchor_length - 1);
+  return true;
+}
+
+}  // namespace
+
+std::string label_text(const std::string& label) {
+  std::string text;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] != '\\' || i + 1 == label.size()) {
+      text += label[i];
+      continue;
+    }
+    char escaped = label[++i];
+    if (escaped == 'l' || escaped == 'n' || escaped == 'r') continue;  // a line break
+    text += escaped;
+  }
+  return text;
+}
+
+bool read_file(const std::string& path, graph& into, std::string& error) {
+  graph_file_name parts;
+  std::string file_name = std::filesystem::path(path).filename().string();
+  if (!parse_file_name(file_name, parts)) {
+    error = file_name + ": not a call or caller graph of the generator's";
+    return false;
+  }
+  into = graph{};
+  into.kind = parts.caller_graph ? graph_kind::caller : graph_kind::call;
+  into.page = parts.page + ".html#" + parts.anchor;
+
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+  if (!file) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::unique_ptr<Agraph_t, graph_closer> g(agread(file.get(), nullptr));
+  if (!g) {
+    error = path + ": graphviz cannot parse it";
+    return false;
+  }
+
+  // The generator numbers the graph's own routine Node1 and draws it filled grey.
+  Agnode_t* root = agnode(g.get(), const_cast<char*>("Node1"), 0);
+  if (!root) {
+    error = path + ": has no Node1, the graph's own routine";
+    return false;
+  }
+  into.routine = label_text(attribute(root, "label"));
+
+  // Every node but the graph's own links the page that documents it, as "$page.html#anchor".
+  auto page_of = [&](Agnode_t* n) {
+    if (n == root) return into.page;
+    std::string url = attribute(n, "URL");
+    return url.empty() || url[0] != '$' ? url : url.substr(1);
+  };
+  for (Agnode_t* n = agfstnode(g.get()); n; n = agnxtnode(g.get(), n)) {
+    for (Agedge_t* e = agfstout(g.get(), n); e; e = agnxtout(g.get(), e)) {
+      std::string from = label_text(attribute(agtail(e), "label"));
+      std::string to = label_text(attribute(aghead(e), "label"));
+      std::string from_page = page_of(agtail(e)), to_page = page_of(aghead(e));
+      // A caller graph points its arrows back: the edge runs from the callee to its caller.
+      if (attribute(e, "dir") == "back") into.calls.push_back({to, from, to_page, from_page});
+      else into.calls.push_back({from, to, from_page, to_page});
+    }
+  }
+  std::sort(into.calls.begin(), into.calls.end());
+  return true;
+}
+
+directory read_directory(const std::string& html_directory) {
+  directory result;
+  std::vector<std::string> paths;
+  std::error_code listing;
+  for (const auto& entry : std::filesystem::directory_iterator(html_directory, listing)) {
+    graph_file_name parts;
+    if (parse_file_name(entry.path().filename().string(), parts))
+      paths.push_back(entry.path().string());
+  }
+  if (listing) {
+    result.error = html_directory + ": " + listing.message();
+    return result;
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const std::string& path : paths) {
+    graph g;
+    if (!read_file(path, g, result.error)) {
+      result.graphs.clear();
+      return result;
+    }
+    result.graphs.push_back(std::move(g));
+  }
+  return result;
+}
+
+}  // namespace dot_graph

@@ -1,0 +1,87 @@
+#include "readers/gcc_ipa_dump.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace gcc_ipa_dump {
+
+namespace {
+
+struct symbol {
+  std::string name;
+  bool function = false;
+};
+
+// A symbol's entry begins "NAME/ORDER (PRETTY NAME) @0xADDRESS" at the start of a line. False
+// for any other line.
+bool read_header(const std::string& line, std::string& name, int& order) {
+  if (line.empty() || line[0] == ' ') return false;
+  std::size_t at = line.rfind(" @0x");
+  if (at == std::string::npos || at == 0 || line[at - 1] != ')') return false;
+  int depth = 0;
+  std::size_t open = at - 1;
+  for (std::size_t i = at; i-- > 0;) {
+    if (line[i] == ')') ++depth;
+    else if (line[i] == '(' && --depth == 0) {
+      open = i;
+      break;
+    }
+  }
+  if (depth != 0 || open < 2 || line[open - 1] != ' ') return false;
+  std::string named = line.substr(0, open - 1);
+  std::size_t slash = named.rfind('/');
+  if (slash == std::string::npos) return false;
+  name = named.substr(0, slash);
+  order = std::atoi(named.c_str() + slash + 1);
+  return true;
+}
+
+// "  References: a/12 (addr) b c/13 (read) " -> each ORDER with its kind.
+std::vector<std::pair<int, std::string>> references_of(const std::string& list) {
+  std::vector<std::pair<int, std::string>> found;
+  for (std::size_t open = list.find(" ("); open != std::string::npos; open = list.find(" (", open + 1)) {
+    std::size_t close = list.find(')', open);
+    std::size_t slash = list.rfind('/', open);
+    if (close == std::string::npos || slash == std::string::npos) continue;
+    std::string order = list.substr(slash + 1, open - slash - 1);
+    if (order.empty() || order.find_first_not_of("0123456789") != std::string::npos) continue;
+    found.emplace_back(std::atoi(order.c_str()), list.substr(open + 2, close - open - 2));
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<reference> address_references(const std::string& dump) {
+  std::map<int, symbol> symbols;
+  std::vector<std::pair<int, std::vector<std::pair<int, std::string>>>> referring;
+  std::istringstream in(dump);
+  int current = -1;
+  for (std::string line; std::getline(in, line);) {
+    std::string name;
+    int order = 0;
+    if (read_header(line, name, order)) {
+      current = order;
+      symbols[order].name = name;
+    } else if (current >= 0 && line.rfind("  Type: function", 0) == 0) {
+      symbols[current].function = true;
+    } else if (current >= 0 && line.rfind("  References:", 0) == 0) {
+      referring.emplace_back(current, references_of(line.substr(13)));
+    }
+  }
+
+  std::vector<reference> result;
+  for (const auto& [from, list] : referring) {
+    if (!symbols[from].function) continue;
+    for (const auto& [to, kind] : list) {
+      auto target = symbols.find(to);
+      if (kind != "addr" || target == symbols.end() || !target->second.function) continue;
+      reference r{symbols[from].name, target->second.name};
+      if (std::find(result.begin(), result.end(), r) == result.end()) result.push_back(r);
+    }
+  }
+  return result;
+}
+
+}  // namespace gcc_ipa_dump

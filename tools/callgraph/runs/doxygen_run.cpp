@@ -1,0 +1,107 @@
+#include "runs/doxygen_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "readers/file_text.h"
+#include "runs/processes.h"
+
+namespace doxygen_run {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool mentions_word(const std::string& line, const std::string& word) {
+  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+    auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    bool starts = at == 0 || !part_of_name(line[at - 1]);
+    bool ends = at + word.size() == line.size() || !part_of_name(line[at + word.size()]);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+std::string last_line(const std::string& text) {
+  std::istringstream in(text);
+  std::string last;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) last = line;
+  return last;
+}
+
+}  // namespace
+
+std::string version_of(const std::string& doxygen) {
+  std::string version = processes::output_of({doxygen, "--version"});
+  while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) version.pop_back();
+  return "doxygen " + (version.empty() ? std::string("of unknown version") : version);
+}
+
+std::string log_of(const std::string& directory) {
+  return file_text((fs::path(directory) / "doxygen.log").string());
+}
+
+int error_lines(const std::string& log) {
+  int errors = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("error:", 0) == 0 || line.find(": error:") != std::string::npos) ++errors;
+  return errors;
+}
+
+std::vector<std::string> lines_mentioning(const std::string& log, const std::string& setting) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (mentions_word(line, setting)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<skipped_graph> skipped_graphs(const std::string& log) {
+  // warning: Call graph for 'UPPER_ROUTINE' not generated, too many nodes (4), threshold is 3. ...
+  std::vector<skipped_graph> graphs;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    for (bool caller : {false, true}) {
+      std::string opening = caller ? "Caller graph for '" : "Call graph for '";
+      std::size_t start = line.find(opening);
+      if (start == std::string::npos || (start > 0 && line[start - 1] != ' ')) continue;
+      start += opening.size();
+      std::size_t end = line.find("' not generated", start);
+      if (end != std::string::npos) graphs.push_back({caller, line.substr(start, end - start), line});
+    }
+  }
+  return graphs;
+}
+
+std::vector<outcome> run_all(const std::vector<request>& requests, const std::string& doxygen,
+                             int jobs, const std::function<void(std::size_t)>& progress) {
+  std::vector<outcome> outcomes(requests.size());
+  std::vector<processes::command> commands;
+  for (const request& r : requests) {
+    fs::path directory(r.directory);
+    std::error_code failed;
+    fs::remove_all(directory, failed);
+    fs::create_directories(directory, failed);
+    configuration::setting_map settings = r.settings;
+    settings["OUTPUT_DIRECTORY"] = fs::absolute(directory, failed).string();
+    std::ofstream(directory / "Doxyfile") << configuration::doxyfile_text(settings);
+    commands.push_back({{doxygen, "Doxyfile"}, directory.string(), (directory / "doxygen.log").string()});
+  }
+  std::vector<processes::finished> finished = processes::run_all(commands, jobs, progress);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    outcomes[i].ran = finished[i].ran;
+    outcomes[i].peak_memory_kib = finished[i].peak_memory_kib;
+    if (!finished[i].ran)
+      outcomes[i].not_run = "the generator " + finished[i].why + ": " +
+                            last_line(log_of(requests[i].directory));
+  }
+  return outcomes;
+}
+
+}  // namespace doxygen_run

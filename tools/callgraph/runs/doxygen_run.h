@@ -1,0 +1,52 @@
+// The runs: one generator process per configuration, each in a directory of its own with its own
+// Doxyfile and log, as many at once as there are processors.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "readers/configuration.h"
+
+namespace doxygen_run {
+
+struct request {
+  std::string directory;  // emptied, then holds Doxyfile, doxygen.log, html/ and xml/
+  configuration::setting_map settings;
+};
+
+struct outcome {
+  bool ran = false;
+  std::string not_run;       // why the generator failed
+  long peak_memory_kib = 0;  // the generator's resident high-water mark
+};
+
+// "doxygen 1.9.4": the generator's name and the version it reports.
+std::string version_of(const std::string& doxygen);
+
+// Runs every request with `doxygen`, at most `jobs` at a time; one outcome per request.
+// `progress`, where given, is told how many have ended after each one does.
+std::vector<outcome> run_all(const std::vector<request>& requests, const std::string& doxygen,
+                             int jobs, const std::function<void(std::size_t)>& progress = {});
+
+// Readers of a run's log.
+
+// The generator's output of the run in `directory`, its doxygen.log.
+std::string log_of(const std::string& directory);
+
+// How many error lines the generator logged (a parser's errors, say).
+int error_lines(const std::string& log);
+
+// The lines of a run's log that mention `setting`: the generator's own word on why it did not
+// take it.
+std::vector<std::string> lines_mentioning(const std::string& log, const std::string& setting);
+
+// A graph the generator says in its log that it left out, and why ("too many nodes").
+struct skipped_graph {
+  bool caller_graph;    // a caller graph; else a call graph
+  std::string routine;  // as the log names it
+  std::string line;     // the log's line
+};
+std::vector<skipped_graph> skipped_graphs(const std::string& log);
+
+}  // namespace doxygen_run

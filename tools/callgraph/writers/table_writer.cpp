@@ -1,0 +1,164 @@
+#include "writers/table_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace table_writer {
+
+namespace {
+
+constexpr std::size_t width = 100;
+
+char letter_of(verdict::shown s) {
+  switch (s) {
+    case verdict::shown::drawn:
+      return 'd';
+    case verdict::shown::ignored:
+      return 'I';
+    case verdict::shown::no_graph:
+      break;
+  }
+  return '-';
+}
+
+std::string cut(std::string text, std::size_t most) {
+  if (text.size() > most) text = text.substr(0, most - 3) + "...";
+  return text;
+}
+
+// Breaks a note at blanks into lines of at most `width`, the later ones indented four more
+// than the first.
+std::string wrapped(const std::string& note) {
+  std::size_t indent = note.find_first_not_of(' ');
+  if (indent == std::string::npos) return "\n";
+  std::string text, line = note.substr(0, indent);
+  const std::string continuation(indent + 4, ' ');
+  bool line_has_words = false;
+  std::istringstream words(note.substr(indent));
+  for (std::string word; words >> word;) {
+    if (line_has_words && line.size() + 1 + word.size() > width) {
+      text += line + "\n";
+      line = continuation;
+      line_has_words = false;
+    }
+    line += (line_has_words ? " " : "") + word;
+    line_has_words = true;
+  }
+  return text + line + "\n";
+}
+
+std::string padded(const std::string& text, std::size_t to) {
+  return text.size() >= to ? text : text + std::string(to - text.size(), ' ');
+}
+
+}  // namespace
+
+std::string write(const report::report& r) {
+  std::size_t name_width = 13;
+  for (const report::row& row : r.rows) name_width = std::max(name_width, row.configuration.size());
+  name_width += 2;
+
+  std::size_t calls = r.rows.empty() ? 0 : r.rows.front().verdict.calls.size();
+  std::string text = padded("configuration", name_width);
+  for (std::size_t i = 0; i < calls; ++i) text += padded("c" + std::to_string(i + 1), 4);
+  text += "ignored?\n";
+
+  for (const report::row& row : r.rows) {
+    std::string line = padded(row.configuration, name_width);
+    if (!row.ran) {
+      line += "not run: " + row.not_run;
+    } else {
+      for (const verdict::call_verdict& c : row.verdict.calls) {
+        line += letter_of(c.call_graph.result);
+        line += letter_of(c.caller_graph.result);
+        line += "  ";
+      }
+      line += verdict::name_of(verdict::message_of(row.verdict));
+    }
+    text += cut(line, width) + "\n";
+  }
+
+  text += "\nEach cell: the caller's call graph, then the callee's caller graph; d drawn, I ignored\n"
+          "(the graph leaves the call out), - no graph drawn for that routine. ignored?: whether\n"
+          "\"some calls are ignored\" holds: yes, no (all drawn in both graphs), or no graph (none\n"
+          "left out, but some graphs are missing).\n";
+  if (!r.rows.empty()) {
+    std::string legend;
+    for (std::size_t i = 0; i < calls; ++i) {
+      const verdict::call_verdict& c = r.rows.front().verdict.calls[i];
+      std::string item = "c" + std::to_string(i + 1) + " " + c.caller + " -> " + c.callee;
+      std::string joined = legend.empty() ? item : legend + "   " + item;
+      std::size_t line_start = legend.rfind('\n') == std::string::npos ? 0 : legend.rfind('\n') + 1;
+      if (joined.size() - line_start > width) legend += "\n" + item;
+      else legend = joined;
+    }
+    text += legend + "\n";
+  }
+
+  std::vector<std::string> notes = r.notes;
+  for (const report::row& row : r.rows) {
+    if (!row.ran) notes.push_back(row.configuration + ": not run: " + row.not_run);
+    if (row.generator_errors > 0)
+      notes.push_back(row.configuration + ": the generator logged " +
+                      std::to_string(row.generator_errors) + " errors (" + row.configuration +
+                      "/doxygen.log)");
+    for (const std::string& note : row.verdict.notes) notes.push_back(row.configuration + ": " + note);
+  }
+  if (!notes.empty()) text += "\n";
+  for (const std::string& note : notes) text += wrapped(note);
+  return text;
+}
+
+std::string write_summary(const report::report& r, const std::vector<summary::row>& rows) {
+  std::size_t name_width = 13;
+  for (const summary::row& row : rows) name_width = std::max(name_width, row.configuration.size());
+  name_width += 2;
+  const char* const headers[] = {"graph", "graphs", "drawn", "missed", "no-graph", "ref",
+                                 "invent", "n-j", "prec", "recall"};
+  const std::size_t widths[] = {7, 7, 6, 7, 9, 5, 7, 5, 6, 7};
+  auto right = [](const std::string& text, std::size_t to) {
+    return text.size() >= to ? text : std::string(to - text.size(), ' ') + text;
+  };
+  std::string text = padded("configuration", name_width);
+  for (std::size_t i = 0; i < std::size(headers); ++i)
+    text += i == 0 ? padded(headers[i], widths[i]) : right(headers[i], widths[i]);
+  text += "\n";
+  for (const summary::row& row : rows) {
+    std::string line = padded(row.configuration, name_width) + padded(row.graph, widths[0]);
+    if (!row.ran) {
+      line += "  not run";
+    } else {
+      std::size_t values[] = {row.graphs,    row.drawn,    row.missed,    row.no_graph,
+                              row.reference, row.invented, row.not_judged};
+      for (std::size_t i = 0; i < std::size(values); ++i)
+        line += right(std::to_string(values[i]), widths[i + 1]);
+      line += right(row.precision, widths[8]) + right(row.recall, widths[9]);
+    }
+    text += cut(line, width) + "\n";
+  }
+  std::size_t direct = 0;
+  for (const truth::call& c : r.truth.calls) direct += c.kind == truth::call_kind::direct;
+  text += wrapped(
+      "Per configuration and kind of graph, against the compiler's call graph (" +
+      std::to_string(direct) + " call sites between " + std::to_string(r.truth.functions.size()) +
+      " functions under " + r.source_root + "): graphs, how many of them got such a graph; drawn, "
+      "a true call drawn; missed, left out of a graph drawn for it; no-graph, no such graph of "
+      "the caller (callee); ref, a taken address drawn as a call; invent, drawn and invented: "
+      "no such call at all; n-j, not judged (the compiler has no such function). prec = drawn / "
+      "(drawn + ref + invent), recall = drawn / (drawn + missed).");
+  return text;
+}
+
+std::string write_costs(const std::vector<report::stage_cost>& costs) {
+  std::string text = "stage                      wall (s)  peak memory (MiB)\n";
+  for (const report::stage_cost& c : costs) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%-26s %8.2f  %17.1f\n", c.stage.c_str(), c.seconds,
+                  static_cast<double>(c.peak_memory_kib) / 1024.0);
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace table_writer

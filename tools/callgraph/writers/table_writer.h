@@ -1,0 +1,21 @@
+// The report for the terminal, 100 columns wide: for zib's structure a row per configuration, a
+// column per call, and whether the program's closing message holds, with a legend and notes;
+// then the summary of every edge the configurations drew. The details are in the files.
+#pragma once
+
+#include <string>
+
+#include "model/report.h"
+#include "model/summary.h"
+
+namespace table_writer {
+
+std::string write(const report::report& r);
+
+// The summary: a row per configuration and kind of graph, with a legend.
+std::string write_summary(const report::report& r, const std::vector<summary::row>& rows);
+
+// What each stage of the run cost: wall time and peak memory.
+std::string write_costs(const std::vector<report::stage_cost>& costs);
+
+}  // namespace table_writer

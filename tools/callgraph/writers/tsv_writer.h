@@ -1,0 +1,38 @@
+// The report for scripts: each table a fixed header line, then one fact per row.
+#pragma once
+
+#include <string>
+
+#include "model/report.h"
+#include "model/summary.h"
+#include "model/truth.h"
+
+namespace tsv_writer {
+
+inline constexpr char header[] = "configuration\tcaller\tcallee\tcall_graph\tcaller_graph\n";
+inline constexpr char truth_header[] = "caller\tcallee\tsource\tline\n";
+inline constexpr char truth_apart_header[] = "caller\tcallee\tkind\tsource\tline\n";
+inline constexpr char edges_header[] = "configuration\tgraph\tcaller\tcallee\tverdict\n";
+inline constexpr char summary_header[] =
+    "configuration\tgraph\tfunctions\tgraphs\tdrawn\tmissed\tno_graph\treference\tinvented\t"
+    "not_judged\tprecision\trecall\n";
+
+// verdicts.tsv: one row per configuration and call of zib's structure.
+std::string write(const report::report& r);
+
+// truth.tsv: the program's own call graph, one row per call site between functions under the
+// source root.
+std::string write_truth(const truth::program& t);
+
+// truth_apart.tsv: the calls never judged as missed: out of the source root ("outside") and
+// through a pointer ("indirect").
+std::string write_truth_apart(const truth::program& t);
+
+// edges.tsv: every edge each configuration's graphs drew or missed, with its verdict.
+std::string write_edges(const report::report& r);
+
+// summary.tsv: per configuration and kind of graph, the counts, precision and recall; a
+// configuration that did not run has its counts empty.
+std::string write_summary(const std::vector<summary::row>& rows);
+
+}  // namespace tsv_writer
