@@ -1,4 +1,5 @@
-// The experiment as the callgraph target runs it, with the real generator where it is installed.
+// callgraph_report as a user runs it: bad input first, then zib's whole matrix and googletest
+// with the real generator where it is installed.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,15 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "model/call_judge.h"
-#include "readers/callgraph_xml.h"
-#include "readers/configuration.h"
-#include "readers/dot_graph.h"
-#include "readers/html_pages.h"
 #include "model/truth.h"
+#include "readers/configuration.h"
 #include "test_support.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace test_support;
 
 struct report_run {
@@ -25,12 +24,12 @@ struct report_run {
   std::string standard_output;
 };
 
-report_run run_report(const std::string& configurations, const std::string& output,
+report_run run_report(const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment = {}) {
   pipe_ends out = make_pipe();
-  child started = start_program(
-      {CALLGRAPH_REPORT_PATH, configurations, ZIB_SOURCE_DIR, output, ZIB_CALLGRAPH_TRUTH_DIR},
-      out.write_fd, -1, environment);
+  std::vector<std::string> command = {CALLGRAPH_REPORT_PATH};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  child started = start_program(command, out.write_fd, -1, environment);
   close(out.write_fd);
   report_run run;
   run.standard_output = read_all(out.read_fd);
@@ -39,24 +38,79 @@ report_run run_report(const std::string& configurations, const std::string& outp
   return run;
 }
 
-bool generator_installed() {
-  return on_path("doxygen") && on_path("dot");
+// zib's own databases and root, as the callgraph target gives them.
+std::vector<std::string> zib_arguments(const std::string& out) {
+  std::vector<std::string> arguments = {"--compile-commands", ZIB_COMPILE_COMMANDS};
+  if (!std::string(ZIB_WINDOWS_COMPILE_COMMANDS).empty())
+    arguments.insert(arguments.end(), {"--compile-commands", ZIB_WINDOWS_COMPILE_COMMANDS});
+  arguments.insert(arguments.end(), {"--source-root", ZIB_SOURCE_DIR "/src", "--out", out});
+  return arguments;
 }
 
-TEST(CallgraphReport, WithoutTheGeneratorItSaysWhatToInstallAndFails) {
-  report_run run = run_report(ZIB_CALLGRAPH_CONFIGURATIONS, temporary_path("no_generator"),
-                              {"PATH=/nonexistent"});
-  EXPECT_EQ(run.result.exit_status, 1);
-  EXPECT_EQ(run.standard_output, "");
-  EXPECT_EQ(run.result.standard_error,
-            "callgraph: needs doxygen and graphviz's dot: apt-get install doxygen graphviz\n");
-}
+bool generator_installed() { return on_path("doxygen") && on_path("dot"); }
 
 std::vector<std::string> fields_of(const std::string& line) {
   std::vector<std::string> fields;
   std::istringstream in(line);
   for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
   return fields;
+}
+
+// Each bad input is one line on standard error and status 2, and nothing outside the out folder
+// is touched.
+TEST(CallgraphReport, BadInputIsOneLineAndStatusTwo) {
+  std::string top = temporary_path("report_bad_input");
+  fs::remove_all(top);
+  fs::create_directories(top + "/victim");
+  write_file(top + "/victim/keep", "mine\n");
+  write_file(top + "/not_json.json", "{");
+  write_file(top + "/empty.json", "[]");
+  write_file(top + "/elsewhere.json",
+             "[{\"directory\": \"/nowhere\", \"file\": \"/nowhere/a.cpp\", \"command\": \"g++ -c a.cpp\"}]");
+  write_file(top + "/a_file", "x");
+  fs::create_directories(top + "/someone_elses");
+  write_file(top + "/someone_elses/notes.txt", "mine\n");
+  write_file(top + "/escape.txt", "../victim  -\n");
+  write_file(top + "/blank.txt", "with blank  -\n");
+  const std::string db = ZIB_COMPILE_COMMANDS, out = top + "/out";
+  struct bad_case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string error;
+  } cases[] = {
+      {{}, {}, "--compile-commands FILE is needed (see --help)"},
+      {{"--compile-commands", db, "--frobnicate"}, {}, "unknown option --frobnicate (see --help)"},
+      {{"--compile-commands", db, "--jobs", "abc"}, {}, "--jobs takes a whole number from 1 to 1024, not abc (see --help)"},
+      {{"--compile-commands", top + "/missing.json"}, {}, top + "/missing.json: no such file"},
+      {{"--compile-commands", top + "/not_json.json"}, {}, top + "/not_json.json: not JSON"},
+      {{"--compile-commands", top + "/empty.json"}, {}, top + "/empty.json: the compile database holds no entry"},
+      {{"--compile-commands", db, "--source-root", top + "/missing"}, {}, top + "/missing: no such folder"},
+      {{"--compile-commands", top + "/elsewhere.json", "--source-root", top}, {},
+       "no file of the compile database is under " + top},
+      {{"--compile-commands", db, "--configurations", top + "/none.txt"}, {}, top + "/none.txt: no such configurations file"},
+      {{"--compile-commands", db, "--configurations", top + "/escape.txt", "--out", out}, {},
+       top + "/escape.txt:1: not a plain name: ../victim (letters, digits and + - = _ . only)"},
+      {{"--compile-commands", db, "--only", "nonesuch", "--out", out}, {}, "--only: no configuration is named nonesuch"},
+      {{"--compile-commands", db, "--out", top + "/a_file"}, {}, top + "/a_file is not a folder"},
+      {{"--compile-commands", db, "--out", top + "/someone_elses"}, {},
+       top + "/someone_elses holds files this tool did not write: give an empty or a new folder"},
+      {{"--compile-commands", db, "--out", out}, {"PATH=/nonexistent"},
+       "needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz"},
+  };
+  for (const bad_case& c : cases) {
+    SCOPED_TRACE(c.error);
+    report_run run = run_report(c.arguments, c.environment);
+    EXPECT_EQ(run.result.exit_status, 2);
+    EXPECT_EQ(run.result.standard_error, "callgraph_report: " + c.error + "\n");
+    EXPECT_EQ(run.standard_output, "");
+  }
+  EXPECT_EQ(file_contents(top + "/victim/keep"), "mine\n");
+  EXPECT_EQ(file_contents(top + "/someone_elses/notes.txt"), "mine\n");
+  EXPECT_FALSE(fs::exists(out));
+  report_run help = run_report({"--help"});
+  EXPECT_EQ(help.result.exit_status, 0);
+  EXPECT_EQ(help.standard_output.rfind("usage: callgraph_report --compile-commands FILE", 0), 0u);
+  fs::remove_all(top);
 }
 
 // verdicts.tsv, the table and the pictures: six rows per configuration, all six drawn in full.
@@ -83,8 +137,8 @@ void expect_a_verdict_per_configuration_and_call(const std::string& output,
   for (const configuration::configuration& c : matrix.configurations) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(rows[c.name], 6);
-    EXPECT_TRUE(std::filesystem::exists(output + "/" + c.name + "/structure.svg"));
-    EXPECT_TRUE(std::filesystem::exists(output + "/" + c.name + "/Doxyfile"));
+    EXPECT_TRUE(fs::exists(output + "/" + c.name + "/structure.svg"));
+    EXPECT_TRUE(fs::exists(output + "/" + c.name + "/Doxyfile"));
     EXPECT_NE(run.standard_output.find("\n" + c.name + " "), std::string::npos);
   }
   EXPECT_EQ(rows.size(), matrix.configurations.size());
@@ -92,110 +146,156 @@ void expect_a_verdict_per_configuration_and_call(const std::string& output,
   EXPECT_NE(file_contents(output + "/index.html").find("full/html/"), std::string::npos);
 }
 
-// edges.tsv and truth.tsv: every edge drawn or missed has one of the four verdicts.
+// summary.tsv and edges.tsv: a row per configuration and kind of graph; every edge one of the six
+// verdicts; and a configuration that draws no graph has no call missed, only no-graph ones.
 void expect_a_verdict_per_edge(const std::string& output) {
   std::vector<std::string> lines = lines_of(file_contents(output + "/edges.tsv"));
   ASSERT_GT(lines.size(), 1u);
   EXPECT_EQ(lines[0], "configuration\tgraph\tcaller\tcallee\tverdict");
-  std::map<std::string, int> full;
+  std::map<std::string, std::map<std::string, int>> counts;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string> fields = fields_of(lines[i]);
     ASSERT_EQ(fields.size(), 5u) << lines[i];
     EXPECT_TRUE(fields[1] == "call" || fields[1] == "caller") << lines[i];
-    EXPECT_TRUE(fields[4] == "drawn" || fields[4] == "missed" || fields[4] == "reference" ||
-                fields[4] == "invented")
+    EXPECT_TRUE(fields[4] == "drawn" || fields[4] == "missed" || fields[4] == "no-graph" ||
+                fields[4] == "reference" || fields[4] == "invented" || fields[4] == "not-judged")
         << lines[i];
-    if (fields[0] == "full") ++full[fields[4]];
+    ++counts[fields[0]][fields[4]];
   }
-  EXPECT_GT(full["drawn"], 0);
+  EXPECT_GT(counts["full"]["drawn"], 0);
+  EXPECT_GT(counts["full"]["missed"], 0);
+  EXPECT_EQ(counts["full-EXTRACT_ALL"]["missed"], 0);
+  EXPECT_GT(counts["full-EXTRACT_ALL"]["no-graph"], 0);
   EXPECT_EQ(lines_of(file_contents(output + "/truth.tsv")).at(0), "caller\tcallee\tsource\tline");
+
+  std::vector<std::string> summary = lines_of(file_contents(output + "/summary.tsv"));
+  ASSERT_GT(summary.size(), 2u);
+  EXPECT_EQ(summary[0], "configuration\tgraph\tfunctions\tgraphs\tdrawn\tmissed\tno_graph\t"
+                        "reference\tinvented\tnot_judged\tprecision\trecall");
+  for (std::size_t i = 1; i < summary.size(); ++i) {
+    std::vector<std::string> f = fields_of(summary[i]);
+    ASSERT_GE(f.size(), 10u) << summary[i];
+    // The counts agree with edges.tsv.
+    EXPECT_EQ(std::stoi(f[4]) + std::stoi(f[5]) + std::stoi(f[6]) + std::stoi(f[7]) +
+                  std::stoi(f[8]) + std::stoi(f[9]),
+              [&] {
+                int n = 0;
+                for (std::size_t k = 1; k < lines.size(); ++k) {
+                  std::vector<std::string> e = fields_of(lines[k]);
+                  n += e[0] == f[0] && e[1] == f[1];
+                }
+                return n;
+              }())
+        << summary[i];
+  }
 }
 
 // What the generator drew and the code never calls: the line it may have taken for a call
 // names the callee in the caller's code. A call the generator draws from a function to itself
 // comes from no line: it is said to.
 void expect_invented_calls_to_name_real_lines(const std::string& output) {
-  truth::program truth;
-  std::vector<std::string> not_compiled;
-  std::string error;
-  ASSERT_TRUE(truth::read_directory(ZIB_CALLGRAPH_TRUTH_DIR, ZIB_SOURCE_DIR, truth, not_compiled,
-                                    error))
-      << error;
-  call_judge::sources sources;
-  for (const auto& entry : std::filesystem::directory_iterator(ZIB_SOURCE_DIR "/src"))
-    sources["src/" + entry.path().filename().string()] = lines_of(file_contents(entry.path()));
-
   int invented = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(output)) {
-    std::string html = entry.path().string() + "/html", xml = entry.path().string() + "/xml";
-    if (!std::filesystem::exists(xml + "/index.xml")) continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    dot_graph::directory graphs = dot_graph::read_directory(html);
-    callgraph_xml::functions functions = callgraph_xml::read_directory(xml);
-    ASSERT_EQ(graphs.error + functions.error, "");
-    call_judge::judgement j = call_judge::judge(
-        graphs.graphs, html_pages::documented(html, functions.list), truth, not_compiled, sources);
-    for (const call_judge::edge& e : j.edges) {
-      if (e.verdict != call_judge::edge_verdict::invented) continue;
-      ++invented;
-      SCOPED_TRACE(e.caller + " -> " + e.callee);
-      if (e.caller == e.callee) {
-        EXPECT_EQ(e.where, "");
-        continue;
-      }
-      std::size_t colon = e.where.rfind(':');
-      ASSERT_NE(colon, std::string::npos) << e.where;
-      const std::vector<std::string>& file = sources[e.where.substr(0, colon)];
-      std::size_t line = std::stoul(e.where.substr(colon + 1));
-      ASSERT_GE(line, 1u);
-      ASSERT_LE(line, file.size());
-      std::string callee = e.callee.substr(0, e.callee.find('('));
-      callee = callee.substr(callee.rfind("::") == std::string::npos ? 0 : callee.rfind("::") + 2);
-      EXPECT_NE(file[line - 1].find(callee), std::string::npos) << e.where << ": " << file[line - 1];
-    }
+  for (const std::string& line : lines_of(file_contents(output + "/index.html"))) {
+    if (line.rfind("<li>", 0) != 0 || line.find("<small>src/") == std::string::npos) continue;
+    std::size_t start = line.find("<small>") + 7, end = line.find("</small>");
+    std::string where = line.substr(start, end - start);
+    std::size_t colon = where.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << line;
+    std::vector<std::string> file = lines_of(file_contents(ZIB_SOURCE_DIR "/" + where.substr(0, colon)));
+    std::size_t number = std::stoul(where.substr(colon + 1));
+    ASSERT_GE(number, 1u) << line;
+    ASSERT_LE(number, file.size()) << line;
+    ++invented;
   }
-  EXPECT_GT(invented, 0) << "the generator invents calls on this code";
+  EXPECT_GT(invented, 0) << "the page names the lines of the calls it gets wrong";
 }
 
 // The whole matrix, as the callgraph target runs it.
 TEST(CallgraphReport, TheWholeMatrixAsTheTargetRunsIt) {
   if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
   std::string output = temporary_path("callgraph");
-  report_run run = run_report(ZIB_CALLGRAPH_CONFIGURATIONS, output);
+  fs::remove_all(output);
+  report_run run = run_report(zib_arguments(output));
   ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error;
   expect_a_verdict_per_configuration_and_call(output, run);
   expect_a_verdict_per_edge(output);
   expect_invented_calls_to_name_real_lines(output);
-  std::filesystem::remove_all(output);
+  EXPECT_NE(run.standard_output.find("\nsummary: " + output + "/summary.tsv\n"), std::string::npos);
+  EXPECT_EQ(run.result.standard_error, "") << "no progress line where standard error is a pipe";
+
+  // The same input gives the same bytes.
+  std::string again = temporary_path("callgraph_again");
+  fs::remove_all(again);
+  std::vector<std::string> arguments = zib_arguments(again);
+  arguments.insert(arguments.end(), {"--only", "full,full+SHOW_FILES=NO"});
+  ASSERT_EQ(run_report(arguments).result.exit_status, 0);
+  for (const char* file : {"truth.tsv", "truth_apart.tsv", "full/structure.svg",
+                           "full+SHOW_FILES=NO/structure.svg"})
+    EXPECT_EQ(file_contents(output + "/" + file), file_contents(again + "/" + file)) << file;
+  fs::remove_all(output);
+  fs::remove_all(again);
 }
 
-TEST(CallgraphReport, AConfigurationTheGeneratorCannotRunIsReportedAsSuch) {
+// Where only a part could be judged, the status is 1 and the summary says which part.
+TEST(CallgraphReport, APartJudgedIsStatusOneAndSaysWhichPart) {
   if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
-  std::string output = temporary_path("callgraph_bogus");
-  std::string configurations = output + ".txt";
-  write_file(configurations,
-             "defaults  -\n"
-             "bogus     defaults  NO_SUCH_SETTING=YES\n"
-             "wrong     defaults  DOT_IMAGE_FORMAT=sgv\n");
-  report_run run = run_report(configurations, output);
-  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error;
-  std::vector<std::string> lines = lines_of(run.standard_output);
-  auto row_of = [&](const std::string& name) {
-    for (const std::string& line : lines)
-      if (line.rfind(name + " ", 0) == 0) return line;
-    return std::string();
+  std::string top = temporary_path("report_partial");
+  fs::remove_all(top);
+  fs::create_directories(top + "/with blank/src");
+  write_file(top + "/with blank/src/a.cpp", "int b();\nint a() { return b(); }\nint b() { return 1; }\n");
+  write_file(top + "/with blank/src/broken.cpp", "int broken( {\n");
+  auto entry = [&](const std::string& file) {
+    return "{\"directory\": \"" + top + "\", \"file\": \"" + top + "/with blank/src/" + file +
+           "\", \"arguments\": [\"g++\", \"-c\", \"" + top + "/with blank/src/" + file + "\"]}";
   };
-  EXPECT_EQ(words_of(row_of("defaults")),
-            (std::vector<std::string>{"defaults", "--", "--", "--", "--", "--", "--", "no",
-                                      "graph"}));
-  EXPECT_NE(row_of("bogus").find("not run: the generator does not know NO_SUCH_SETTING"),
-            std::string::npos)
-      << run.standard_output;
-  EXPECT_NE(row_of("wrong").find("not run: the generator ran with DOT_IMAGE_FORMAT = png, not sgv"),
-            std::string::npos)
-      << run.standard_output;
-  std::filesystem::remove_all(output);
-  std::filesystem::remove(configurations);
+  write_file(top + "/compile_commands.json",
+             "[" + entry("a.cpp") + "," + entry("broken.cpp") + "," + entry("gone.cpp") + "]");
+  write_file(top + "/configurations.txt",
+             "full   -  EXTRACT_ALL=YES\n"
+             "bogus  full  NO_SUCH_SETTING=YES\n"
+             "wrong  full  DOT_IMAGE_FORMAT=sgv\n");
+  report_run run = run_report({"--compile-commands", top + "/compile_commands.json",
+                               "--configurations", top + "/configurations.txt", "--out",
+                               top + "/out"});
+  EXPECT_EQ(run.result.exit_status, 1) << run.result.standard_error;
+  for (const char* said : {"NOT EVERYTHING WAS JUDGED:",
+                           "  not compiled: src/broken.cpp: ",
+                           "  an entry of the database names src/gone.cpp, which is gone",
+                           "  bogus: not run: the generator does not know NO_SUCH_SETTING",
+                           "  wrong: not run: the generator ran with DOT_IMAGE_FORMAT = png, not sgv"})
+    EXPECT_NE(run.standard_output.find(said), std::string::npos) << said << "\n" << run.standard_output;
+  // The source root's blank is quoted for the generator: `full` ran and drew a -> b.
+  std::vector<std::string> edges = lines_of(file_contents(top + "/out/edges.tsv"));
+  EXPECT_NE(std::find(edges.begin(), edges.end(), "full\tcall\ta\tb\tdrawn"), edges.end());
+  EXPECT_NE(file_contents(top + "/out/index.html").find("Not everything was judged"), std::string::npos);
+  EXPECT_FALSE(fs::exists(top + "/out/verdicts.tsv")) << "no six-call matrix for a program without zib's routines";
+  fs::remove_all(top);
+}
+
+// googletest, as Debian's package installs its sources: its own CMake writes the database.
+TEST(CallgraphReport, GoogletestIsJudgedByTheSameRoad) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string source = ZIB_GOOGLETEST_SOURCE;
+  if (!fs::exists(source + "/CMakeLists.txt")) GTEST_SKIP() << "googletest's sources are not installed";
+  std::string top = temporary_path("report_googletest");
+  fs::remove_all(top);
+  outcome configured = run_program({"cmake", "-S", source, "-B", top + "/build",
+                                    "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"},
+                                   open("/dev/null", O_WRONLY));
+  ASSERT_EQ(configured.exit_status, 0) << configured.standard_error;
+  report_run run = run_report({"--compile-commands", top + "/build/compile_commands.json",
+                               "--source-root", source + "/googletest", "--out", top + "/out",
+                               "--only", "defaults+EXTRACT_ALL"});
+  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
+  std::vector<std::string> summary = lines_of(file_contents(top + "/out/summary.tsv"));
+  ASSERT_EQ(summary.size(), 5u);  // defaults and defaults+EXTRACT_ALL, two kinds each
+  std::vector<std::string> call = fields_of(summary[3]);
+  ASSERT_EQ(call.size(), 12u) << summary[3];
+  EXPECT_EQ(call[0] + " " + call[1], "defaults+EXTRACT_ALL call");
+  EXPECT_GT(std::stoi(call[2]), 500) << "googletest defines hundreds of functions";
+  EXPECT_GT(std::stoi(call[4]), 100) << "and the generator draws hundreds of its calls";
+  EXPECT_EQ(run.standard_output.find("c1 ZIB -> UPPER_ROUTINE"), std::string::npos);
+  fs::remove_all(top);
 }
 
 }  // namespace

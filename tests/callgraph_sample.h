@@ -9,7 +9,10 @@ inline report::report sample_report() {
   using verdict::shown;
   report::report r;
   r.generator = "doxygen 1.9.4";
+  r.source_root = "/top/src";
+  r.has_structure = true;
   r.notes.push_back("least: found");
+  r.truth.functions.resize(3);
 
   report::row mixed;
   mixed.configuration = "full+SHOW_FILES=NO";
@@ -28,6 +31,20 @@ inline report::report sample_report() {
          {caller_graphs[i], page(caller_graphs[i], "upper_8cpp.html#a87beed4873da7f4e171f2ab5597c9207")}});
   }
   mixed.verdict.notes.push_back("ZIB -> UPPER_ROUTINE: the XML lists it <here>");
+  using call_judge::edge_verdict;
+  using dot_graph::graph_kind;
+  mixed.calls.edges = {
+      {graph_kind::call, "a", "b", edge_verdict::drawn, "", ""},
+      {graph_kind::call, "a", "c", edge_verdict::missed, "src/a.cpp:3", "a call written by name, not seen"},
+      {graph_kind::call, "a", "d", edge_verdict::reference, "src/a.cpp:4", "an address taken, not a call"},
+      {graph_kind::call, "a", "e", edge_verdict::invented, "src/a.cpp:5",
+       "a name read as a call (a variable, member, parameter or macro)"},
+      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", ""},
+      {graph_kind::caller, "a", "c", edge_verdict::no_graph, "src/a.cpp:3", "the callee is not documented"},
+  };
+  mixed.calls.call = {3, 1, {{edge_verdict::drawn, 1}, {edge_verdict::missed, 1},
+                             {edge_verdict::reference, 1}, {edge_verdict::invented, 1}}};
+  mixed.calls.caller = {3, 2, {{edge_verdict::drawn, 1}, {edge_verdict::no_graph, 1}}};
   r.rows.push_back(mixed);
 
   report::row broken;

@@ -38,6 +38,9 @@ TEST(StructureSvg, DrawsEachCallAsTheGeneratorsGraphsShowIt) {
     EXPECT_NE(edges[ignored].find("stroke-dasharray"), std::string::npos);
   }
 
+  EXPECT_NE(test_support::file_contents(path).find("left out of a graph that was drawn"),
+            std::string::npos) << "the picture has its legend";
+
   ASSERT_TRUE(structure_svg::write(r.rows[1], path, error)) << error;
   edges = edges_of(test_support::file_contents(path));
   ASSERT_EQ(edges.size(), 6u);

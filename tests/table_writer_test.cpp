@@ -34,4 +34,16 @@ TEST(TableWriter, ReadsIn100ColumnsWithALegendAndTheNotes) {
   EXPECT_NE(text.find("\n    "), std::string::npos);
 }
 
+TEST(TableWriter, TheSummaryIsTheSameRowsInColumns) {
+  report::report r = sample_report();
+  std::string text = table_writer::write_summary(r, summary::rows_of(r));
+  std::vector<std::string> lines = test_support::lines_of(text);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(words_of(lines[1]), (std::vector<std::string>{"full+SHOW_FILES=NO", "call", "1", "1",
+                                                          "1", "0", "1", "1", "0", "0.333",
+                                                          "0.500"}));
+  EXPECT_EQ(words_of(lines[3]), (std::vector<std::string>{"broken", "call", "not", "run"}));
+}
+
 }  // namespace

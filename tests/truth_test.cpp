@@ -1,19 +1,25 @@
 #include "model/truth.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "model/call_structure.h"
-#include "writers/tsv_writer.h"
+#include "model/names.h"
 #include "model/verdict.h"
+#include "readers/compile_database.h"
+#include "runs/truth_compile.h"
+#include "writers/tsv_writer.h"
 
 #include "test_support.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using test_support::file_contents;
+using test_support::write_file;
 
 truth::unit_files unit(const std::string& name, bool with_dump = false) {
   truth::unit_files u;
@@ -25,10 +31,11 @@ truth::unit_files unit(const std::string& name, bool with_dump = false) {
   if (with_dump)
     u.references = gcc_ipa_dump::address_references(
         file_contents(std::string(ZIB_CALLGRAPH_FIXTURE "/truth/") + name + ".cpp.000i.cgraph"));
+  u.directory = "/top";
   return u;
 }
 
-TEST(Truth, NamesFunctionsAsTheGeneratorDoes) {
+TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
   struct name_case {
     const char* symbol;
     const char* signature;
@@ -40,16 +47,28 @@ TEST(Truth, NamesFunctionsAsTheGeneratorDoes) {
        "anonymous_namespace{sample.cpp}::helper"},
       {"_ZN2ns4copyILm4EEEvRAT__c", "", "/top/src/sample.h", "ns::copy"},
       {"main", "int main()", "/top/src/main.cpp", "main"},
+      {"_ZN2ns3BoxIiE3setEi", "", "", "ns::Box::set"},            // a member of a class template
+      {"_ZNK1ScvbEv", "", "", "S::operator bool"},                 // a conversion
+      {"_ZltIiEbRK1XIT_ES4_", "", "", "operator<"},                // an operator template
+      {"_ZN1SD2Ev", "", "", "S::~S"},
+      {"_Zli3_kmy", "", "", "operator\"\" _km"},                   // a user-defined literal
   };
   for (const name_case& c : cases)
-    EXPECT_EQ(truth::generator_name(c.symbol, c.signature, c.file), c.name) << c.symbol;
+    EXPECT_EQ(names::generator_name(c.symbol, c.signature, c.file), c.name) << c.symbol;
+  EXPECT_EQ(names::without_template_arguments("testing::Matcher< const T & >::Matcher"),
+            "testing::Matcher::Matcher");
+  EXPECT_EQ(names::without_template_arguments("Stream::operator<<"), "Stream::operator<<");
+  EXPECT_EQ(names::last_component("anonymous_namespace{a::cpp}::f"), "f");
+  EXPECT_EQ(names::parameters_in_signature("void ns::copy(char (&)[size]) [with long unsigned int size = 4]"),
+            "(char (&)[size])");
+  EXPECT_EQ(names::parameter_count("(void (*)(int, int), int)"), 2);
 }
 
-// Calls within src/ are direct; those into the C and C++ libraries leave src/; a call to a
+// Calls within the root are direct; those into the C and C++ libraries leave it; a call to a
 // function two platforms' units define is a call of each.
 TEST(Truth, PutsTheUnitsTogetherIntoTheProgramsCallGraph) {
   truth::program p = truth::build(
-      {unit("sample", true), unit("other_posix"), unit("other_win32")}, "/top");
+      {unit("sample", true), unit("other_posix"), unit("other_win32")}, "/top/src");
   std::vector<std::string> names;
   for (const truth::function& f : p.functions) names.push_back(f.name + " " + f.file + ":" + std::to_string(f.line));
   EXPECT_EQ(names, (std::vector<std::string>{"anonymous_namespace{sample.cpp}::helper src/sample.cpp:5",
@@ -76,8 +95,8 @@ TEST(Truth, PutsTheUnitsTogetherIntoTheProgramsCallGraph) {
                        "indirect ns::run -> (through a pointer) src/sample.cpp:12",
                        "direct ns::run -> ns::other src/sample.cpp:13 src/other_posix.cpp",
                        "direct ns::run -> ns::other src/sample.cpp:13 src/other_win32.cpp",
-                       "outside ns::run -> std::basic_string_view<char, std::char_traits<char> "
-                       ">::basic_string_view src/sample.cpp:14",
+                       "outside ns::run -> std::basic_string_view::basic_string_view "
+                       "src/sample.cpp:14",
                    }));
 
   ASSERT_EQ(p.references.size(), 1u);
@@ -85,18 +104,194 @@ TEST(Truth, PutsTheUnitsTogetherIntoTheProgramsCallGraph) {
   EXPECT_EQ(p.functions[p.references[0].to].name, "anonymous_namespace{sample.cpp}::helper");
 }
 
-}  // namespace
+// A small project compiled by the real GCC, as the audit compiles one: each thing real C++ makes
+// hard to match, once.
+class TruthOfAProject : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    top = test_support::temporary_path("truth_project");
+    fs::remove_all(top);
+    fs::create_directories(top + "/project/include");
+    write_file(top + "/project/include/shapes.h",
+               "#pragma once\n"
+               "namespace geo {\n"
+               "struct Shape {\n"
+               "  double area() const;\n"
+               "  int id() const { return VALUE; }\n"
+               "  struct Inner { int poke(); };\n"
+               "};\n"
+               "int twice(int x);\n"
+               "double twice(double x);\n"
+               "template <class T>\n"
+               "T pick(T a) { return a; }\n"
+               "inline int shared() { return 2; }\n"
+               "}\n");
+    write_file(top + "/project/a.cpp",
+               "#include \"shapes.h\"\n"
+               "namespace geo {\n"
+               "int twice(int x) { return x * 2; }\n"
+               "double twice(double x) { return x * 2; }\n"
+               "double Shape::area() const {\n"
+               "  return twice(id()) + twice(1.5) + pick(1) + pick(2.5) + shared();\n"
+               "}\n"
+               "int Shape::Inner::poke() { return shared(); }\n"
+               "}\n"
+               "static int helper() { return geo::shared(); }\n"
+               "namespace { int hidden() { return helper(); } }\n"
+               "int main() { return hidden(); }\n");
+    write_file(top + "/project/b.cpp",
+               "#include \"shapes.h\"\n"
+               "static int helper() { return geo::shared(); }\n"
+               "namespace { int hidden() { return helper(); } }\n"
+               "int from_b() { return hidden(); }\n");
+    write_file(top + "/project/part1.cpp", "int first() { return 1; }\n");
+    write_file(top + "/project/part2.cpp", "int first();\nint second() { return first(); }\n");
+    write_file(top + "/project/unity.cpp", "#include \"part1.cpp\"\n#include \"part2.cpp\"\n");
+    write_file(top + "/project/broken.cpp", "int broken( { return 0; }\n");
+    // Entries as a clang build writes them: flags GCC does not take, which the truth leaves out.
+    std::string entries;
+    for (const char* file : {"a.cpp", "b.cpp", "unity.cpp", "broken.cpp"})
+      entries += std::string(entries.empty() ? "" : ",\n") + "{\"directory\": \"" + top +
+                 "/build\", \"file\": \"../project/" + file +
+                 "\", \"command\": \"/usr/bin/clang++ -DVALUE=3 -I../project/include -std=c++20 "
+                 "-O2 -fcolor-diagnostics -Weverything -MD -MF x.d -o x.o -c ../project/" +
+                 file + "\"}";
+    fs::create_directories(top + "/build");
+    write_file(top + "/build/compile_commands.json", "[" + entries + "]\n");
+    compile_database::database d = compile_database::read(top + "/build/compile_commands.json");
+    ASSERT_EQ(d.error, "");
+    units = truth_compile::compile(d.entries, top + "/truth", 4);
+    std::vector<truth::unit_files> files;
+    for (const truth_compile::unit& u : units) {
+      if (!u.compiled) continue;
+      truth::unit_files f;
+      std::string error;
+      ASSERT_TRUE(gcc_callgraph::read(file_contents(u.callgraph), f.callgraph, error)) << error;
+      f.references = gcc_ipa_dump::address_references(file_contents(u.dump));
+      f.directory = u.directory;
+      files.push_back(std::move(f));
+    }
+    program = truth::build(files, top + "/project");
+  }
 
-namespace {
+  static std::vector<std::string> functions() {
+    std::vector<std::string> found;
+    for (const truth::function& f : program.functions)
+      found.push_back(f.name + f.parameters + " " + f.file + ":" + std::to_string(f.line));
+    std::sort(found.begin(), found.end());
+    return found;
+  }
 
-// The compiler's own call graph of zib, made by the build.
+  static std::set<std::string> calls() {
+    std::set<std::string> found;
+    for (const truth::call& c : program.calls)
+      if (c.kind == truth::call_kind::direct)
+        found.insert(program.functions[c.caller].name + " -> " + c.callee_name +
+                     program.functions[c.callee].parameters + " (" +
+                     program.functions[c.callee].file + ")");
+    return found;
+  }
+
+  static std::string top;
+  static std::vector<truth_compile::unit> units;
+  static truth::program program;
+};
+std::string TruthOfAProject::top;
+std::vector<truth_compile::unit> TruthOfAProject::units;
+truth::program TruthOfAProject::program;
+
+TEST_F(TruthOfAProject, ClangsFlagsAreLeftOutAndTheEntrysOwnKept) {
+  compile_database::entry e{top + "/build", top + "/project/a.cpp",
+                            compile_database::split_command(
+                                "clang++ -DVALUE=3 -I ../project/include -isystem /opt/x "
+                                "-std=c++20 -O2 -fcolor-diagnostics -MD -MF x.d -o x.o -c a.cpp")};
+  EXPECT_EQ(truth_compile::arguments_for(e, "/out/1"),
+            (std::vector<std::string>{"g++", "-DVALUE=3", "-I", "../project/include", "-isystem",
+                                      "/opt/x", "-std=c++20", "-O0", "-fcallgraph-info",
+                                      "-fdump-ipa-cgraph", "-w", "-fdiagnostics-color=never", "-c",
+                                      top + "/project/a.cpp", "-o", "/out/1/unit.o", "-dumpdir",
+                                      "/out/1/"}));
+  e.arguments = {"/usr/bin/x86_64-w64-mingw32-g++-posix", "-c", "a.cpp"};
+  EXPECT_EQ(truth_compile::arguments_for(e, "/o").front(), "/usr/bin/x86_64-w64-mingw32-g++-posix");
+  e.file = top + "/project/c.c";
+  e.arguments = {"clang", "-c", "c.c"};
+  EXPECT_EQ(truth_compile::arguments_for(e, "/o").front(), "gcc");
+}
+
+TEST_F(TruthOfAProject, AUnitThatDoesNotCompileIsNamedWithItsErrorsAndTheRestGoOn) {
+  ASSERT_EQ(units.size(), 4u);
+  EXPECT_TRUE(units[0].compiled && units[1].compiled && units[2].compiled);
+  EXPECT_FALSE(units[3].compiled);
+  EXPECT_EQ(units[3].file, top + "/project/broken.cpp");
+  EXPECT_NE(units[3].errors.find("broken.cpp:1"), std::string::npos) << units[3].errors;
+  EXPECT_NE(units[3].errors.find("error"), std::string::npos) << units[3].errors;
+}
+
+// Each function once, where it is defined: a header's inline function compiled into two units
+// and both instantiations of a template are one; overloads, and static and anonymous-namespace
+// functions of one name in two files, stay apart; members in the class body and out of line
+// and nested classes are named by their scopes; a unity unit's functions are its parts'.
+TEST_F(TruthOfAProject, EveryFunctionOnceWhereItIsDefined) {
+  EXPECT_EQ(functions(), (std::vector<std::string>{
+                             "anonymous_namespace{a.cpp}::hidden() project/a.cpp:11",
+                             "anonymous_namespace{b.cpp}::hidden() project/b.cpp:3",
+                             "first() project/part1.cpp:1",
+                             "from_b() project/b.cpp:4",
+                             "geo::Shape::Inner::poke() project/a.cpp:8",
+                             "geo::Shape::area() const project/a.cpp:5",
+                             "geo::Shape::id() const project/include/shapes.h:5",
+                             "geo::pick(T) project/include/shapes.h:11",
+                             "geo::shared() project/include/shapes.h:12",
+                             "geo::twice(double) project/a.cpp:4",
+                             "geo::twice(int) project/a.cpp:3",
+                             "helper() project/a.cpp:10",
+                             "helper() project/b.cpp:2",
+                             "main() project/a.cpp:12",
+                             "second() project/part2.cpp:2",
+                         }));
+}
+
+TEST_F(TruthOfAProject, EachCallGoesToTheFunctionTheCompilerChose) {
+  std::set<std::string> c = calls();
+  for (const char* expected : {
+           "geo::Shape::area -> geo::twice(int) (project/a.cpp)",
+           "geo::Shape::area -> geo::twice(double) (project/a.cpp)",
+           "geo::Shape::area -> geo::pick(T) (project/include/shapes.h)",
+           "geo::Shape::area -> geo::Shape::id() const (project/include/shapes.h)",
+           "geo::Shape::Inner::poke -> geo::shared() (project/include/shapes.h)",
+           "helper -> geo::shared() (project/include/shapes.h)",
+           "anonymous_namespace{a.cpp}::hidden -> helper() (project/a.cpp)",
+           "anonymous_namespace{b.cpp}::hidden -> helper() (project/b.cpp)",
+           "second -> first() (project/part1.cpp)",
+       })
+    EXPECT_TRUE(c.count(expected)) << expected;
+  EXPECT_FALSE(c.count("anonymous_namespace{a.cpp}::hidden -> helper() (project/b.cpp)"));
+  EXPECT_FALSE(c.count("anonymous_namespace{b.cpp}::hidden -> helper() (project/a.cpp)"));
+}
+
+// The compiler's own call graph of zib, from its compile database, as the callgraph target
+// makes it.
 truth::program zibs_truth() {
-  truth::program p;
-  std::vector<std::string> not_compiled;
-  std::string error;
-  EXPECT_TRUE(truth::read_directory(ZIB_CALLGRAPH_TRUTH_DIR, ZIB_SOURCE_DIR, p, not_compiled, error))
-      << error;
-  return p;
+  std::vector<compile_database::entry> entries;
+  for (const char* path : {ZIB_COMPILE_COMMANDS, ZIB_WINDOWS_COMPILE_COMMANDS}) {
+    if (std::string(path).empty()) continue;
+    compile_database::database d = compile_database::read(path);
+    EXPECT_EQ(d.error, "");
+    for (const compile_database::entry& e : d.entries)
+      if (e.file.rfind(ZIB_SOURCE_DIR "/src/", 0) == 0) entries.push_back(e);
+  }
+  std::string directory = test_support::temporary_path("zib_truth");
+  std::vector<truth::unit_files> files;
+  for (const truth_compile::unit& u : truth_compile::compile(entries, directory, 8)) {
+    EXPECT_TRUE(u.compiled) << u.file << ": " << u.errors;
+    truth::unit_files f;
+    std::string error;
+    if (!gcc_callgraph::read(file_contents(u.callgraph), f.callgraph, error)) continue;
+    f.directory = u.directory;
+    files.push_back(std::move(f));
+  }
+  fs::remove_all(directory);
+  return truth::build(files, ZIB_SOURCE_DIR "/src");
 }
 
 TEST(Truth, TheCompilerSeesTheStructuresSixCallsWhereTheyAreMade) {

@@ -355,7 +355,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         std::size_t colon = site.rfind(':');
         auto file = with.sources.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));
-        bool spelt = file != with.sources.end() && line >= 1 && line <= file->second.size() &&
+        bool spelt = file == with.sources.end() || line < 1 || line > file->second.size() ||
                      names_word(file->second[line - 1], word);
         e.cause = other_drawn ? "an overload taken for another"
                   : !spelt    ? "a call not written by its name (an operator, a conversion, a "

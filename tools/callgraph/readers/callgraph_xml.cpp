@@ -138,7 +138,13 @@ settings read_settings(const std::string& xml_directory) {
     if (!named(option, "option")) continue;
     std::vector<std::string>& values = result.values[attribute(option, "id")];
     for (xmlNode* value = option->children; value; value = value->next)
-      if (named(value, "value")) values.push_back(text_of(value));
+      if (named(value, "value")) {
+        // A value with blanks in it is written as it would be in the Doxyfile: quoted.
+        std::string text = text_of(value);
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+          text = text.substr(1, text.size() - 2);
+        values.push_back(text);
+      }
   }
   return result;
 }

@@ -1,89 +1,87 @@
 #include "writers/structure_svg.h"
 
-#include <graphviz/gvc.h>
-
-#include <memory>
+#include <filesystem>
+#include <fstream>
 
 #include "model/call_structure.h"
+#include "runs/processes.h"
 
 namespace structure_svg {
 
 namespace {
 
-// One context for the process: graphviz 2.43 keeps a font cache across contexts, and a second
-// context reads what freeing the first one freed.
-GVC_t* context() {
-  static GVC_t* const shared = gvContext();
-  return shared;
-}
-
-struct graph_closer {
-  void operator()(Agraph_t* g) const { agclose(g); }
-};
-
-void set(void* object, const char* name, const std::string& value) {
-  agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()),
-            const_cast<char*>(""));
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
 }
 
 }  // namespace
 
-bool write(const report::row& row, const std::string& path, std::string& error) {
-  std::unique_ptr<Agraph_t, graph_closer> g(
-      agopen(const_cast<char*>("structure"), Agdirected, nullptr));
-  if (!context() || !g) {
-    error = "graphviz cannot start";
-    return false;
+std::string dot_text(const report::row& row) {
+  std::string text = "digraph structure {\n  label=" +
+                     quoted(row.configuration + (row.ran ? "" : " (not run)")) +
+                     "; labelloc=t; fontname=Helvetica;\n"
+                     "  node [shape=box, fontname=Helvetica];\n"
+                     "  edge [fontname=Helvetica, fontsize=9];\n";
+  for (const char* unit : {"upper", "lower"}) {
+    text += std::string("  subgraph cluster_") + unit + " {\n    label=" +
+            (std::string(unit) == "upper" ? "\"upper\"" : "\"lower: module LOWER\"") + ";\n";
+    for (std::string_view routine : call_structure::routines)
+      if (call_structure::unit_of(routine) == unit) text += "    " + std::string(routine) + ";\n";
+    text += "  }\n";
   }
-  set(g.get(), "label", row.configuration + (row.ran ? "" : " (not run)"));
-  set(g.get(), "labelloc", "t");
-  set(g.get(), "fontname", "Helvetica");
-  Agraph_t* upper = agsubg(g.get(), const_cast<char*>("cluster_upper"), 1);
-  Agraph_t* lower = agsubg(g.get(), const_cast<char*>("cluster_lower"), 1);
-  set(upper, "label", "upper");
-  set(lower, "label", "lower: module LOWER");
-  for (std::string_view routine : call_structure::routines) {
-    Agnode_t* n = agnode(call_structure::unit_of(routine) == "upper" ? upper : lower,
-                         const_cast<char*>(std::string(routine).c_str()), 1);
-    set(n, "shape", "box");
-    set(n, "fontname", "Helvetica");
-  }
-
   for (const verdict::call_verdict& c : row.verdict.calls) {
-    Agnode_t* caller = agnode(g.get(), const_cast<char*>(c.caller.c_str()), 0);
-    Agnode_t* callee = agnode(g.get(), const_cast<char*>(c.callee.c_str()), 0);
-    if (!caller || !callee) {
-      error = c.caller + " -> " + c.callee + " is not a call of the structure";
-      return false;
-    }
-    Agedge_t* e = agedge(g.get(), caller, callee, nullptr, 1);
     bool ignored = c.call_graph.result == verdict::shown::ignored ||
                    c.caller_graph.result == verdict::shown::ignored;
     bool unshown = c.call_graph.result == verdict::shown::no_graph ||
                    c.caller_graph.result == verdict::shown::no_graph;
-    if (!row.ran || (unshown && !ignored)) {
-      set(e, "color", "grey60");
-    } else if (ignored) {
-      set(e, "color", "red");
-      set(e, "style", "dashed");
-    }
-    if (row.ran && (ignored || unshown)) {
-      set(e, "label", std::string("call graph: ") + verdict::name_of(c.call_graph.result) +
-                          "\\ncaller graph: " + verdict::name_of(c.caller_graph.result));
-      set(e, "fontname", "Helvetica");
-      set(e, "fontsize", "9");
-      set(e, "fontcolor", ignored ? "red" : "grey40");
+    std::string attributes;
+    if (!row.ran || (unshown && !ignored)) attributes = "color=grey60";
+    else if (ignored) attributes = "color=red, style=dashed";
+    if (row.ran && (ignored || unshown))
+      attributes += std::string(", fontcolor=") + (ignored ? "red" : "grey40") + ", label=" +
+                    quoted(std::string("call graph: ") + verdict::name_of(c.call_graph.result) +
+                           "\\ncaller graph: " + verdict::name_of(c.caller_graph.result));
+    text += "  " + c.caller + " -> " + c.callee + (attributes.empty() ? "" : " [" + attributes + "]") +
+            ";\n";
+  }
+  text +=
+      "  legend [shape=plaintext, fontsize=10, label=<<table border=\"0\" cellspacing=\"2\">"
+      "<tr><td align=\"left\">&#8212; drawn in the caller's call graph and the callee's caller "
+      "graph</td></tr>"
+      "<tr><td align=\"left\"><font color=\"red\">- - left out of a graph that was drawn</font>"
+      "</td></tr>"
+      "<tr><td align=\"left\"><font color=\"grey40\">&#8212; a graph not drawn at all</font>"
+      "</td></tr></table>>];\n"
+      "}\n";
+  return text;
+}
+
+bool write(const report::row& row, const std::string& path, std::string& error) {
+  std::string source = path + ".dot";
+  {
+    std::ofstream out(source, std::ios::binary | std::ios::trunc);
+    out << dot_text(row);
+    if (!out) {
+      error = "cannot write " + source;
+      return false;
     }
   }
-
-  if (gvLayout(context(), g.get(), "dot") != 0) {
-    error = "graphviz cannot lay out the structure";
+  std::string svg = processes::output_of({"dot", "-Tsvg", source});
+  std::error_code ignored;
+  std::filesystem::remove(source, ignored);
+  if (svg.empty()) {
+    error = "graphviz's dot cannot lay out " + source;
     return false;
   }
-  int rendered = gvRenderFilename(context(), g.get(), "svg", path.c_str());
-  gvFreeLayout(context(), g.get());
-  if (rendered != 0) {
-    error = "graphviz cannot write " + path;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << svg;
+  if (!out) {
+    error = "cannot write " + path;
     return false;
   }
   return true;

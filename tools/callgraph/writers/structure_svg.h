@@ -1,6 +1,7 @@
-// A picture of zib's call structure as one run of the generator shows it, laid out and drawn by
-// graphviz: a call drawn in both of its graphs solid, one left out of a graph dashed and red, one
-// with a graph missing grey.
+// A picture of zib's call structure as one run of the generator shows it, with its legend: a call
+// drawn in both of its graphs solid, one left out of a graph dashed and red, one with a graph
+// missing grey. The graph is written as graphviz source and laid out by graphviz's dot in a
+// process of its own, so the same run gives the same bytes.
 #pragma once
 
 #include <string>
@@ -8,6 +9,9 @@
 #include "model/report.h"
 
 namespace structure_svg {
+
+// The picture's graphviz source.
+std::string dot_text(const report::row& row);
 
 // Writes the picture of `row` to `path`. False, with `error`, when graphviz cannot.
 bool write(const report::row& row, const std::string& path, std::string& error);
