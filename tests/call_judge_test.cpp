@@ -8,7 +8,8 @@ using call_judge::edge_verdict;
 using dot_graph::graph_kind;
 
 // a() calls b() and c(), hands d's address to a library and has a local variable named e; it
-// also names y, which is declared and defined nowhere, and t, a template never instantiated.
+// also names y, which is declared and defined nowhere, t, a template never instantiated, and
+// the macro STAMP, whose call in a header the generator takes for a function's definition.
 // p() is defined once per platform file: both call b(), only the Windows one calls q(). z() is in
 // a file that did not compile.
 struct judge_fixture {
@@ -51,6 +52,7 @@ struct judge_fixture {
                   member("e", "a.html#a10", "src/a.cpp", 10),
                   member("y", "a_8h.html#a3", "src/a.h", 3, false),
                   member("t", "a_8h.html#a4", "src/a.h", 4),
+                  member("STAMP", "a_8h.html#a6", "src/a.h", 6),
                   member("p", "p.html#a1", "src/p_posix.cpp", 1),
                   member("q", "p.html#a5", "src/p_win32.cpp", 5),
                   member("z", "z.html#a1", "src/z.cpp", 1)};
@@ -60,7 +62,8 @@ struct judge_fixture {
                 {"a", "d", "a.html#a1", "a.html#a9"},
                 {"a", "e", "a.html#a1", "a.html#a10"},
                 {"a", "y", "a.html#a1", "a_8h.html#a3"},
-                {"a", "t", "a.html#a1", "a_8h.html#a4"}}},
+                {"a", "t", "a.html#a1", "a_8h.html#a4"},
+                {"a", "STAMP", "a.html#a1", "a_8h.html#a6"}}},
               {graph_kind::call, "p", "p.html#a1", {{"p", "b", "p.html#a1", "a.html#a7"}}},
               {graph_kind::caller, "b", "a_8h.html#a7", {{"a", "b", "a.html#a1", "a_8h.html#a7"}}},
               {graph_kind::caller, "a", "a.html#a1", {{"z", "a", "z.html#a1", "a.html#a1"}}}};
@@ -74,7 +77,7 @@ struct judge_fixture {
 
 TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
   judge_fixture f;
-  call_judge::judgement j = call_judge::judge(f.graphs, f.documented, f.truth, f.with);
+  call_judge::judgement j = call_judge::judge(f.graphs, f.documented, f.truth, f.with, {"STAMP"});
   struct expected_edge {
     graph_kind graph;
     const char* caller;
@@ -83,6 +86,7 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
     const char* where;
     const char* cause;
   } expected[] = {
+      {graph_kind::call, "a", "STAMP", edge_verdict::invented, "", "a name that is no function"},
       {graph_kind::call, "a", "b", edge_verdict::drawn, "", ""},
       {graph_kind::call, "a", "c", edge_verdict::missed, "src/a.cpp:3",
        "a call written by name, not seen"},
@@ -94,7 +98,9 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
       {graph_kind::call, "a", "t", edge_verdict::not_judged, "",
        "t (src/a.h:4): no definition the compiler emitted (a template never instantiated, an "
        "inline function never called, or code the preprocessor leaves out)"},
-      {graph_kind::call, "a", "y", edge_verdict::invented, "src/a.cpp:5", "a name that is no function"},
+      {graph_kind::call, "a", "y", edge_verdict::not_judged, "",
+       "y (src/a.h:3): declared, and defined nowhere the compiler saw (pure virtual, or defined "
+       "outside the source root)"},
       {graph_kind::call, "p in src/p_posix.cpp", "b", edge_verdict::drawn, "", ""},
       // Drawn from the POSIX p's graph, which is the Windows p's too: drawn for both.
       {graph_kind::call, "p in src/p_win32.cpp", "q", edge_verdict::missed, "src/p_win32.cpp:3",
@@ -124,6 +130,10 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
   EXPECT_EQ(j.merged,
             (std::vector<std::string>{"p: one function for src/p_posix.cpp:1 and src/p_win32.cpp:1"}));
   EXPECT_EQ(j.twice, (std::vector<std::string>{"b (src/a.cpp:7): on a.html#a7 and a_8h.html#a7"}));
+  EXPECT_NE(std::find(j.unmatched.begin(), j.unmatched.end(),
+                      "STAMP (src/a.h:6): no function of the code: a call of the macro STAMP read "
+                      "as a function's definition"),
+            j.unmatched.end());
   EXPECT_EQ(j.call.functions, 8u);
   EXPECT_EQ(j.call.graphs, 3u);  // a and both p
   EXPECT_EQ(j.caller.graphs, 2u);  // a and b

@@ -52,6 +52,7 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
       {"_ZltIiEbRK1XIT_ES4_", "", "", "operator<"},                // an operator template
       {"_ZN1SD2Ev", "", "", "S::~S"},
       {"_Zli3_kmy", "", "", "operator\"\" _km"},                   // a user-defined literal
+      {"_ZN7testing7TempDirB5cxx11Ev", "", "", "testing::TempDir"},  // an ABI tag
   };
   for (const name_case& c : cases)
     EXPECT_EQ(names::generator_name(c.symbol, c.signature, c.file), c.name) << c.symbol;

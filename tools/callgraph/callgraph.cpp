@@ -180,7 +180,8 @@ report::row read_run(const std::string& name, const fs::path& directory,
   if (has_structure)
     row.verdict = verdict::judge(graphs.graphs, row.ran ? functions.list : decltype(functions.list){},
                                  doxygen_run::skipped_graphs(log));
-  if (row.ran) row.calls = call_judge::judge(graphs.graphs, documented, by.truth, by.context);
+  if (row.ran)
+    row.calls = call_judge::judge(graphs.graphs, documented, by.truth, by.context, functions.macros);
   clock.judging += seconds_since(start);
   clock.judging_memory = own_peak_memory_kib();
   return row;

@@ -101,7 +101,7 @@ const char* name_of(edge_verdict v) {
 
 judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
-                const context& with) {
+                const context& with, const std::vector<std::string>& macros) {
   judgement result;
   const std::size_t none = functions.size();
   auto position = [&](std::size_t t) {
@@ -138,7 +138,12 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
           if (truth.functions[t].line == f.line) first.push_back(t);
         if (!first.empty() && first.size() < s.definitions.size()) s.definitions = first;
       }
-      if (s.definitions.empty()) {
+      bool macro = std::binary_search(macros.begin(), macros.end(), f.name);
+      if (s.definitions.empty() && macro) {
+        s.no_function = true;
+        s.why = described + ": no function of the code: a call of the macro " + f.name +
+                " read as a function's definition";
+      } else if (s.definitions.empty()) {
         s.judged = false;
         auto skipped = with.files_not_judged.find(file);
         s.why = described + (skipped != with.files_not_judged.end()
@@ -153,26 +158,27 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       if (named != by_name.end()) {
         int count = names::parameter_count(f.arguments);
         for (std::size_t t : named->second)
-          if (named->second.size() == 1 ||
-              names::parameter_count(truth.functions[t].parameters) == count)
+          if (count < 0 ? named->second.size() == 1
+                        : names::parameter_count(truth.functions[t].parameters) == count)
             s.definitions.push_back(t);
       }
       if (s.definitions.empty()) {
-        s.no_function = true;
-        s.why = described + ": no function of the code (declared there, defined nowhere the "
-                            "compiler saw)";
+        s.judged = false;
+        s.why = described + ": declared, and defined nowhere the compiler saw (pure virtual, or "
+                            "defined outside the source root)";
       }
     }
     for (std::size_t t : s.definitions) members[t].push_back(m);
   }
 
-  // A definition no documented function stands for, of the name of one that has its own: the
-  // generator has merged the two (one per platform file).
+  // A definition no documented function stands for, in another file than one of its name that
+  // has its own: the generator has merged the two (one per platform file).
   for (std::size_t t = 0; t < truth.functions.size(); ++t) {
     if (!members[t].empty()) continue;
     for (std::size_t m = 0; m < functions.size(); ++m) {
       if (stands[m].definitions.empty() ||
-          truth.functions[t].name != names::without_template_arguments(functions[m].qualified_name))
+          truth.functions[t].name != names::without_template_arguments(functions[m].qualified_name) ||
+          truth.functions[stands[m].definitions.front()].file == truth.functions[t].file)
         continue;
       result.merged.push_back(functions[m].qualified_name + ": one function for " +
                               position(stands[m].definitions.front()) + " and " + position(t));
@@ -242,6 +248,22 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       callees_of[c.caller].push_back(c.callee);
   std::set<std::pair<std::size_t, std::size_t>> references;
   for (const truth::reference& r : truth.references) references.insert({r.from, r.to});
+  // Calls through a pointer, by their caller: a virtual call is one.
+  std::map<std::size_t, std::vector<std::pair<std::string, int>>> indirect_calls;
+  for (const truth::call& c : truth.calls)
+    if (c.kind == truth::call_kind::indirect) indirect_calls[c.caller].emplace_back(c.file, c.line);
+  // Whether one of `callers` calls through a pointer at a line that names `word`.
+  auto calls_through_pointer = [&](const std::vector<std::size_t>& callers, const std::string& word) {
+    for (std::size_t x : callers)
+      for (const auto& [file, line] : indirect_calls[x]) {
+        auto lines = with.sources.find(file);
+        if (lines != with.sources.end() && line >= 1 &&
+            static_cast<std::size_t>(line) <= lines->second.size() &&
+            names_word(lines->second[static_cast<std::size_t>(line) - 1], word))
+          return true;
+      }
+    return false;
+  };
   auto any_pair = [&](const std::vector<std::size_t>& from, const std::vector<std::size_t>& to,
                       const auto& relation) {
     for (std::size_t a : from)
@@ -255,7 +277,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   std::set<std::tuple<graph_kind, end_key, end_key>> seen;
   std::set<std::tuple<graph_kind, std::size_t, std::size_t>> drawn_calls;
   std::set<std::string> unmatched;
-  std::vector<edge> invented_or_not;
+  // The ends of the edges invented between functions: the caller's definitions and the word the
+  // callee is called by, to tell an overload taken for another among the missed calls.
+  std::vector<std::tuple<graph_kind, std::vector<std::size_t>, std::string>> invented_ends;
   for (const dot_graph::graph& g : graphs)
     for (const dot_graph::call& c : g.calls) {
       std::size_t a = member_of(c.caller_page), b = member_of(c.callee_page);
@@ -301,28 +325,38 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       } else if (any_pair(stands[a].definitions, stands[b].definitions, calls)) {
         for (std::size_t x : stands[a].definitions)
           for (std::size_t y : stands[b].definitions) drawn_calls.insert({g.kind, x, y});
+      } else if ((functions[b].page.rfind("class", 0) == 0 ||
+                  functions[b].page.rfind("struct", 0) == 0) &&
+                 calls_through_pointer(stands[a].definitions,
+                                       spelled(truth.functions[stands[b].definitions.front()].name))) {
+        // A member called through a pointer at a line that names it: a virtual call, which the
+        // compiler binds only at run time.
+        e.cause = "a virtual call";
+        e.where = caller_line(e.callee);
       } else {
         bool reference = any_pair(stands[a].definitions, stands[b].definitions, references);
         e.verdict = reference ? edge_verdict::reference : edge_verdict::invented;
         e.where = caller_line(e.callee);
         if (reference) {
           e.cause = "an address taken, not a call";
-        } else if (stands[a].definitions == stands[b].definitions) {
-          e.cause = "a function drawn calling itself";
         } else {
           // Does the caller call another function that is written the same way?
-          std::string word = spelled(e.callee);
+          const truth::function& callee = truth.functions[stands[b].definitions.front()];
+          std::string word = spelled(callee.name);
           bool same_name = false, same_word = false;
           for (std::size_t x : stands[a].definitions)
             for (std::size_t y : callees_of[x]) {
-              same_name |= truth.functions[y].name == truth.functions[stands[b].definitions[0]].name;
+              same_name |= truth.functions[y].name == callee.name;
               same_word |= spelled(truth.functions[y].name) == word;
             }
           e.cause = same_name   ? "an overload taken for another"
                     : same_word ? "a function of the same name in another scope taken for it"
+                    : stands[a].definitions == stands[b].definitions
+                        ? "a function drawn calling itself"
                     : !e.where.empty()
                         ? "a name read as a call (a variable, member, parameter or macro)"
                         : "no line of the caller names it";
+          invented_ends.push_back({g.kind, stands[a].definitions, word});
         }
       }
       result.edges.push_back(e);
@@ -349,9 +383,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       } else {
         std::string word = spelled(truth.functions[callee].name);
         bool other_drawn = false;
-        for (const edge& d : result.edges)
-          other_drawn |= d.graph == k && d.verdict == edge_verdict::invented &&
-                         d.caller == e.caller && spelled(d.callee) == word;
+        for (const auto& [kind, callers, spelling] : invented_ends)
+          other_drawn |= kind == k && spelling == word &&
+                         std::find(callers.begin(), callers.end(), caller) != callers.end();
         std::size_t colon = site.rfind(':');
         auto file = with.sources.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));

@@ -71,9 +71,10 @@ struct context {
   std::map<std::string, std::string> files_not_judged;
 };
 
-// `functions`: the functions the generator documents (those with a page).
+// `functions`: the functions the generator documents (those with a page); `macros`: the names of
+// the macros it documents, whose calls it may read as functions.
 judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
-                const context& with);
+                const context& with, const std::vector<std::string>& macros = {});
 
 }  // namespace call_judge

@@ -123,6 +123,11 @@ std::string generator_name(const std::string& symbol, const std::string& signatu
     }
     name = name.substr(start, open == std::string::npos ? std::string::npos : open - start);
   }
+  // An ABI tag ("f[abi:cxx11]", on what returns a std::string) is no part of the name.
+  for (std::size_t tag = name.find("[abi:"); tag != std::string::npos; tag = name.find("[abi:", tag)) {
+    std::size_t end = name.find(']', tag);
+    name.erase(tag, end == std::string::npos ? std::string::npos : end + 1 - tag);
+  }
   std::string anonymous =
       "anonymous_namespace{" + std::filesystem::path(file).filename().string() + "}";
   replace_all(name, "(anonymous namespace)", anonymous);

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -77,6 +78,11 @@ functions read_directory(const std::string& xml_directory) {
       return result;
     }
     for_each_element(xmlDocGetRootElement(file.get()), [&](xmlNode* node) {
+      if (named(node, "memberdef") && attribute(node, "kind") == "define") {
+        for (xmlNode* child = node->children; child; child = child->next)
+          if (named(child, "name")) result.macros.push_back(text_of(child));
+        return;
+      }
       if (!named(node, "memberdef") || attribute(node, "kind") != "function") return;
       std::string id = attribute(node, "id");
       entry& e = by_id[id];
@@ -119,6 +125,8 @@ functions read_directory(const std::string& xml_directory) {
     }
     return names;
   };
+  std::sort(result.macros.begin(), result.macros.end());
+  result.macros.erase(std::unique(result.macros.begin(), result.macros.end()), result.macros.end());
   for (auto& [id, e] : by_id) {
     e.f.references = names_of(e.reference_ids);
     e.f.referenced_by = names_of(e.referenced_by_ids);
