@@ -63,6 +63,21 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
   EXPECT_EQ(names::parameters_in_signature("void ns::copy(char (&)[size]) [with long unsigned int size = 4]"),
             "(char (&)[size])");
   EXPECT_EQ(names::parameter_count("(void (*)(int, int), int)"), 2);
+  // The generator's spelling of a parameter list and the compiler's come to the same.
+  struct spelling_case {
+    const char* generator;
+    const char* compiler;
+  } spellings[] = {
+      {"(const ::std::string &str, int n=0) const", "(const std::string&, int) const"},
+      {"(signed char c, ::std::ostream *os)", "(signed char, std::ostream*)"},
+      {"(const Message &message)", "(const testing::Message&)"},
+      {"(unsigned int)", "(unsigned int)"},
+      {"(void)", "()"},
+  };
+  for (const spelling_case& c : spellings)
+    EXPECT_EQ(names::comparable_parameters(c.generator), names::comparable_parameters(c.compiler))
+        << c.generator;
+  EXPECT_NE(names::comparable_parameters("(char c)"), names::comparable_parameters("(signed char)"));
 }
 
 // Calls within the root are direct; those into the C and C++ libraries leave it; a call to a

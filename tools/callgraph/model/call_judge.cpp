@@ -154,15 +154,25 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       }
     } else {
       // Only declared where the generator saw it: the definition of that name, where there is one.
+      // Its parameters decide; where they are spelt past recognition, the one of its name with
+      // as many. A deleted function is never defined.
       auto named = by_name.find(qualified);
-      if (named != by_name.end()) {
+      bool deleted = f.arguments.ends_with("=delete");
+      if (named != by_name.end() && !deleted) {
+        std::string wanted = names::comparable_parameters(f.arguments);
         int count = names::parameter_count(f.arguments);
-        for (std::size_t t : named->second)
-          if (count < 0 ? named->second.size() == 1
-                        : names::parameter_count(truth.functions[t].parameters) == count)
+        std::vector<std::size_t> counted;
+        for (std::size_t t : named->second) {
+          if (names::comparable_parameters(truth.functions[t].parameters) == wanted)
             s.definitions.push_back(t);
+          if (names::parameter_count(truth.functions[t].parameters) == count) counted.push_back(t);
+        }
+        if (s.definitions.empty() && counted.size() == 1) s.definitions = counted;
       }
-      if (s.definitions.empty()) {
+      if (s.definitions.empty() && deleted) {
+        s.judged = false;
+        s.why = described + ": deleted, so never defined";
+      } else if (s.definitions.empty()) {
         s.judged = false;
         s.why = described + ": declared, and defined nowhere the compiler saw (pure virtual, or "
                             "defined outside the source root)";

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace names {
 
@@ -154,6 +156,86 @@ std::string parameters_in_signature(const std::string& signature) {
     else if (text[i] == '(' && --depth == 0) return text.substr(i);
   }
   return "";
+}
+
+std::string comparable_parameters(const std::string& parameters) {
+  if (parameters.empty() || parameters[0] != '(') return parameters;
+  // The list's own parentheses, and what follows them.
+  int depth = 0;
+  std::size_t close = 0;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    char c = parameters[i];
+    if (c == '(' || c == '<' || c == '[') ++depth;
+    else if ((c == ')' || c == '>' || c == ']') && --depth == 0) {
+      close = i;
+      break;
+    }
+  }
+  std::vector<std::string> items;
+  std::string item;
+  depth = 0;
+  for (std::size_t i = 1; i < close; ++i) {
+    char c = parameters[i];
+    if (c == '(' || c == '<' || c == '[') ++depth;
+    else if (c == ')' || c == '>' || c == ']') --depth;
+    if (c == ',' && depth == 0) {
+      items.push_back(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  if (!item.empty() || !items.empty()) items.push_back(item);
+  static const std::set<std::string> type_words = {
+      "int",   "char",   "long",   "short", "unsigned", "signed",   "double", "float",
+      "bool",  "void",   "const",  "volatile", "wchar_t", "char8_t", "char16_t", "char32_t",
+      "auto",  "struct", "class",  "enum",  "typename"};
+  std::string out = "(";
+  for (std::size_t n = 0; n < items.size(); ++n) {
+    std::string p = items[n];
+    // A default value.
+    depth = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      char c = p[i];
+      if (c == '(' || c == '<' || c == '[') ++depth;
+      else if (c == ')' || c == '>' || c == ']') --depth;
+      else if (c == '=' && depth == 0) {
+        p.erase(i);
+        break;
+      }
+    }
+    while (!p.empty() && p.back() == ' ') p.pop_back();
+    // A parameter's name: a last word after a type that has words of its own.
+    std::size_t start = p.size();
+    while (start > 0 && name_character(p[start - 1])) --start;
+    std::string last = p.substr(start);
+    std::string before = p.substr(0, start);
+    bool typed_before = before.find_first_not_of(" ") != std::string::npos &&
+                        before.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") !=
+                            std::string::npos;
+    if (!last.empty() && typed_before && !type_words.count(last) &&
+        !(before.size() >= 2 && before.compare(before.size() - 2, 2, "::") == 0))
+      p = before;
+    // Scopes, then blanks.
+    std::string unscoped;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (p[i] == ':' && i + 1 < p.size() && p[i + 1] == ':') {
+        while (!unscoped.empty() && name_character(unscoped.back())) unscoped.pop_back();
+        ++i;
+        continue;
+      }
+      unscoped += p[i];
+    }
+    std::string plain;
+    for (char c : unscoped)
+      if (c != ' ') plain += c;
+    if (plain == "void" && items.size() == 1) plain.clear();
+    out += (n ? "," : "") + plain;
+  }
+  out += ")";
+  for (char c : parameters.substr(close + 1))
+    if (c != ' ') out += c;
+  return out;
 }
 
 int parameter_count(const std::string& parameters) {

@@ -26,6 +26,12 @@ std::string parameters_in_signature(const std::string& signature);
 // How many parameters a parameter list holds: "(char*, unsigned long)" -> 2, "()" -> 0.
 int parameter_count(const std::string& parameters);
 
+// A parameter list in a form both the generator's and the compiler's spelling reduce to: no
+// parameter names, default values, scopes or blanks, qualifiers after it kept:
+// "(const ::std::string &str, int n=0) const" and "(const std::string&, int) const" ->
+// "(conststring&,int)const".
+std::string comparable_parameters(const std::string& parameters);
+
 // `name` without any template argument list: "ns::Box< T >::set" -> "ns::Box::set". The
 // brackets of an operator's own name ("operator<<", "operator->") stay.
 std::string without_template_arguments(const std::string& name);
