@@ -67,8 +67,8 @@ class progress {
   progress() : shown_(isatty(STDERR_FILENO) == 1), start_(clock_type::now()) {}
   void say(const std::string& what, std::size_t done, std::size_t all) {
     if (!shown_) return;
-    std::fprintf(stderr, "\r\033[Kcallgraph_report: %s %zu of %zu, %.0f s", what.c_str(), done, all,
-                 seconds_since(start_));
+    std::fprintf(stderr, "\r\033[Kcallgraph_report: %s %zu of %zu, %.0f s elapsed", what.c_str(),
+                 done, all, seconds_since(start_));
     std::fflush(stderr);
   }
   void clear() {
@@ -218,7 +218,7 @@ class runs {
     clock_type::time_point start = clock_type::now();
     std::vector<doxygen_run::outcome> outcomes =
         doxygen_run::run_all(requests, doxygen_, jobs_, [&](std::size_t n) {
-          shown_.say("the generator's runs:", n, requests.size());
+          shown_.say("configurations run", n, requests.size());
         });
     generator_seconds += seconds_since(start);
     for (const doxygen_run::outcome& o : outcomes)
@@ -423,7 +423,7 @@ int audit(const options::options& o) {
   fs::remove_all(out / "truth", failed);
   std::vector<truth_compile::unit> units = truth_compile::compile(
       judged_entries, (out / "truth").string(), jobs,
-      [&](std::size_t n) { shown.say("compiling the truth: unit", n, judged_entries.size()); });
+      [&](std::size_t n) { shown.say("units compiled", n, judged_entries.size()); });
   report::stage_cost compiling{"compiling the truth", seconds_since(start), 0};
   for (const truth_compile::unit& u : units) compiling.peak_memory_kib = std::max(compiling.peak_memory_kib, u.peak_memory_kib);
 

@@ -64,7 +64,18 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
     if (running.empty()) continue;
     int status = 0;
     rusage usage{};
-    pid_t pid = wait4(-1, &status, 0, &usage);
+    // Waits a second at a time, so the progress line's clock goes on during a long run.
+    pid_t pid = wait4(-1, &status, progress ? WNOHANG : 0, &usage);
+    if (pid == 0) {
+      for (int tick = 0; tick < 20 && pid == 0; ++tick) {
+        usleep(50000);
+        pid = wait4(-1, &status, WNOHANG, &usage);
+      }
+      if (pid == 0) {
+        progress(done);
+        continue;
+      }
+    }
     if (pid < 0) {
       if (errno == EINTR) continue;
       break;
