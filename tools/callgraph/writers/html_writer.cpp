@@ -80,13 +80,13 @@ std::string matrix(const report::report& r) {
       "<tr><th>configuration</th>";
   for (const verdict::call_verdict& c : r.rows.front().verdict.calls)
     page += "<th>" + escaped(c.caller) + "<br>&rarr; " + escaped(c.callee) + "</th>";
-  page += "<th>\"some calls are ignored\"</th><th>picture</th></tr>\n";
+  page += "<th>\"some calls are ignored\"</th></tr>\n";
   for (const report::row& row : r.rows) {
     std::string directory = path_part(row.configuration);
-    page += "<tr><th>" + escaped(row.configuration) + "<br><small>" + escaped(row.description) +
-            "</small></th>";
+    page += "<tr><th>" + escaped(row.configuration) + " <a href=\"" + directory +
+            "/structure.svg\">picture</a><br><small>" + escaped(row.description) + "</small></th>";
     if (!row.ran) {
-      page += "<td colspan=\"" + std::to_string(row.verdict.calls.size() + 2) + "\">not run: " +
+      page += "<td colspan=\"" + std::to_string(row.verdict.calls.size() + 1) + "\">not run: " +
               escaped(row.not_run) + "</td></tr>\n";
       continue;
     }
@@ -95,8 +95,7 @@ std::string matrix(const report::report& r) {
               verdict_cell(row.configuration, "caller", c.caller_graph) + "</td>";
     verdict::message m = verdict::message_of(row.verdict);
     page += std::string("<td") + (m == verdict::message::holds ? " class=\"wrong\"" : "") + ">" +
-            verdict::name_of(m) + "</td>";
-    page += "<td><a href=\"" + directory + "/structure.svg\">structure</a></td></tr>\n";
+            verdict::name_of(m) + "</td></tr>\n";
   }
   page += "</table>\n";
   std::vector<std::string> notes = r.notes;
@@ -158,10 +157,11 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Call graphs of " + escaped(r.source_root) + ": the generator's against the "
       "compiler's</title>\n<style>\n"
-      "body { font-family: sans-serif; max-width: 75em; margin: 1em auto; padding: 0 1em; }\n"
+      "body { font-family: sans-serif; margin: 1em; }\n"
       "table { border-collapse: collapse; max-width: 100%; }\n"
       "td, th { border: 1px solid #bbb; padding: 0.15em 0.4em; vertical-align: top; }\n"
       "th { text-align: left; font-weight: normal; }\n"
+      "th small { display: block; max-width: 22em; }\n"
       "tr:first-child th { font-weight: bold; }\n"
       "td.n { text-align: right; font-variant-numeric: tabular-nums; }\n"
       "td a, td span { display: block; white-space: nowrap; }\n"
