@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "audit.h"
 #include "model/call_judge.h"
 #include "model/call_structure.h"
 #include "model/report.h"
@@ -41,7 +42,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using clock_type = std::chrono::steady_clock;
+using audit::clock_type;
+using audit::judging;
+using audit::own_peak_memory_kib;
+using audit::seconds_since;
+using audit::under;
 
 // The file that marks an out folder as this tool's: it writes and deletes only in such a one.
 constexpr char marker[] = ".callgraph_report";
@@ -49,16 +54,6 @@ constexpr char marker[] = ".callgraph_report";
 int fail(const std::string& why) {
   std::fprintf(stderr, "callgraph_report: %s\n", why.c_str());
   return 2;
-}
-
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-long own_peak_memory_kib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
 }
 
 // One line on standard error that says what runs, where it is a terminal; nothing elsewhere.
@@ -86,16 +81,6 @@ bool write_file(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-bool is_source(const fs::path& p) {
-  static const std::set<std::string> extensions = {".c", ".cc", ".cpp", ".cxx", ".c++", ".C"};
-  return extensions.count(p.extension().string()) > 0;
-}
-
-bool under(const fs::path& path, const fs::path& root) {
-  fs::path relative = path.lexically_relative(root);
-  return !relative.empty() && *relative.begin() != "..";
-}
-
 // The deepest folder that holds every file of the entries.
 fs::path common_folder(const std::vector<compile_database::entry>& entries) {
   fs::path common = fs::path(entries.front().file).parent_path();
@@ -103,88 +88,6 @@ fs::path common_folder(const std::vector<compile_database::entry>& entries) {
     while (!under(fs::path(e.file), common) && common != common.root_path())
       common = common.parent_path();
   return common;
-}
-
-// The settings under every configuration: the root as the generator's input, the graphs on,
-// HTML and XML out, graph sources kept.
-configuration::setting_map common_base(const fs::path& root, const std::vector<fs::path>& excluded) {
-  std::string exclude;
-  for (const fs::path& p : excluded) exclude += (exclude.empty() ? "" : ",") + p.string();
-  configuration::setting_map base = {
-      {"INPUT", root.string()},
-      {"RECURSIVE", "YES"},
-      {"FILE_PATTERNS", "*.c,*.cc,*.cxx,*.cpp,*.c++,*.h,*.hh,*.hxx,*.hpp,*.h++,*.inc,*.ipp"},
-      {"HAVE_DOT", "YES"},
-      {"CALL_GRAPH", "YES"},
-      {"CALLER_GRAPH", "YES"},
-      {"GENERATE_HTML", "YES"},
-      {"GENERATE_XML", "YES"},
-      {"DOT_CLEANUP", "NO"},
-      {"QUIET", "YES"}};
-  if (!exclude.empty()) base["EXCLUDE"] = exclude;
-  return base;
-}
-
-// What every run's edges are judged by: the compiler's call graph and the sources.
-struct judging {
-  truth::program truth;
-  call_judge::context context;
-};
-
-struct stage_clock {
-  double reading = 0, judging = 0;
-  long reading_memory = 0, judging_memory = 0;
-};
-
-// Reads one finished run back into a row. A run counts only where the generator took every
-// setting asked of it; otherwise it ran some other configuration.
-report::row read_run(const std::string& name, const fs::path& directory,
-                     const configuration::setting_map& asked, const doxygen_run::outcome& run,
-                     const judging& by, bool has_structure, stage_clock& clock) {
-  clock_type::time_point start = clock_type::now();
-  report::row row;
-  row.configuration = name;
-  row.ran = run.ran;
-  row.not_run = run.not_run;
-  dot_graph::directory graphs;
-  callgraph_xml::functions functions;
-  std::vector<callgraph_xml::function> documented;
-  std::string log = doxygen_run::log_of(directory.string());
-  row.generator_errors = doxygen_run::error_lines(log);
-  if (row.ran) {
-    callgraph_xml::settings used = callgraph_xml::read_settings((directory / "xml").string());
-    graphs = dot_graph::read_directory((directory / "html").string());
-    functions = callgraph_xml::read_directory((directory / "xml").string());
-    std::string error = !used.error.empty()     ? used.error
-                        : !graphs.error.empty() ? graphs.error
-                                                : functions.error;
-    if (!error.empty()) {
-      row.ran = false;
-      row.not_run = "its output cannot be read: " + error;
-    } else if (configuration::refusal refused =
-                   configuration::setting_not_taken(asked, used.values);
-               !refused.setting.empty()) {
-      row.ran = false;
-      row.not_run = refused.why;
-      std::vector<std::string> said = doxygen_run::lines_mentioning(log, refused.setting);
-      if (!said.empty()) row.not_run += " (it says: " + said.front() + ")";
-    } else {
-      documented = html_pages::documented((directory / "html").string(), functions.list);
-    }
-  }
-  clock.reading += seconds_since(start);
-  clock.reading_memory = own_peak_memory_kib();
-  start = clock_type::now();
-  // A run that does not count has no graphs: its calls read no-graph.
-  if (!row.ran) graphs.graphs.clear();
-  if (has_structure)
-    row.verdict = verdict::judge(graphs.graphs, row.ran ? functions.list : decltype(functions.list){},
-                                 doxygen_run::skipped_graphs(log));
-  if (row.ran)
-    row.calls = call_judge::judge(graphs.graphs, documented, by.truth, by.context, functions.macros);
-  clock.judging += seconds_since(start);
-  clock.judging_memory = own_peak_memory_kib();
-  return row;
 }
 
 // Every run so far, so that a configuration with the settings of an earlier one is not run twice.
@@ -226,7 +129,7 @@ class runs {
     for (std::size_t i = 0; i < fresh.size(); ++i)
       done_.push_back({fresh[i]->settings,
                        {fresh[i]->directory,
-                        read_run(fresh[i]->name, fresh[i]->directory, fresh[i]->settings,
+                        audit::read_run(fresh[i]->name, fresh[i]->directory, fresh[i]->settings,
                                  outcomes[i], by_, has_structure_, clock)}});
     std::vector<done> results;
     for (const wanted& w : batch) results.push_back(*find(w.settings));
@@ -237,7 +140,7 @@ class runs {
 
   double generator_seconds = 0;
   long generator_memory = 0;
-  stage_clock clock;
+  audit::stage_clock clock;
 
  private:
   const done* find(const configuration::setting_map& s) const {
@@ -354,7 +257,7 @@ std::string prepare_out(const fs::path& out) {
   return "";
 }
 
-int audit(const options::options& o) {
+int audit_project(const options::options& o) {
   // The configurations.
   std::string configurations_file = o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
   std::error_code failed;
@@ -410,7 +313,7 @@ int audit(const options::options& o) {
     if (under(folder, root) || folder == root) excluded.push_back(folder);
   if (under(out, root)) excluded.push_back(out);
   configuration::read_result read =
-      configuration::read(file_text(configurations_file), common_base(root, excluded));
+      configuration::read(file_text(configurations_file), audit::common_base(root, excluded));
   if (!read.error.empty()) return fail(configurations_file + ":" + read.error);
   if (std::string error = select(read.configurations, o.only); !error.empty()) return fail(error);
   if (std::string error = prepare_out(out); !error.empty()) return fail(error);
@@ -428,47 +331,19 @@ int audit(const options::options& o) {
   for (const truth_compile::unit& u : units) compiling.peak_memory_kib = std::max(compiling.peak_memory_kib, u.peak_memory_kib);
 
   start = clock_type::now();
-  std::vector<truth::unit_files> unit_files;
   judging by;
-  by.context.source_root = root.string();
-  for (const truth_compile::unit& u : units) {
-    std::string shown_file = truth::shown_path(u.file, root.string());
-    if (!u.compiled) {
-      r.not_compiled.push_back(shown_file + ": " + u.errors);
-      std::string first = u.errors.substr(0, u.errors.find('\n'));
-      by.context.files_not_judged[shown_file] = "did not compile (" + first + ")";
-      continue;
-    }
-    truth::unit_files f;
-    std::string error;
-    if (!gcc_callgraph::read(file_text(u.callgraph), f.callgraph, error)) {
-      r.not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + error);
-      by.context.files_not_judged[shown_file] = "its call-graph file cannot be read";
-      continue;
-    }
-    f.references = gcc_ipa_dump::address_references(file_text(u.dump));
-    f.directory = u.directory;
-    unit_files.push_back(std::move(f));
-  }
-  if (unit_files.empty()) {
+  if (!audit::read_truth(units, root, by, r.not_compiled)) {
     shown.clear();
     for (const std::string& n : r.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
     return fail("no unit of the compile database compiled: nothing can be judged");
   }
-  by.truth = truth::build(unit_files, root.string());
+  std::size_t compiled = units.size() - r.not_compiled.size();
   r.truth = by.truth;
   r.has_structure = has_zibs_structure(by.truth);
 
-  // The sources: those the truth names, for the lines the generator may have read as calls, and
-  // those no entry compiles, whose functions are not judged.
+  // The sources no entry compiles, whose functions are not judged.
   std::set<std::string> defining;
   for (const truth::function& f : by.truth.functions) defining.insert(f.file);
-  for (const std::string& file : defining)
-    if (fs::path p = root.parent_path() / file; fs::is_regular_file(p, failed)) {
-      std::vector<std::string>& lines = by.context.sources[file];
-      std::istringstream in(file_text(p.string()));
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
-    }
   std::set<std::string> entry_files;
   for (const compile_database::entry& e : judged_entries) entry_files.insert(e.file);
   for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, failed), end;
@@ -478,7 +353,7 @@ int audit(const options::options& o) {
       continue;
     }
     std::string shown_file = truth::shown_path(it->path().string(), root.string());
-    if (it->is_regular_file(failed) && is_source(it->path()) && !entry_files.count(it->path().string()) &&
+    if (it->is_regular_file(failed) && audit::is_source(it->path()) && !entry_files.count(it->path().string()) &&
         !defining.count(shown_file)) {
       r.not_in_database.push_back(shown_file);
       by.context.files_not_judged.emplace(shown_file, "not compiled by any entry of the database");
@@ -577,7 +452,7 @@ int audit(const options::options& o) {
   if (!written) return fail("cannot write into " + out.string());
 
   std::printf("%s, %zu runs; %zu units compiled for the truth\n\n", r.generator.c_str(),
-              all.count(), unit_files.size());
+              all.count(), compiled);
   if (r.has_structure) std::printf("%s\n", table_writer::write(r).c_str());
   std::printf("%s", table_writer::write_summary(r, rows).c_str());
   if (!r.has_structure)
@@ -607,7 +482,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    return audit(parsed.values);
+    return audit_project(parsed.values);
   } catch (const std::exception& e) {
     return fail(e.what());
   }

@@ -1,0 +1,3 @@
+// Shows: static functions of the same name in two units, each called in its own.
+static int helper() { return 2; }
+int second() { return helper(); }
