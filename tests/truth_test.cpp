@@ -141,6 +141,8 @@ class TruthOfAProject : public ::testing::Test {
                "template <class T>\n"
                "T pick(T a) { return a; }\n"
                "inline int shared() { return 2; }\n"
+               "struct Guard { virtual ~Guard(); };\n"
+               "struct Holder { Guard g; };\n"
                "}\n");
     write_file(top + "/project/a.cpp",
                "#include \"shapes.h\"\n"
@@ -151,6 +153,8 @@ class TruthOfAProject : public ::testing::Test {
                "  return twice(id()) + twice(1.5) + pick(1) + pick(2.5) + shared();\n"
                "}\n"
                "int Shape::Inner::poke() { return shared(); }\n"
+               "Guard::~Guard() {}\n"
+               "int hold() { Holder h; return 0; }\n"
                "}\n"
                "static int helper() { return geo::shared(); }\n"
                "namespace { int hidden() { return helper(); } }\n"
@@ -183,7 +187,9 @@ class TruthOfAProject : public ::testing::Test {
       truth::unit_files f;
       std::string error;
       ASSERT_TRUE(gcc_callgraph::read(file_contents(u.callgraph), f.callgraph, error)) << error;
-      f.references = gcc_ipa_dump::address_references(file_contents(u.dump));
+      std::string dump = file_contents(u.dump);
+      f.references = gcc_ipa_dump::address_references(dump);
+      f.artificial = gcc_ipa_dump::artificial_functions(dump);
       f.directory = u.directory;
       files.push_back(std::move(f));
     }
@@ -246,23 +252,26 @@ TEST_F(TruthOfAProject, AUnitThatDoesNotCompileIsNamedWithItsErrorsAndTheRestGoO
 // Each function once, where it is defined: a header's inline function compiled into two units
 // and both instantiations of a template are one; overloads, and static and anonymous-namespace
 // functions of one name in two files, stay apart; members in the class body and out of line
-// and nested classes are named by their scopes; a unity unit's functions are its parts'.
+// and nested classes are named by their scopes; a unity unit's functions are its parts'. The
+// destructor the compiler writes for Holder is no function of the source.
 TEST_F(TruthOfAProject, EveryFunctionOnceWhereItIsDefined) {
   EXPECT_EQ(functions(), (std::vector<std::string>{
-                             "anonymous_namespace{a.cpp}::hidden() project/a.cpp:11",
+                             "anonymous_namespace{a.cpp}::hidden() project/a.cpp:13",
                              "anonymous_namespace{b.cpp}::hidden() project/b.cpp:3",
                              "first() project/part1.cpp:1",
                              "from_b() project/b.cpp:4",
+                             "geo::Guard::~Guard() project/a.cpp:9",
                              "geo::Shape::Inner::poke() project/a.cpp:8",
                              "geo::Shape::area() const project/a.cpp:5",
                              "geo::Shape::id() const project/include/shapes.h:5",
+                             "geo::hold() project/a.cpp:10",
                              "geo::pick(T) project/include/shapes.h:11",
                              "geo::shared() project/include/shapes.h:12",
                              "geo::twice(double) project/a.cpp:4",
                              "geo::twice(int) project/a.cpp:3",
-                             "helper() project/a.cpp:10",
+                             "helper() project/a.cpp:12",
                              "helper() project/b.cpp:2",
-                             "main() project/a.cpp:12",
+                             "main() project/a.cpp:14",
                              "second() project/part2.cpp:2",
                          }));
 }
@@ -282,6 +291,14 @@ TEST_F(TruthOfAProject, EachCallGoesToTheFunctionTheCompilerChose) {
        })
     EXPECT_TRUE(c.count(expected)) << expected;
   EXPECT_FALSE(c.count("anonymous_namespace{a.cpp}::hidden -> helper() (project/b.cpp)"));
+  // A destructor's variants calling each other are the compiler's, not a recursion.
+  EXPECT_FALSE(c.count("geo::Guard::~Guard -> geo::Guard::~Guard() (project/a.cpp)"));
+  // The implicit destructor is called; it is the compiler's own, so the call is set apart.
+  bool implicit = false;
+  for (const truth::call& call : program.calls)
+    implicit |= call.kind == truth::call_kind::implicit && call.callee_name == "geo::Holder::~Holder" &&
+                program.functions[call.caller].name == "geo::hold";
+  EXPECT_TRUE(implicit);
   EXPECT_FALSE(c.count("anonymous_namespace{b.cpp}::hidden -> helper() (project/a.cpp)"));
 }
 

@@ -74,7 +74,9 @@ bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& r
       by.context.files_not_judged[shown_file] = "its call-graph file cannot be read";
       continue;
     }
-    f.references = gcc_ipa_dump::address_references(file_text(u.dump));
+    std::string dump = file_text(u.dump);
+    f.references = gcc_ipa_dump::address_references(dump);
+    f.artificial = gcc_ipa_dump::artificial_functions(dump);
     f.directory = u.directory;
     unit_files.push_back(std::move(f));
   }
@@ -125,6 +127,8 @@ report::row read_run(const std::string& name, const fs::path& directory,
       if (!said.empty()) row.not_run += " (it says: " + said.front() + ")";
     } else {
       documented = html_pages::documented((directory / "html").string(), functions.list);
+      row.changed_settings = used.changed;
+      row.macros = functions.macros;
     }
   }
   clock.reading += seconds_since(start);

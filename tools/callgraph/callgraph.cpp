@@ -21,6 +21,7 @@
 #include "model/report.h"
 #include "model/summary.h"
 #include "model/truth.h"
+#include "model/suite.h"
 #include "model/verdict.h"
 #include "options.h"
 #include "readers/callgraph_xml.h"
@@ -31,11 +32,14 @@
 #include "readers/gcc_callgraph.h"
 #include "readers/gcc_ipa_dump.h"
 #include "readers/html_pages.h"
+#include "readers/suite_cases.h"
 #include "runs/doxygen_run.h"
 #include "runs/processes.h"
 #include "runs/truth_compile.h"
 #include "writers/html_writer.h"
+#include "writers/reproducer.h"
 #include "writers/structure_svg.h"
+#include "writers/suite_writer.h"
 #include "writers/table_writer.h"
 #include "writers/tsv_writer.h"
 
@@ -469,6 +473,154 @@ int audit_project(const options::options& o) {
   return status;
 }
 
+
+// The case suite: every case compiled for its truth and judged under every configuration, the
+// generator's runs of all cases at once; each case and configuration whose graphs differ from the
+// compiler's calls becomes a ready example in reproducers/.
+int audit_suite(const options::options& o) {
+  std::string configurations_file = o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
+  std::error_code failed;
+  if (!fs::is_regular_file(configurations_file, failed))
+    return fail(configurations_file + ": no such configurations file");
+  suite_cases::suite cases = suite_cases::read(o.suite);
+  if (!cases.error.empty()) return fail(cases.error);
+  configuration::read_result read =
+      configuration::read(file_text(configurations_file), audit::common_base("/", {}));
+  if (!read.error.empty()) return fail(configurations_file + ":" + read.error);
+  std::vector<std::string> only = o.only;
+  if (only.empty()) {
+    // The suite's own choice: the configurations a user most likely runs.
+    only = {"defaults+EXTRACT_ALL", "full", "full+CLANG_ASSISTED_PARSING+std"};
+    for (const std::string& name : only)
+      if (std::none_of(read.configurations.begin(), read.configurations.end(),
+                       [&](const configuration::configuration& c) { return c.name == name; }))
+        return fail(configurations_file + " has no configuration " + name + ": give --only");
+    std::erase_if(read.configurations, [&](const configuration::configuration& c) {
+      return std::find(only.begin(), only.end(), c.name) == only.end();
+    });
+  } else if (std::string error = select(read.configurations, only); !error.empty()) {
+    return fail(error);
+  }
+  std::erase_if(read.configurations,
+                [](const configuration::configuration& c) { return !c.candidates.empty(); });
+  std::vector<std::string> names;
+  for (const configuration::configuration& c : read.configurations) names.push_back(c.name);
+
+  std::string doxygen = processes::found_on_path("doxygen");
+  if (doxygen.empty() || processes::found_on_path("dot").empty())
+    return fail("needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz");
+  fs::path out = fs::absolute(o.out, failed).lexically_normal();
+  if (!out.has_filename()) out = out.parent_path();
+  if (std::string error = prepare_out(out); !error.empty()) return fail(error);
+  int jobs = o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  progress shown;
+
+  // The truth of every case, compiled at once.
+  std::vector<compile_database::entry> entries;
+  std::vector<std::size_t> case_of;
+  for (std::size_t i = 0; i < cases.cases.size(); ++i)
+    for (const std::string& unit : cases.cases[i].units) {
+      bool c = fs::path(unit).extension() == ".c";
+      entries.push_back({cases.cases[i].directory, unit,
+                         {c ? "gcc" : "g++", c ? "-std=c17" : "-std=c++20",
+                          "-I" + cases.cases[i].directory, "-c", unit}});
+      case_of.push_back(i);
+    }
+  fs::remove_all(out / "truth", failed);
+  std::vector<truth_compile::unit> units = truth_compile::compile(
+      entries, (out / "truth").string(), jobs,
+      [&](std::size_t n) { shown.say("units compiled", n, entries.size()); });
+  std::vector<suite::case_result> results(cases.cases.size());
+  std::vector<judging> by(cases.cases.size());
+  for (std::size_t i = 0; i < cases.cases.size(); ++i) {
+    std::vector<truth_compile::unit> own;
+    for (std::size_t u = 0; u < units.size(); ++u)
+      if (case_of[u] == i) own.push_back(units[u]);
+    results[i].folder = &cases.cases[i];
+    audit::read_truth(own, cases.cases[i].directory, by[i], results[i].not_compiled);
+    results[i].truth = by[i].truth;
+  }
+
+  // The generator's runs of every case and configuration, at once.
+  std::vector<doxygen_run::request> requests;
+  for (const suite_cases::case_folder& c : cases.cases)
+    for (const configuration::configuration& conf : read.configurations) {
+      configuration::setting_map settings = conf.settings;
+      settings["INPUT"] = c.directory;
+      requests.push_back({(out / "cases" / c.category / c.name / conf.name).string(), settings});
+    }
+  std::vector<doxygen_run::outcome> outcomes = doxygen_run::run_all(
+      requests, doxygen, jobs, [&](std::size_t n) { shown.say("runs", n, requests.size()); });
+  audit::stage_clock clock;
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < cases.cases.size(); ++i)
+    for (const configuration::configuration& conf : read.configurations) {
+      results[i].rows.push_back(audit::read_run(conf.name, requests[k].directory,
+                                                requests[k].settings, outcomes[k], by[i], false,
+                                                clock));
+      ++k;
+    }
+  shown.clear();
+  std::string generator = doxygen_run::version_of(doxygen);
+
+  // The ready examples; one of an earlier run that no longer differs is a fault gone.
+  std::set<fs::path> earlier;
+  for (fs::recursive_directory_iterator it(out / "reproducers", failed), end; !failed && it != end;
+       it.increment(failed))
+    if (it.depth() == 1 && it->is_directory()) earlier.insert(it->path());
+  failed.clear();
+  std::vector<std::string> written, gone, not_written;
+  for (std::size_t i = 0; i < results.size(); ++i)
+    for (std::size_t c = 0; c < results[i].rows.size(); ++c) {
+      const suite::case_result& r = results[i];
+      if (!suite::differs(r.rows[c])) continue;
+      fs::path directory = out / "reproducers" / names[c] / (r.folder->category + "-" + r.folder->name);
+      std::string error;
+      if (reproducer::write(*r.folder, r.rows[c], r.truth, requests[i * names.size() + c].settings,
+                            generator, directory.string(), error))
+        written.push_back(directory.string());
+      else
+        not_written.push_back(error);
+      earlier.erase(directory);
+    }
+  for (const fs::path& old : earlier) {
+    gone.push_back(old.parent_path().filename().string() + "/" + old.filename().string());
+    fs::remove_all(old, failed);
+    fs::remove(old.string() + ".tar.gz", failed);
+  }
+
+  std::vector<std::string> incomplete;
+  bool any_ran = false;
+  for (const suite::case_result& r : results) {
+    for (const std::string& n : r.not_compiled)
+      incomplete.push_back(r.folder->category + "/" + r.folder->name + ": not compiled: " +
+                           n.substr(0, n.find('\n')));
+    for (const report::row& row : r.rows) {
+      any_ran |= row.ran;
+      if (!row.ran)
+        incomplete.push_back(r.folder->category + "/" + r.folder->name + " [" + row.configuration +
+                             "]: not run: " + row.not_run);
+    }
+  }
+  incomplete.insert(incomplete.end(), not_written.begin(), not_written.end());
+  if (!write_file(out / "suite.tsv", suite_writer::write_tsv(results)) ||
+      !write_file(out / "index.html", suite_writer::write_html(results, names, generator)))
+    return fail("cannot write into " + out.string());
+
+  std::printf("%s, %zu cases, %zu runs\n\n%s", generator.c_str(), cases.cases.size(),
+              requests.size(), suite_writer::write_table(results, names).c_str());
+  for (const std::string& g : gone)
+    std::printf("fault gone: %s no longer reproduces; its example is removed\n", g.c_str());
+  if (!incomplete.empty()) {
+    std::printf("\nNOT EVERYTHING WAS JUDGED:\n");
+    for (const std::string& line : incomplete) std::printf("  %s\n", line.c_str());
+  }
+  std::printf("\n%zu ready examples: %s\nsuite: %s\npage: %s\n", written.size(),
+              (out / "reproducers").c_str(), (out / "suite.tsv").c_str(),
+              (out / "index.html").c_str());
+  if (!any_ran) return 2;
+  return incomplete.empty() ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -482,7 +634,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    return audit_project(parsed.values);
+    return parsed.values.suite.empty() ? audit_project(parsed.values) : audit_suite(parsed.values);
   } catch (const std::exception& e) {
     return fail(e.what());
   }

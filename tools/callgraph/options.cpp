@@ -8,6 +8,8 @@ namespace options {
 const char usage[] =
     "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR]\n"
     "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
+    "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
+    "                        [--jobs N]\n"
     "\n"
     "Judges the documentation generator's call and caller graphs of a C or C++ project against\n"
     "the compiler's own call graph: every unit of the compile database is compiled again by GCC\n"
@@ -22,6 +24,10 @@ const char usage[] =
     "  --only NAME,...          run only these configurations (and those they start from)\n"
     "  --jobs N                 at most N compilers or generators at once (default: one per\n"
     "                           processor)\n"
+    "  --suite DIR              judge every case of a suite instead: DIR/<category>/<case>/, each\n"
+    "                           a tiny project, and write a ready example of each fault found\n"
+    "                           (default configurations: defaults+EXTRACT_ALL, full and\n"
+    "                           full+CLANG_ASSISTED_PARSING+std)\n"
     "  --help                   this text\n"
     "\n"
     "Writes summary.tsv, edges.tsv, truth.tsv, truth_apart.tsv and index.html into the out\n"
@@ -45,7 +51,7 @@ parsed parse(const std::vector<std::string>& arguments) {
       joined = true;
     }
     const char* const with_value[] = {"--compile-commands", "--source-root", "--out",
-                                      "--configurations", "--only", "--jobs"};
+                                      "--configurations", "--only", "--jobs", "--suite"};
     bool known = false;
     for (const char* option : with_value) known |= name == option;
     if (!known) {
@@ -65,6 +71,8 @@ parsed parse(const std::vector<std::string>& arguments) {
     }
     if (name == "--compile-commands") {
       o.compile_commands.push_back(value);
+    } else if (name == "--suite") {
+      o.suite = value;
     } else if (name == "--source-root") {
       o.source_root = value;
     } else if (name == "--out") {
@@ -85,7 +93,10 @@ parsed parse(const std::vector<std::string>& arguments) {
       o.jobs = static_cast<int>(jobs);
     }
   }
-  if (o.compile_commands.empty()) result.error = "--compile-commands FILE is needed";
+  if (!o.suite.empty() && (!o.compile_commands.empty() || !o.source_root.empty()))
+    result.error = "--suite takes no compile database or source root";
+  else if (o.compile_commands.empty() && o.suite.empty())
+    result.error = "--compile-commands FILE is needed";
   return result;
 }
 

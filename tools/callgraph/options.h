@@ -8,6 +8,7 @@ namespace options {
 
 struct options {
   std::vector<std::string> compile_commands;  // one or more compile databases
+  std::string suite;                          // or a folder of cases, <category>/<case>/
   std::string source_root;                    // empty: the deepest folder holding every file
   std::string out = "callgraph";
   std::string configurations;                 // empty: the configurations the tool ships

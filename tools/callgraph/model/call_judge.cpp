@@ -343,6 +343,8 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         // compiler binds only at run time.
         e.cause = "a virtual call";
         e.where = caller_line(e.callee);
+        for (std::size_t x : stands[a].definitions)
+          for (std::size_t y : stands[b].definitions) result.virtual_calls.emplace_back(x, y);
       } else {
         bool reference = any_pair(stands[a].definitions, stands[b].definitions, references);
         e.verdict = reference ? edge_verdict::reference : edge_verdict::invented;

@@ -59,6 +59,8 @@ struct judgement {
   // What it drew that the compiler has no function for, and why: not emitted, not compiled, or
   // no function of the code at all.
   std::vector<std::string> unmatched;
+  // The drawn edges taken as virtual calls, by the truth's functions: caller, callee.
+  std::vector<std::pair<std::size_t, std::size_t>> virtual_calls;
 };
 
 // What the judge reads besides the graphs.

@@ -17,6 +17,8 @@ struct row {
   bool ran = false;
   std::string not_run;        // why its graphs do not count, when !ran
   int generator_errors = 0;   // error lines in its doxygen.log
+  std::vector<std::string> changed_settings;  // those the generator ran with away from its default
+  std::vector<std::string> macros;            // the macros it documents
   verdict::configuration_verdict verdict;  // zib's six calls, where the program has them
   call_judge::judgement calls;             // every edge it drew, against the truth
 };

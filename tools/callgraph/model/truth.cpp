@@ -61,12 +61,23 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
   auto add_once = [](std::vector<std::size_t>& list, std::size_t index) {
     if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
   };
+  // A lambda is part of the function it is written in: the calls its body makes are that
+  // function's, as the source shows them.
+  std::vector<std::vector<std::pair<std::string, std::string>>> lambdas(units.size());
   for (std::size_t u = 0; u < units.size(); ++u) {
     for (const gcc_callgraph::node& n : units[u].callgraph.nodes) {
       if (!n.defined || n.file.empty()) continue;
       std::string file = absolute_in(n.file, units[u].directory);
       if (!under(file, root)) continue;
       std::string symbol = gcc_callgraph::symbol_of(n.title);
+      std::string full = demangled_in_full(symbol);
+      if (std::size_t lambda = full.find("{lambda("); lambda != std::string::npos) {
+        if (lambda >= 2 && full.compare(lambda - 2, 2, "::") == 0)
+          lambdas[u].emplace_back(n.title, full.substr(0, lambda - 2));
+        continue;
+      }
+      if (std::binary_search(units[u].artificial.begin(), units[u].artificial.end(), symbol))
+        continue;
       std::string parameters = names::parameters_in_signature(n.signature);
       if (parameters.empty()) parameters = names::parameters_of(symbol);
       function f{symbol, names::generator_name(symbol, n.signature, file), parameters,
@@ -78,9 +89,13 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
       bool local = n.title != symbol;
       if (symbol.find("_GLOBAL__N_") == std::string::npos)
         add_once(local ? copies[symbol] : external[symbol], found->second);
-      add_once(by_demangled[demangled_in_full(symbol)], found->second);
+      add_once(by_demangled[full], found->second);
     }
   }
+  for (std::size_t u = 0; u < units.size(); ++u)
+    for (const auto& [title, enclosing] : lambdas[u])
+      if (auto found = by_demangled.find(enclosing); found != by_demangled.end() && found->second.size() == 1)
+        own[u][title] = found->second.front();
 
   for (std::size_t u = 0; u < units.size(); ++u) {
     const gcc_callgraph::unit& unit = units[u].callgraph;
@@ -124,7 +139,22 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
             {call_kind::indirect, caller->second, 0, "(through a pointer)", file, e.line});
         continue;
       }
+      std::string target_symbol = gcc_callgraph::symbol_of(e.target);
+      if (std::binary_search(units[u].artificial.begin(), units[u].artificial.end(), target_symbol)) {
+        auto declared = nodes.find(e.target);
+        result.calls.push_back({call_kind::implicit, caller->second, 0,
+                                names::generator_name(target_symbol,
+                                                      declared == nodes.end() ? "" : declared->second->signature,
+                                                      declared == nodes.end() ? "" : declared->second->file),
+                                file, e.line});
+        continue;
+      }
       std::vector<std::size_t> callees = targets_of(e.target);
+      // One of a constructor's or destructor's variants calling another is the compiler's own
+      // plumbing, not a call the source makes.
+      if (callees.size() == 1 && callees.front() == caller->second &&
+          gcc_callgraph::symbol_of(e.source) != target_symbol)
+        continue;
       if (callees.empty()) {
         auto declared = nodes.find(e.target);
         std::string symbol = gcc_callgraph::symbol_of(e.target);

@@ -29,6 +29,7 @@ enum class call_kind {
   direct,    // to a function defined under the root
   outside,   // to a function defined elsewhere: the C library, the C++ library
   indirect,  // through a pointer
+  implicit,  // to a function the compiler made itself (an implicit destructor, say)
 };
 
 struct call {
@@ -53,11 +54,13 @@ struct program {
 struct unit_files {
   gcc_callgraph::unit callgraph;
   std::vector<gcc_ipa_dump::reference> references;
+  std::vector<std::string> artificial;  // the symbols of the functions the compiler made, sorted
   std::string directory;  // where the compiler ran: the paths the unit names are relative to it
 };
 
-// Puts the units together. Functions defined under `source_root` are the program's. A call to a
-// function that two units define differently (one per platform) is a call of each.
+// Puts the units together. Functions defined under `source_root` are the program's, but for those
+// the compiler made itself, which no source defines. A call to a function that two units define
+// differently (one per platform) is a call of each.
 program build(const std::vector<unit_files>& units, const std::string& source_root);
 
 // A path as the program's positions show it: relative to the source root's parent folder.

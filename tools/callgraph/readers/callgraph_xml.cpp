@@ -144,7 +144,9 @@ settings read_settings(const std::string& xml_directory) {
   }
   for (xmlNode* option = xmlDocGetRootElement(file.get())->children; option; option = option->next) {
     if (!named(option, "option")) continue;
-    std::vector<std::string>& values = result.values[attribute(option, "id")];
+    std::string id = attribute(option, "id");
+    if (attribute(option, "default") == "no") result.changed.push_back(id);
+    std::vector<std::string>& values = result.values[id];
     for (xmlNode* value = option->children; value; value = value->next)
       if (named(value, "value")) {
         // A value with blanks in it is written as it would be in the Doxyfile: quoted.

@@ -35,6 +35,7 @@ functions read_directory(const std::string& xml_directory);
 // with its value or, for a list, its items.
 struct settings {
   std::map<std::string, std::vector<std::string>> values;
+  std::vector<std::string> changed;  // the options it says are away from their default, in order
   std::string error;
 };
 settings read_settings(const std::string& xml_directory);

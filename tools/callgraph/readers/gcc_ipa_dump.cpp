@@ -84,4 +84,28 @@ std::vector<reference> address_references(const std::string& dump) {
   return result;
 }
 
+std::vector<std::string> artificial_functions(const std::string& dump) {
+  std::vector<std::string> found;
+  std::istringstream in(dump);
+  std::string current;
+  bool function = false;
+  for (std::string line; std::getline(in, line);) {
+    std::string name;
+    int order = 0;
+    if (read_header(line, name, order)) {
+      current = name;
+      function = false;
+    } else if (!current.empty() && line.rfind("  Type: function", 0) == 0) {
+      function = true;
+    } else if (!current.empty() && function && line.rfind("  Visibility:", 0) == 0) {
+      std::istringstream words(line.substr(13));
+      for (std::string word; words >> word;)
+        if (word == "artificial") found.push_back(current);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
 }  // namespace gcc_ipa_dump

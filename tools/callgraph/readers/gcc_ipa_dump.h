@@ -17,4 +17,8 @@ struct reference {
 // Every address reference from a function to a function, once each, in the dump's order.
 std::vector<reference> address_references(const std::string& dump);
 
+// The functions the compiler made itself (marked artificial): implicit constructors,
+// destructors and assignments, the initialisation of globals. By symbol, sorted, once each.
+std::vector<std::string> artificial_functions(const std::string& dump);
+
 }  // namespace gcc_ipa_dump

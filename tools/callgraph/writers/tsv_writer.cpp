@@ -26,7 +26,10 @@ std::string write_truth_apart(const truth::program& t) {
   for (const truth::call& c : t.calls)
     if (c.kind != truth::call_kind::direct)
       text += t.functions[c.caller].name + "\t" + c.callee_name + "\t" +
-              (c.kind == truth::call_kind::outside ? "outside" : "indirect") + "\t" + c.file +
+              (c.kind == truth::call_kind::outside    ? "outside"
+               : c.kind == truth::call_kind::implicit ? "implicit"
+                                                      : "indirect") +
+              "\t" + c.file +
               "\t" + std::to_string(c.line) + "\n";
   return text;
 }

@@ -24,8 +24,8 @@ std::string write(const report::report& r);
 // source root.
 std::string write_truth(const truth::program& t);
 
-// truth_apart.tsv: the calls never judged as missed: out of the source root ("outside") and
-// through a pointer ("indirect").
+// truth_apart.tsv: the calls never judged as missed: out of the source root ("outside"),
+// through a pointer ("indirect") and to a function the compiler made itself ("implicit").
 std::string write_truth_apart(const truth::program& t);
 
 // edges.tsv: every edge each configuration's graphs drew or missed, with its verdict.

@@ -1,0 +1,26 @@
+// Reader of the case suite's folder: each case a folder of its own under its category's,
+// `<suite>/<category>/<case>/`, holding a tiny C or C++ project whose first line says what it
+// shows. A new folder is a new case: nothing lists them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace suite_cases {
+
+struct case_folder {
+  std::string category, name;
+  std::string directory;            // absolute
+  std::vector<std::string> files;   // every file of the case, by name, sorted
+  std::vector<std::string> units;   // the C and C++ source files among them, absolute
+  std::string shows;                // its first line, without the comment marks
+};
+
+struct suite {
+  std::vector<case_folder> cases;  // by category, then name
+  std::string error;               // why there are none
+};
+
+suite read(const std::string& directory);
+
+}  // namespace suite_cases

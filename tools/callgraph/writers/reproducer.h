@@ -1,0 +1,36 @@
+// A ready example of a fault, for the generator's maintainers: a case's sources unchanged, a
+// Doxyfile with only the settings that matter, a README that says what the compiler calls and what
+// the graphs draw instead, and `reproduce`, a POSIX shell script that runs the generator on a copy
+// and compares its graphs with the compiler's calls written into it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/report.h"
+#include "model/truth.h"
+#include "readers/configuration.h"
+#include "readers/suite_cases.h"
+
+namespace reproducer {
+
+// The settings of `settings` the generator ran away from its defaults (`changed`), without those
+// the audit sets only to run it (input, output, file patterns).
+configuration::setting_map doxyfile_settings(const configuration::setting_map& settings,
+                                             const std::vector<std::string>& changed);
+
+// The script that reproduces `row`'s differences on `folder`'s case.
+std::string script(const suite_cases::case_folder& folder, const report::row& row,
+                   const truth::program& truth);
+
+// The README of the example.
+std::string readme(const suite_cases::case_folder& folder, const report::row& row,
+                   const truth::program& truth, const std::string& generator);
+
+// Writes the example into `directory` (emptied first) and `directory`.tar.gz beside it. False,
+// with `error`, where it cannot.
+bool write(const suite_cases::case_folder& folder, const report::row& row,
+           const truth::program& truth, const configuration::setting_map& settings,
+           const std::string& generator, const std::string& directory, std::string& error);
+
+}  // namespace reproducer
