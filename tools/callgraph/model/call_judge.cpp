@@ -222,7 +222,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       (truth.functions[other].parameters == f.parameters ? same_parameters : other_parameters) = true;
     }
     std::string name = other_parameters ? f.name + f.parameters : f.name;
-    return same_parameters ? name + " in " + f.file : name;
+    return same_parameters ? name + " at " + f.file + ":" + std::to_string(f.line) : name;
   };
   auto member_name = [&](std::size_t m) {
     if (!stands[m].definitions.empty()) return truth_name(stands[m].definitions.front());
@@ -394,6 +394,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         e.cause = "merged definitions: the calls of the one not documented";
       } else {
         std::string word = spelled(truth.functions[callee].name);
+        // A destructor is written by name only where it is called as one: "x.~T()".
+        std::string written = names::last_component(truth.functions[callee].name);
+        if (written.empty() || written[0] != '~') written = word;
         bool other_drawn = false;
         for (const auto& [kind, callers, spelling] : invented_ends)
           other_drawn |= kind == k && spelling == word &&
@@ -402,7 +405,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         auto file = with.sources.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));
         bool spelt = file == with.sources.end() || line < 1 || line > file->second.size() ||
-                     names_word(file->second[line - 1], word);
+                     names_word(file->second[line - 1], written);
         e.cause = other_drawn ? "an overload taken for another"
                   : !spelt    ? "a call not written by its name (an operator, a conversion, a "
                                 "constructor, a destructor or a macro)"
