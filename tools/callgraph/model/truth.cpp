@@ -31,6 +31,20 @@ std::string absolute_in(const std::string& path, const std::string& directory) {
   return p.lexically_normal().string();
 }
 
+// A demangled function without the return type a template's may carry: "auto f()" -> "f()".
+std::string without_return_type(const std::string& text) {
+  int depth = 0;
+  std::size_t blank = std::string::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '(' && depth == 0) break;
+    if (c == '<' || c == '(' || c == '[') ++depth;
+    else if ((c == '>' || c == ')' || c == ']') && depth > 0) --depth;
+    else if (c == ' ' && depth == 0) blank = i;
+  }
+  return blank == std::string::npos ? text : text.substr(blank + 1);
+}
+
 bool under(const std::string& absolute_path, const fs::path& root) {
   fs::path relative = fs::path(absolute_path).lexically_relative(root);
   return !relative.empty() && *relative.begin() != "..";
@@ -71,9 +85,13 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
       if (!under(file, root)) continue;
       std::string symbol = gcc_callgraph::symbol_of(n.title);
       std::string full = demangled_in_full(symbol);
-      if (std::size_t lambda = full.find("{lambda("); lambda != std::string::npos) {
-        if (lambda >= 2 && full.compare(lambda - 2, 2, "::") == 0)
-          lambdas[u].emplace_back(n.title, full.substr(0, lambda - 2));
+      if (std::size_t lambda = full.find("::{lambda("); lambda != std::string::npos) {
+        lambdas[u].emplace_back(n.title, without_return_type(full.substr(0, lambda)));
+        continue;
+      }
+      // A generic lambda's symbol may not demangle; GCC's signature names it all the same.
+      if (std::size_t lambda = n.signature.find("::<lambda("); lambda != std::string::npos) {
+        lambdas[u].emplace_back(n.title, without_return_type(n.signature.substr(0, lambda)));
         continue;
       }
       if (std::binary_search(units[u].artificial.begin(), units[u].artificial.end(), symbol))
