@@ -183,11 +183,13 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
 
   // A definition no documented function stands for, in another file than one of its name that
   // has its own: the generator has merged the two (one per platform file).
+  std::map<std::string, std::vector<std::size_t>> members_by_name;
+  for (std::size_t m = 0; m < functions.size(); ++m)
+    members_by_name[names::without_template_arguments(functions[m].qualified_name)].push_back(m);
   for (std::size_t t = 0; t < truth.functions.size(); ++t) {
     if (!members[t].empty()) continue;
-    for (std::size_t m = 0; m < functions.size(); ++m) {
+    for (std::size_t m : members_by_name[truth.functions[t].name]) {
       if (stands[m].definitions.empty() ||
-          truth.functions[t].name != names::without_template_arguments(functions[m].qualified_name) ||
           truth.functions[stands[m].definitions.front()].file == truth.functions[t].file)
         continue;
       result.merged.push_back(functions[m].qualified_name + ": one function for " +
@@ -224,11 +226,13 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     std::string name = other_parameters ? f.name + f.parameters : f.name;
     return same_parameters ? name + " at " + f.file + ":" + std::to_string(f.line) : name;
   };
+  std::map<std::string, std::vector<std::size_t>> members_named;
+  for (std::size_t m = 0; m < functions.size(); ++m)
+    members_named[functions[m].qualified_name].push_back(m);
   auto member_name = [&](std::size_t m) {
     if (!stands[m].definitions.empty()) return truth_name(stands[m].definitions.front());
-    for (std::size_t other = 0; other < functions.size(); ++other)
-      if (other != m && functions[other].qualified_name == functions[m].qualified_name &&
-          functions[other].arguments != functions[m].arguments)
+    for (std::size_t other : members_named[functions[m].qualified_name])
+      if (functions[other].arguments != functions[m].arguments)
         return functions[m].qualified_name + functions[m].arguments;
     return functions[m].qualified_name;
   };
@@ -289,7 +293,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   std::set<std::string> unmatched;
   // The ends of the edges invented between functions: the caller's definitions and the word the
   // callee is called by, to tell an overload taken for another among the missed calls.
-  std::vector<std::tuple<graph_kind, std::vector<std::size_t>, std::string>> invented_ends;
+  std::set<std::tuple<graph_kind, std::size_t, std::string>> invented_ends;
   for (const dot_graph::graph& g : graphs)
     for (const dot_graph::call& c : g.calls) {
       std::size_t a = member_of(c.caller_page), b = member_of(c.callee_page);
@@ -368,7 +372,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
                     : !e.where.empty()
                         ? "a name read as a call (a variable, member, parameter or macro)"
                         : "no line of the caller names it";
-          invented_ends.push_back({g.kind, stands[a].definitions, word});
+          for (std::size_t x : stands[a].definitions) invented_ends.insert({g.kind, x, word});
         }
       }
       result.edges.push_back(e);
@@ -397,10 +401,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         // A destructor is written by name only where it is called as one: "x.~T()".
         std::string written = names::last_component(truth.functions[callee].name);
         if (written.empty() || written[0] != '~') written = word;
-        bool other_drawn = false;
-        for (const auto& [kind, callers, spelling] : invented_ends)
-          other_drawn |= kind == k && spelling == word &&
-                         std::find(callers.begin(), callers.end(), caller) != callers.end();
+        bool other_drawn = invented_ends.count({k, caller, word}) > 0;
         std::size_t colon = site.rfind(':');
         auto file = with.sources.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));

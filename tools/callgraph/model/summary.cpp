@@ -15,9 +15,10 @@ std::vector<row> rows_of(const report::report& r) {
   using call_judge::edge_verdict;
   std::vector<row> rows;
   for (const report::row& configuration : r.rows)
-    for (const auto& [graph, counts] :
-         {std::pair{"call", &configuration.calls.call},
-          std::pair{"caller", &configuration.calls.caller}}) {
+    for (const auto& kind : {std::pair{"call", &configuration.calls.call},
+                             std::pair{"caller", &configuration.calls.caller}}) {
+      const char* graph = kind.first;
+      const call_judge::counts* counts = kind.second;
       row s;
       s.configuration = configuration.configuration;
       s.graph = graph;
