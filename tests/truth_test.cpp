@@ -73,6 +73,7 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
       {"(const Message &message)", "(const testing::Message&)"},
       {"(unsigned int)", "(unsigned int)"},
       {"(void)", "()"},
+      {"(void(*handler)(console_event))", "(void (*)(platform::console_event))"},
   };
   for (const spelling_case& c : spellings)
     EXPECT_EQ(names::comparable_parameters(c.generator), names::comparable_parameters(c.compiler))

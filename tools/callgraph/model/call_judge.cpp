@@ -181,8 +181,8 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     for (std::size_t t : s.definitions) members[t].push_back(m);
   }
 
-  // A definition no documented function stands for, in another file than one of its name that
-  // has its own: the generator has merged the two (one per platform file).
+  // A definition no documented function stands for, in another file than one of its name and
+  // parameters that has its own: the generator has merged the two (one per platform file).
   std::map<std::string, std::vector<std::size_t>> members_by_name;
   for (std::size_t m = 0; m < functions.size(); ++m)
     members_by_name[names::without_template_arguments(functions[m].qualified_name)].push_back(m);
@@ -190,7 +190,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     if (!members[t].empty()) continue;
     for (std::size_t m : members_by_name[truth.functions[t].name]) {
       if (stands[m].definitions.empty() ||
-          truth.functions[stands[m].definitions.front()].file == truth.functions[t].file)
+          truth.functions[stands[m].definitions.front()].file == truth.functions[t].file ||
+          names::comparable_parameters(functions[m].arguments) !=
+              names::comparable_parameters(truth.functions[t].parameters))
         continue;
       result.merged.push_back(functions[m].qualified_name + ": one function for " +
                               position(stands[m].definitions.front()) + " and " + position(t));

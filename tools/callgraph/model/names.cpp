@@ -205,6 +205,12 @@ std::string comparable_parameters(const std::string& parameters) {
       }
     }
     while (!p.empty() && p.back() == ' ') p.pop_back();
+    // The name of a pointer to function or to array: "void (*handler)(int)".
+    for (std::size_t star = p.find("(*"); star != std::string::npos; star = p.find("(*", star + 2)) {
+      std::size_t from = star + 2, to = from;
+      while (to < p.size() && (name_character(p[to]) || p[to] == ' ')) ++to;
+      if (to < p.size() && p[to] == ')' && to > from) p.erase(from, to - from);
+    }
     // A parameter's name: a last word after a type that has words of its own.
     std::size_t start = p.size();
     while (start > 0 && name_character(p[start - 1])) --start;
