@@ -13,6 +13,10 @@ namespace {
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
@@ -45,18 +49,18 @@ std::string dot_text(const report::row& row) {
     if (row.ran && (ignored || unshown))
       attributes += std::string(", fontcolor=") + (ignored ? "red" : "grey40") + ", label=" +
                     quoted(std::string("call graph: ") + verdict::name_of(c.call_graph.result) +
-                           "\\ncaller graph: " + verdict::name_of(c.caller_graph.result));
+                           "\ncaller graph: " + verdict::name_of(c.caller_graph.result));
     text += "  " + c.caller + " -> " + c.callee + (attributes.empty() ? "" : " [" + attributes + "]") +
             ";\n";
   }
   text +=
       "  legend [shape=plaintext, fontsize=10, label=<<table border=\"0\" cellspacing=\"2\">"
-      "<tr><td align=\"left\">&#8212; drawn in the caller's call graph and the callee's caller "
-      "graph</td></tr>"
+      "<tr><td align=\"left\">&#8212; drawn in the call graph and the caller graph</td></tr>"
       "<tr><td align=\"left\"><font color=\"red\">- - left out of a graph that was drawn</font>"
       "</td></tr>"
       "<tr><td align=\"left\"><font color=\"grey40\">&#8212; a graph not drawn at all</font>"
       "</td></tr></table>>];\n"
+      "  LEVEL2INLOWER -> legend [style=invis];\n"
       "}\n";
   return text;
 }
