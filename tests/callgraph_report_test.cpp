@@ -19,23 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test_support;
 
-struct report_run {
-  outcome result;
-  std::string standard_output;
-};
+using report_run = captured;
 
 report_run run_report(const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment = {}) {
-  pipe_ends out = make_pipe();
   std::vector<std::string> command = {CALLGRAPH_REPORT_PATH};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  child started = start_program(command, out.write_fd, -1, environment);
-  close(out.write_fd);
-  report_run run;
-  run.standard_output = read_all(out.read_fd);
-  close(out.read_fd);
-  run.result = wait_for(started);
-  return run;
+  return run_capturing(command, environment);
 }
 
 // zib's own databases and root, as the callgraph target gives them.

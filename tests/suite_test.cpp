@@ -18,23 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test_support;
 
-struct run_result {
-  outcome result;
-  std::string standard_output;
-};
-
-run_result run(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {}) {
-  pipe_ends out = make_pipe();
-  child started = start_program(arguments, out.write_fd, -1, environment);
-  close(out.write_fd);
-  run_result r;
-  r.standard_output = read_all(out.read_fd);
-  close(out.read_fd);
-  r.result = wait_for(started);
-  return r;
-}
-
 bool generator_installed() { return on_path("doxygen") && on_path("dot"); }
 
 // A copy of two of the suite's cases and one new folder, judged with no other change; the fault
@@ -52,7 +35,7 @@ TEST(Suite, ANewCaseFolderIsJudgedAndEachFaultIsAReadyExample) {
              "// Shows: a case added by dropping its folder in.\n"
              "int leaf() { return 0; }\n"
              "int main() { return leaf(); }\n");
-  run_result r = run({CALLGRAPH_REPORT_PATH, "--suite", top + "/cases", "--out", top + "/out",
+  captured r = run_capturing({CALLGRAPH_REPORT_PATH, "--suite", top + "/cases", "--out", top + "/out",
                       "--only", "full"});
   ASSERT_EQ(r.result.exit_status, 0) << r.result.standard_error << r.standard_output;
 
@@ -85,7 +68,7 @@ TEST(Suite, ANewCaseFolderIsJudgedAndEachFaultIsAReadyExample) {
   fs::remove_all(moved);
   fs::copy(example, moved, fs::copy_options::recursive);
   fs::remove_all(top);
-  run_result shown = run({"sh", moved + "/reproduce"});
+  captured shown = run_capturing({"sh", moved + "/reproduce"});
   EXPECT_EQ(shown.result.exit_status, 0) << shown.standard_output << shown.result.standard_error;
   EXPECT_NE(shown.standard_output.find("drawn in the call graphs, not made: store::read() const -> store::get()\n"),
             std::string::npos)
@@ -178,12 +161,12 @@ TEST(Reproduce, ItsThreeEndsDrivenByAStandInGenerator) {
   };
   for (const end_case& e : ends) {
     SCOPED_TRACE(e.draw);
-    run_result r = run({"sh", top + "/example/reproduce"}, {path, std::string("FAKE_DRAW=") + e.draw});
+    captured r = run_capturing({"sh", top + "/example/reproduce"}, {path, std::string("FAKE_DRAW=") + e.draw});
     EXPECT_EQ(r.result.exit_status, e.status) << r.result.standard_error;
     EXPECT_EQ(r.standard_output, std::string("doxygen 9.9.9, configuration full\n") + e.says);
   }
   // DOXYGEN names the generator; one that is not there cannot run.
-  run_result missing = run({"sh", top + "/example/reproduce"}, {path, "DOXYGEN=/nonexistent/doxygen"});
+  captured missing = run_capturing({"sh", top + "/example/reproduce"}, {path, "DOXYGEN=/nonexistent/doxygen"});
   EXPECT_EQ(missing.result.exit_status, 2);
   EXPECT_EQ(missing.result.standard_error,
             "reproduce: needs the generator (/nonexistent/doxygen) and graphviz's dot on the path\n");

@@ -194,4 +194,16 @@ outcome fail_at_record(const std::string& program, std::size_t k) {
   return result;
 }
 
+captured run_capturing(const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment) {
+  pipe_ends out = make_pipe();
+  child started = start_program(arguments, out.write_fd, -1, environment);
+  close(out.write_fd);
+  captured c;
+  c.standard_output = read_all(out.read_fd);
+  close(out.read_fd);
+  c.result = wait_for(started);
+  return c;
+}
+
 }  // namespace test_support

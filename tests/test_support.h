@@ -41,6 +41,14 @@ outcome run_program(const std::vector<std::string>& arguments, int standard_outp
                     int standard_input = -1, const std::vector<std::string>& environment = {},
                     const std::function<void()>& before_exec = {});
 
+// Runs a program with its standard output read into a string as well as its standard error.
+struct captured {
+  outcome result;
+  std::string standard_output;
+};
+captured run_capturing(const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment = {});
+
 // strace, when it is installed and may trace here.
 bool strace_usable();
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "writers/html_text.h"
+
 namespace suite_writer {
 
 namespace {
@@ -35,31 +37,7 @@ std::string wrong_counts(const report::row& row) {
   return text;
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string url_part(const std::string& name) {
-  std::string out;
-  const char* hex = "0123456789ABCDEF";
-  for (unsigned char c : name) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '_' || c == '.' || c == '/';
-    if (plain) out += static_cast<char>(c);
-    else out += std::string("%") + hex[c >> 4] + hex[c & 15];
-  }
-  return out;
-}
+using html_text::escaped;
 
 }  // namespace
 
@@ -157,7 +135,7 @@ std::string write_html(const std::vector<suite::case_result>& results,
     for (const report::row& row : r.rows)
       if (suite::differs(row)) {
         std::string name = r.folder->category + "-" + r.folder->name;
-        page += "<li><a href=\"" + url_part("reproducers/" + row.configuration + "/" + name) +
+        page += "<li><a href=\"" + html_text::path_part("reproducers/" + row.configuration + "/" + name) +
                 "/README.md\">" + escaped(r.folder->category + "/" + r.folder->name) + "</a> [" +
                 escaped(row.configuration) + "]: " + escaped(wrong_counts(row)) + " <small>" +
                 escaped(r.folder->shows) + "</small></li>\n";
