@@ -2,7 +2,6 @@
 // held against the compiler's own call graph. main only wires the stages together: the compile
 // database and the configurations read, the truth compiled, the generator run in each
 // configuration, its graphs read back and judged, and the writers.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,7 +47,6 @@ namespace {
 namespace fs = std::filesystem;
 using audit::clock_type;
 using audit::judging;
-using audit::own_peak_memory_kib;
 using audit::seconds_since;
 using audit::under;
 
@@ -261,9 +259,33 @@ std::string prepare_out(const fs::path& out) {
   return "";
 }
 
+// What both audits take from the command line the same way.
+std::string configurations_path(const options::options& o) {
+  return o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
+}
+
+fs::path out_path(const options::options& o) {
+  std::error_code failed;
+  fs::path out = fs::absolute(o.out, failed).lexically_normal();
+  return out.has_filename() ? out : out.parent_path();
+}
+
+int jobs_for(const options::options& o) {
+  return o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// The generator's path, where it and graphviz's dot are on the path; empty where not.
+std::string generator_found() {
+  std::string doxygen = processes::found_on_path("doxygen");
+  return processes::found_on_path("dot").empty() ? "" : doxygen;
+}
+
+constexpr char no_generator[] =
+    "needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz";
+
 int audit_project(const options::options& o) {
   // The configurations.
-  std::string configurations_file = o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
+  std::string configurations_file = configurations_path(o);
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
     return fail(configurations_file + ": no such configurations file");
@@ -306,12 +328,10 @@ int audit_project(const options::options& o) {
                     ? "no file of the compile database is under " + root.string()
                     : "every file of the compile database under " + root.string() + " is gone");
 
-  std::string doxygen = processes::found_on_path("doxygen");
-  if (doxygen.empty() || processes::found_on_path("dot").empty())
-    return fail("needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz");
+  std::string doxygen = generator_found();
+  if (doxygen.empty()) return fail(no_generator);
 
-  fs::path out = fs::absolute(o.out, failed).lexically_normal();
-  if (!out.has_filename()) out = out.parent_path();
+  fs::path out = out_path(o);
   std::vector<fs::path> excluded;
   for (const fs::path& folder : database_folders)
     if (under(folder, root) || folder == root) excluded.push_back(folder);
@@ -322,7 +342,7 @@ int audit_project(const options::options& o) {
   if (std::string error = select(read.configurations, o.only); !error.empty()) return fail(error);
   if (std::string error = prepare_out(out); !error.empty()) return fail(error);
 
-  int jobs = o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  int jobs = jobs_for(o);
   progress shown;
 
   // The truth.
@@ -478,7 +498,7 @@ int audit_project(const options::options& o) {
 // generator's runs of all cases at once; each case and configuration whose graphs differ from the
 // compiler's calls becomes a ready example in reproducers/.
 int audit_suite(const options::options& o) {
-  std::string configurations_file = o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
+  std::string configurations_file = configurations_path(o);
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
     return fail(configurations_file + ": no such configurations file");
@@ -506,13 +526,11 @@ int audit_suite(const options::options& o) {
   std::vector<std::string> names;
   for (const configuration::configuration& c : read.configurations) names.push_back(c.name);
 
-  std::string doxygen = processes::found_on_path("doxygen");
-  if (doxygen.empty() || processes::found_on_path("dot").empty())
-    return fail("needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz");
-  fs::path out = fs::absolute(o.out, failed).lexically_normal();
-  if (!out.has_filename()) out = out.parent_path();
+  std::string doxygen = generator_found();
+  if (doxygen.empty()) return fail(no_generator);
+  fs::path out = out_path(o);
   if (std::string error = prepare_out(out); !error.empty()) return fail(error);
-  int jobs = o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  int jobs = jobs_for(o);
   progress shown;
 
   // The truth of every case, compiled at once.

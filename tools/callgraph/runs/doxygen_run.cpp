@@ -1,7 +1,5 @@
 #include "runs/doxygen_run.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
