@@ -1,10 +1,17 @@
 #include "audit.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <thread>
 
 #include <set>
 #include <sstream>
 
+#include "model/call_structure.h"
 #include "model/verdict.h"
 #include "readers/callgraph_xml.h"
 #include "readers/dot_graph.h"
@@ -25,6 +32,112 @@ long own_peak_memory_kib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// The file that marks an out folder as this tool's.
+constexpr char marker[] = ".callgraph_report";
+
+progress::progress() : shown_(isatty(STDERR_FILENO) == 1), start_(clock_type::now()) {}
+
+void progress::say(const std::string& what, std::size_t done, std::size_t all) {
+  if (!shown_) return;
+  std::fprintf(stderr, "\r\033[Kcallgraph_report: %s %zu of %zu, %.0f s elapsed", what.c_str(),
+               done, all, seconds_since(start_));
+  std::fflush(stderr);
+}
+
+void progress::clear() {
+  if (shown_) std::fprintf(stderr, "\r\033[K");
+}
+
+bool write_file(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string prepare_out(const fs::path& out) {
+  std::error_code failed;
+  if (fs::exists(out, failed) && !fs::is_directory(out, failed))
+    return out.string() + " is not a folder";
+  if (fs::is_directory(out, failed) && !fs::is_empty(out, failed) && !fs::exists(out / marker, failed))
+    return out.string() + " holds files this tool did not write: give an empty or a new folder";
+  fs::create_directories(out, failed);
+  if (failed || !write_file(out / marker, "callgraph_report writes here\n"))
+    return "cannot write into " + out.string();
+  return "";
+}
+
+fs::path out_path(const options::options& o) {
+  std::error_code failed;
+  fs::path out = fs::absolute(o.out, failed).lexically_normal();
+  return out.has_filename() ? out : out.parent_path();
+}
+
+int jobs_for(const options::options& o) {
+  return o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+bool has_zibs_structure(const truth::program& p) {
+  std::set<std::string> routines;
+  for (const truth::function& f : p.functions) routines.insert(verdict::routine_of(f.name));
+  return std::all_of(call_structure::routines.begin(), call_structure::routines.end(),
+                     [&](std::string_view r) { return routines.count(std::string(r)) > 0; });
+}
+
+
+namespace {
+
+// The deepest folder that holds every file of the entries.
+fs::path common_folder(const std::vector<compile_database::entry>& entries) {
+  fs::path common = fs::path(entries.front().file).parent_path();
+  for (const compile_database::entry& e : entries)
+    while (!under(fs::path(e.file), common) && common != common.root_path())
+      common = common.parent_path();
+  return common;
+}
+
+}  // namespace
+
+project read_project(const std::vector<std::string>& databases, const std::string& source_root) {
+  project p;
+  std::error_code failed;
+  std::vector<compile_database::entry> entries;
+  for (const std::string& path : databases) {
+    compile_database::database d = compile_database::read(path);
+    if (!d.error.empty()) {
+      p.error = d.error;
+      return p;
+    }
+    entries.insert(entries.end(), d.entries.begin(), d.entries.end());
+    p.database_folders.push_back(fs::absolute(path, failed).parent_path().lexically_normal());
+  }
+  if (source_root.empty()) {
+    p.root = common_folder(entries);
+  } else {
+    p.root = fs::absolute(source_root, failed).lexically_normal();
+    if (!p.root.has_filename()) p.root = p.root.parent_path();
+    if (!fs::is_directory(p.root, failed)) {
+      p.error = source_root + ": no such folder";
+      return p;
+    }
+  }
+  p.root = fs::weakly_canonical(p.root, failed);
+  std::set<std::pair<std::string, std::vector<std::string>>> seen;
+  for (const compile_database::entry& e : entries) {
+    if (!under(fs::path(e.file), p.root)) continue;
+    if (!fs::exists(e.file, failed)) {
+      p.skipped_entries.push_back(truth::shown_path(e.file, p.root.string()));
+      continue;
+    }
+    // The same file compiled the same way twice (two targets of one build) is one unit.
+    if (seen.insert({e.file, truth_compile::arguments_for(e, "")}).second) p.entries.push_back(e);
+  }
+  if (p.entries.empty())
+    p.error = p.skipped_entries.empty()
+                  ? "no file of the compile database is under " + p.root.string()
+                  : "every file of the compile database under " + p.root.string() + " is gone";
+  return p;
 }
 
 bool is_source(const fs::path& p) {
@@ -144,6 +257,20 @@ report::row read_run(const std::string& name, const fs::path& directory,
   clock.judging += seconds_since(start);
   clock.judging_memory = own_peak_memory_kib();
   return row;
+}
+
+std::vector<compile_database::entry> case_entries(const suite_cases::suite& cases,
+                                                  std::vector<std::size_t>& case_of) {
+  std::vector<compile_database::entry> entries;
+  for (std::size_t i = 0; i < cases.cases.size(); ++i)
+    for (const std::string& unit : cases.cases[i].units) {
+      bool c = fs::path(unit).extension() == ".c";
+      entries.push_back({cases.cases[i].directory, unit,
+                         {c ? "gcc" : "g++", c ? "-std=c17" : "-std=c++20",
+                          "-I" + cases.cases[i].directory, "-c", unit}});
+      case_of.push_back(i);
+    }
+  return entries;
 }
 
 }  // namespace audit

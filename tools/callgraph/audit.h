@@ -11,6 +11,9 @@
 #include "model/call_judge.h"
 #include "model/report.h"
 #include "model/truth.h"
+#include "options.h"
+#include "readers/compile_database.h"
+#include "readers/suite_cases.h"
 #include "readers/configuration.h"
 #include "runs/doxygen_run.h"
 #include "runs/truth_compile.h"
@@ -59,5 +62,49 @@ struct stage_clock {
 report::row read_run(const std::string& name, const std::filesystem::path& directory,
                      const configuration::setting_map& asked, const doxygen_run::outcome& run,
                      const judging& by, bool has_structure, stage_clock& clock);
+
+// One line on standard error that says what runs, where it is a terminal; nothing elsewhere.
+class progress {
+ public:
+  progress();
+  void say(const std::string& what, std::size_t done, std::size_t all);
+  void clear();
+
+ private:
+  bool shown_;
+  clock_type::time_point start_;
+};
+
+bool write_file(const std::filesystem::path& path, const std::string& text);
+
+// The out folder, made or checked to be this tool's: it writes and deletes only in a folder that
+// is empty or marked as its own. Empty, or why not.
+std::string prepare_out(const std::filesystem::path& out);
+
+// The out folder asked for, absolute.
+std::filesystem::path out_path(const options::options& o);
+
+// The processes run at once: as asked, or one per processor.
+int jobs_for(const options::options& o);
+
+// zib's six routines are functions of the program: the six-call matrix applies.
+bool has_zibs_structure(const truth::program& p);
+
+// A project as its compile databases give it: the source root (as asked, or the deepest folder
+// that holds every file) and the entries under it, each file compiled one way once.
+struct project {
+  std::filesystem::path root;
+  std::vector<compile_database::entry> entries;
+  std::vector<std::filesystem::path> database_folders;
+  std::vector<std::string> skipped_entries;  // entries whose file is gone, as shown paths
+  std::string error;                         // why there is nothing to judge
+};
+
+project read_project(const std::vector<std::string>& databases, const std::string& source_root);
+
+// Every unit of every case as a compile database would give it (g++ -std=c++20, or gcc -std=c17
+// for C, the case's folder on the include path); `case_of` gets each entry's case.
+std::vector<compile_database::entry> case_entries(const suite_cases::suite& cases,
+                                                  std::vector<std::size_t>& case_of);
 
 }  // namespace audit

@@ -23,6 +23,7 @@
 #include "model/suite.h"
 #include "model/verdict.h"
 #include "options.h"
+#include "tools_audit.h"
 #include "readers/callgraph_xml.h"
 #include "readers/compile_database.h"
 #include "readers/configuration.h"
@@ -49,47 +50,16 @@ using audit::clock_type;
 using audit::judging;
 using audit::seconds_since;
 using audit::under;
-
-// The file that marks an out folder as this tool's: it writes and deletes only in such a one.
-constexpr char marker[] = ".callgraph_report";
+using audit::write_file;
+using audit::progress;
+using audit::has_zibs_structure;
+using audit::prepare_out;
+using audit::out_path;
+using audit::jobs_for;
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "callgraph_report: %s\n", why.c_str());
   return 2;
-}
-
-// One line on standard error that says what runs, where it is a terminal; nothing elsewhere.
-class progress {
- public:
-  progress() : shown_(isatty(STDERR_FILENO) == 1), start_(clock_type::now()) {}
-  void say(const std::string& what, std::size_t done, std::size_t all) {
-    if (!shown_) return;
-    std::fprintf(stderr, "\r\033[Kcallgraph_report: %s %zu of %zu, %.0f s elapsed", what.c_str(),
-                 done, all, seconds_since(start_));
-    std::fflush(stderr);
-  }
-  void clear() {
-    if (shown_) std::fprintf(stderr, "\r\033[K");
-  }
-
- private:
-  bool shown_;
-  clock_type::time_point start_;
-};
-
-bool write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
-}
-
-// The deepest folder that holds every file of the entries.
-fs::path common_folder(const std::vector<compile_database::entry>& entries) {
-  fs::path common = fs::path(entries.front().file).parent_path();
-  for (const compile_database::entry& e : entries)
-    while (!under(fs::path(e.file), common) && common != common.root_path())
-      common = common.parent_path();
-  return common;
 }
 
 // Every run so far, so that a configuration with the settings of an earlier one is not run twice.
@@ -238,40 +208,9 @@ std::string select(std::vector<configuration::configuration>& all,
   return "";
 }
 
-// zib's six routines are functions of the program: the six-call matrix applies.
-bool has_zibs_structure(const truth::program& p) {
-  std::set<std::string> routines;
-  for (const truth::function& f : p.functions) routines.insert(verdict::routine_of(f.name));
-  return std::all_of(call_structure::routines.begin(), call_structure::routines.end(),
-                     [&](std::string_view r) { return routines.count(std::string(r)) > 0; });
-}
-
-// The out folder, made or checked to be this tool's. Empty, or why not.
-std::string prepare_out(const fs::path& out) {
-  std::error_code failed;
-  if (fs::exists(out, failed) && !fs::is_directory(out, failed))
-    return out.string() + " is not a folder";
-  if (fs::is_directory(out, failed) && !fs::is_empty(out, failed) && !fs::exists(out / marker, failed))
-    return out.string() + " holds files this tool did not write: give an empty or a new folder";
-  fs::create_directories(out, failed);
-  if (failed || !write_file(out / marker, "callgraph_report writes here\n"))
-    return "cannot write into " + out.string();
-  return "";
-}
-
 // What both audits take from the command line the same way.
 std::string configurations_path(const options::options& o) {
   return o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
-}
-
-fs::path out_path(const options::options& o) {
-  std::error_code failed;
-  fs::path out = fs::absolute(o.out, failed).lexically_normal();
-  return out.has_filename() ? out : out.parent_path();
-}
-
-int jobs_for(const options::options& o) {
-  return o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 // The generator's path, where it and graphviz's dot are on the path; empty where not.
@@ -291,42 +230,14 @@ int audit_project(const options::options& o) {
     return fail(configurations_file + ": no such configurations file");
 
   // The compile databases, and the entries under the source root.
-  std::vector<compile_database::entry> entries;
-  std::vector<fs::path> database_folders;
-  for (const std::string& path : o.compile_commands) {
-    compile_database::database d = compile_database::read(path);
-    if (!d.error.empty()) return fail(d.error);
-    entries.insert(entries.end(), d.entries.begin(), d.entries.end());
-    database_folders.push_back(fs::absolute(path, failed).parent_path().lexically_normal());
-  }
-  fs::path root;
-  if (o.source_root.empty()) {
-    root = common_folder(entries);
-  } else {
-    root = fs::absolute(o.source_root, failed).lexically_normal();
-    if (!root.has_filename()) root = root.parent_path();
-    if (!fs::is_directory(root, failed)) return fail(o.source_root + ": no such folder");
-  }
-  root = fs::weakly_canonical(root, failed);
-
+  audit::project p = audit::read_project(o.compile_commands, o.source_root);
+  if (!p.error.empty()) return fail(p.error);
+  const fs::path& root = p.root;
+  const std::vector<compile_database::entry>& judged_entries = p.entries;
+  const std::vector<fs::path>& database_folders = p.database_folders;
   report::report r;
   r.source_root = root.string();
-  std::vector<compile_database::entry> judged_entries;
-  std::set<std::pair<std::string, std::vector<std::string>>> seen;
-  for (const compile_database::entry& e : entries) {
-    if (!under(fs::path(e.file), root)) continue;
-    if (!fs::exists(e.file, failed)) {
-      r.skipped_entries.push_back(truth::shown_path(e.file, root.string()));
-      continue;
-    }
-    // The same file compiled the same way twice (two targets of one build) is one unit.
-    if (seen.insert({e.file, truth_compile::arguments_for(e, "")}).second)
-      judged_entries.push_back(e);
-  }
-  if (judged_entries.empty())
-    return fail(r.skipped_entries.empty()
-                    ? "no file of the compile database is under " + root.string()
-                    : "every file of the compile database under " + root.string() + " is gone");
+  r.skipped_entries = p.skipped_entries;
 
   std::string doxygen = generator_found();
   if (doxygen.empty()) return fail(no_generator);
@@ -534,16 +445,8 @@ int audit_suite(const options::options& o) {
   progress shown;
 
   // The truth of every case, compiled at once.
-  std::vector<compile_database::entry> entries;
   std::vector<std::size_t> case_of;
-  for (std::size_t i = 0; i < cases.cases.size(); ++i)
-    for (const std::string& unit : cases.cases[i].units) {
-      bool c = fs::path(unit).extension() == ".c";
-      entries.push_back({cases.cases[i].directory, unit,
-                         {c ? "gcc" : "g++", c ? "-std=c17" : "-std=c++20",
-                          "-I" + cases.cases[i].directory, "-c", unit}});
-      case_of.push_back(i);
-    }
+  std::vector<compile_database::entry> entries = audit::case_entries(cases, case_of);
   fs::remove_all(out / "truth", failed);
   std::vector<truth_compile::unit> units = truth_compile::compile(
       entries, (out / "truth").string(), jobs,
@@ -652,6 +555,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (parsed.values.tools) return tools_audit::run(parsed.values);
     return parsed.values.suite.empty() ? audit_project(parsed.values) : audit_suite(parsed.values);
   } catch (const std::exception& e) {
     return fail(e.what());

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -10,6 +11,9 @@ const char usage[] =
     "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
     "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
     "                        [--jobs N]\n"
+    "       callgraph_report --tools [--name NAME --compile-commands FILE [--source-root DIR]\n"
+    "                        [--program PATH] [--profiled-program PATH]]... [--suite DIR]\n"
+    "                        [--generator-out NAME=DIR]... [--out DIR] [--only TOOL,...]\n"
     "\n"
     "Judges the documentation generator's call and caller graphs of a C or C++ project against\n"
     "the compiler's own call graph: every unit of the compile database is compiled again by GCC\n"
@@ -28,6 +32,15 @@ const char usage[] =
     "                           a tiny project, and write a ready example of each fault found\n"
     "                           (default configurations: defaults+EXTRACT_ALL, full and\n"
     "                           full+CLANG_ASSISTED_PARSING+std)\n"
+    "  --tools                  run the other call-graph tools instead (cflow, cscope, global,\n"
+    "                           clang, callgrind, gprof; --only picks some) on each project and\n"
+    "                           the suite, judged against the same truth; writes tools.tsv\n"
+    "  --name NAME              (--tools) starts a project: the --compile-commands,\n"
+    "                           --source-root, --program and --profiled-program after it are its\n"
+    "  --program PATH           (--tools) the project's program, run once under callgrind\n"
+    "  --profiled-program PATH  (--tools) the same built with -pg, run once for gprof\n"
+    "  --generator-out NAME=DIR (--tools) the generator's results on project NAME (or suite), put\n"
+    "                           beside the tools' rows\n"
     "  --help                   this text\n"
     "\n"
     "Writes summary.tsv, edges.tsv, truth.tsv, truth_apart.tsv and index.html into the out\n"
@@ -43,6 +56,10 @@ parsed parse(const std::vector<std::string>& arguments) {
       o.help = true;
       return result;
     }
+    if (a == "--tools") {
+      o.tools = true;
+      continue;
+    }
     std::string name = a, value;
     bool joined = false;
     if (std::size_t equals = a.find('='); a.rfind("--", 0) == 0 && equals != std::string::npos) {
@@ -51,7 +68,9 @@ parsed parse(const std::vector<std::string>& arguments) {
       joined = true;
     }
     const char* const with_value[] = {"--compile-commands", "--source-root", "--out",
-                                      "--configurations", "--only", "--jobs", "--suite"};
+                                      "--configurations", "--only", "--jobs", "--suite",
+                                      "--name", "--program", "--profiled-program",
+                                      "--generator-out"};
     bool known = false;
     for (const char* option : with_value) known |= name == option;
     if (!known) {
@@ -69,12 +88,28 @@ parsed parse(const std::vector<std::string>& arguments) {
       result.error = name + " needs a value";
       return result;
     }
-    if (name == "--compile-commands") {
-      o.compile_commands.push_back(value);
+    bool of_project = name == "--compile-commands" || name == "--source-root" ||
+                      name == "--program" || name == "--profiled-program";
+    if (of_project && o.projects.empty()) o.projects.emplace_back();
+    if (name == "--name") {
+      o.projects.push_back({value, {}, "", "", ""});
+    } else if (name == "--compile-commands") {
+      o.projects.back().compile_commands.push_back(value);
     } else if (name == "--suite") {
       o.suite = value;
     } else if (name == "--source-root") {
-      o.source_root = value;
+      o.projects.back().source_root = value;
+    } else if (name == "--program") {
+      o.projects.back().program = value;
+    } else if (name == "--profiled-program") {
+      o.projects.back().profiled_program = value;
+    } else if (name == "--generator-out") {
+      std::size_t equals = value.find('=');
+      if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
+        result.error = "--generator-out takes NAME=DIR, not " + value;
+        return result;
+      }
+      o.generator_out.push_back({value.substr(0, equals), value.substr(equals + 1)});
     } else if (name == "--out") {
       o.out = value;
     } else if (name == "--configurations") {
@@ -93,7 +128,26 @@ parsed parse(const std::vector<std::string>& arguments) {
       o.jobs = static_cast<int>(jobs);
     }
   }
-  if (!o.suite.empty() && (!o.compile_commands.empty() || !o.source_root.empty()))
+  if (!o.projects.empty()) {
+    o.compile_commands = o.projects.front().compile_commands;
+    o.source_root = o.projects.front().source_root;
+  }
+  if (o.tools) {
+    for (const project& p : o.projects)
+      if (p.compile_commands.empty())
+        result.error = "--compile-commands FILE is needed for " +
+                       (p.name.empty() ? std::string("the project") : p.name);
+    if (o.projects.empty() && o.suite.empty())
+      result.error = "--compile-commands FILE or --suite DIR is needed";
+    return result;
+  }
+  bool tools_only = !o.generator_out.empty() ||
+                    std::any_of(o.projects.begin(), o.projects.end(), [](const project& p) {
+                      return !p.name.empty() || !p.program.empty() || !p.profiled_program.empty();
+                    });
+  if (tools_only)
+    result.error = "--name, --program, --profiled-program and --generator-out go with --tools";
+  else if (!o.suite.empty() && (!o.compile_commands.empty() || !o.source_root.empty()))
     result.error = "--suite takes no compile database or source root";
   else if (o.compile_commands.empty() && o.suite.empty())
     result.error = "--compile-commands FILE is needed";

@@ -2,9 +2,19 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace options {
+
+// One project of the tools audit: its databases, root and programs, after its --name.
+struct project {
+  std::string name;
+  std::vector<std::string> compile_commands;
+  std::string source_root;
+  std::string program;           // run by the dynamic tools
+  std::string profiled_program;  // the same built with -pg, for gprof
+};
 
 struct options {
   std::vector<std::string> compile_commands;  // one or more compile databases
@@ -15,6 +25,11 @@ struct options {
   std::vector<std::string> only;              // empty: every configuration
   int jobs = 0;                               // 0: one per processor
   bool help = false;
+  // The other tools instead of the generator: one or more projects, the suite, and where the
+  // generator's own results on each were written (SUBJECT=DIR).
+  bool tools = false;
+  std::vector<project> projects;
+  std::vector<std::pair<std::string, std::string>> generator_out;
 };
 
 struct parsed {

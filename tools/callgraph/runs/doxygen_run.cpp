@@ -89,7 +89,8 @@ std::vector<outcome> run_all(const std::vector<request>& requests, const std::st
     configuration::setting_map settings = r.settings;
     settings["OUTPUT_DIRECTORY"] = fs::absolute(directory, failed).string();
     std::ofstream(directory / "Doxyfile") << configuration::doxyfile_text(settings);
-    commands.push_back({{doxygen, "Doxyfile"}, directory.string(), (directory / "doxygen.log").string()});
+    commands.push_back(
+        {{doxygen, "Doxyfile"}, directory.string(), (directory / "doxygen.log").string(), "", {}});
   }
   std::vector<processes::finished> finished = processes::run_all(commands, jobs, progress);
   for (std::size_t i = 0; i < requests.size(); ++i) {

@@ -26,9 +26,10 @@ std::vector<char*> argv_of(const std::vector<std::string>& arguments) {
 // In the child: its descriptors and directory set, then the program. Never returns.
 [[noreturn]] void become(const command& c) {
   int out = open(c.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int nothing = open(c.input.empty() ? "/dev/null" : c.input.c_str(), O_RDONLY | O_CLOEXEC);
   if (out < 0 || nothing < 0 || (!c.directory.empty() && chdir(c.directory.c_str()) != 0))
     _exit(126);
+  for (const std::string& setting : c.environment) putenv(const_cast<char*>(setting.c_str()));
   dup2(nothing, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(out, STDERR_FILENO);

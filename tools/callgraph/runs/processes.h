@@ -12,6 +12,8 @@ struct command {
   std::vector<std::string> arguments;  // the program, found on PATH, then its arguments
   std::string directory;               // where it runs
   std::string output;                  // standard output and standard error go here
+  std::string input;                   // standard input comes from here; empty: nothing
+  std::vector<std::string> environment;  // NAME=VALUE set on top of this process's own
 };
 
 struct finished {

@@ -42,11 +42,8 @@ std::string first_errors(const std::string& output) {
 
 }  // namespace
 
-std::vector<std::string> arguments_for(const compile_database::entry& e,
-                                       const std::string& output_directory) {
+std::vector<std::string> source_arguments(const compile_database::entry& e) {
   std::vector<std::string> out;
-  const std::string& own = e.arguments.front();
-  out.push_back(is_gcc(own) ? own : is_c(e) ? "gcc" : "g++");
   // Options that take their value as the next argument where it is not joined on.
   static const char* const with_value[] = {"-I", "-isystem", "-iquote", "-idirafter", "-D",
                                            "-U", "-include", "-imacros", "-x"};
@@ -69,6 +66,17 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
     if (!kept && (a.rfind("-std=", 0) == 0 || a.rfind("--std=", 0) == 0 || a == "-pthread"))
       out.push_back(a);
   }
+  return out;
+}
+
+bool is_c_unit(const compile_database::entry& e) { return is_c(e); }
+
+std::vector<std::string> arguments_for(const compile_database::entry& e,
+                                       const std::string& output_directory) {
+  std::vector<std::string> out;
+  const std::string& own = e.arguments.front();
+  out.push_back(is_gcc(own) ? own : is_c(e) ? "gcc" : "g++");
+  for (std::string& a : source_arguments(e)) out.push_back(std::move(a));
   for (const char* flag : {"-O0", "-fcallgraph-info", "-fdump-ipa-cgraph", "-w",
                            "-fdiagnostics-color=never", "-c"})
     out.push_back(flag);
@@ -92,7 +100,7 @@ std::vector<unit> compile(const std::vector<compile_database::entry>& entries,
     fs::create_directories(directory, failed);
     units.push_back({entries[i].file, entries[i].directory, false, "", "", "", 0});
     commands.push_back({arguments_for(entries[i], directory.string()), entries[i].directory,
-                        (directory / "compiler.log").string()});
+                        (directory / "compiler.log").string(), "", {}});
   }
   std::vector<processes::finished> finished = processes::run_all(commands, jobs, progress);
   for (std::size_t i = 0; i < units.size(); ++i) {

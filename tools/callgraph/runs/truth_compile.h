@@ -21,6 +21,13 @@ struct unit {
   long peak_memory_kib = 0;
 };
 
+// The entry's options that decide what its source means: include folders, definitions, the
+// language and its standard.
+std::vector<std::string> source_arguments(const compile_database::entry& e);
+
+// The entry compiles C, not C++.
+bool is_c_unit(const compile_database::entry& e);
+
 // The command that compiles `e` for the truth into `output_directory`: GCC (g++ for C++, gcc for
 // C, unless the entry's own compiler is GCC), the entry's include folders, definitions and
 // language standard, and none of its optimisation, output or dependency flags.

@@ -276,7 +276,9 @@ bool write(const suite_cases::case_folder& folder, const report::row& row,
          "--use-compress-program=gzip -n", "-cf", archive, "-C", to.parent_path().string(),
          to.filename().string()},
         to.parent_path().string(),
-        (to.parent_path() / ".tar.log").string()}},
+        (to.parent_path() / ".tar.log").string(),
+        "",
+        {}}},
       1);
   fs::remove(to.parent_path() / ".tar.log", failed);
   if (!packed.front().ran) {

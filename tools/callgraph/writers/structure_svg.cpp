@@ -25,7 +25,7 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-std::string dot_text(const report::row& row) {
+std::string dot_text(const report::row& row, bool call_graph_only) {
   std::string text = "digraph structure {\n  label=" +
                      quoted(row.configuration + (row.ran ? "" : " (not run)")) +
                      "; labelloc=t; fontname=Helvetica;\n"
@@ -39,23 +39,27 @@ std::string dot_text(const report::row& row) {
     text += "  }\n";
   }
   for (const verdict::call_verdict& c : row.verdict.calls) {
+    const verdict::graph_verdict& other = call_graph_only ? c.call_graph : c.caller_graph;
     bool ignored = c.call_graph.result == verdict::shown::ignored ||
-                   c.caller_graph.result == verdict::shown::ignored;
+                   other.result == verdict::shown::ignored;
     bool unshown = c.call_graph.result == verdict::shown::no_graph ||
-                   c.caller_graph.result == verdict::shown::no_graph;
+                   other.result == verdict::shown::no_graph;
     std::string attributes;
     if (!row.ran || (unshown && !ignored)) attributes = "color=grey60";
     else if (ignored) attributes = "color=red, style=dashed";
     if (row.ran && (ignored || unshown))
       attributes += std::string(", fontcolor=") + (ignored ? "red" : "grey40") + ", label=" +
                     quoted(std::string("call graph: ") + verdict::name_of(c.call_graph.result) +
-                           "\ncaller graph: " + verdict::name_of(c.caller_graph.result));
+                           (call_graph_only ? ""
+                                            : std::string("\ncaller graph: ") +
+                                                  verdict::name_of(c.caller_graph.result)));
     text += "  " + c.caller + " -> " + c.callee + (attributes.empty() ? "" : " [" + attributes + "]") +
             ";\n";
   }
   text +=
       "  legend [shape=plaintext, fontsize=10, label=<<table border=\"0\" cellspacing=\"2\">"
-      "<tr><td align=\"left\">&#8212; drawn in the call graph and the caller graph</td></tr>"
+      "<tr><td align=\"left\">&#8212; drawn in the call graph" +
+      std::string(call_graph_only ? "" : " and the caller graph") + "</td></tr>"
       "<tr><td align=\"left\"><font color=\"red\">- - left out of a graph that was drawn</font>"
       "</td></tr>"
       "<tr><td align=\"left\"><font color=\"grey40\">&#8212; a graph not drawn at all</font>"
@@ -65,11 +69,12 @@ std::string dot_text(const report::row& row) {
   return text;
 }
 
-bool write(const report::row& row, const std::string& path, std::string& error) {
+bool write(const report::row& row, const std::string& path, std::string& error,
+           bool call_graph_only) {
   std::string source = path + ".dot";
   {
     std::ofstream out(source, std::ios::binary | std::ios::trunc);
-    out << dot_text(row);
+    out << dot_text(row, call_graph_only);
     if (!out) {
       error = "cannot write " + source;
       return false;

@@ -10,10 +10,12 @@
 
 namespace structure_svg {
 
-// The picture's graphviz source.
-std::string dot_text(const report::row& row);
+// The picture's graphviz source. `call_graph_only`: a tool with no caller graph, whose calls are
+// judged by its call graph alone.
+std::string dot_text(const report::row& row, bool call_graph_only = false);
 
 // Writes the picture of `row` to `path`. False, with `error`, when graphviz cannot.
-bool write(const report::row& row, const std::string& path, std::string& error);
+bool write(const report::row& row, const std::string& path, std::string& error,
+           bool call_graph_only = false);
 
 }  // namespace structure_svg

@@ -1,0 +1,427 @@
+#include "tools_audit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "audit.h"
+#include "model/call_structure.h"
+#include "model/name_judge.h"
+#include "model/names.h"
+#include "model/tools_report.h"
+#include "model/verdict.h"
+#include "readers/file_text.h"
+#include "readers/suite_cases.h"
+#include "runs/doxygen_run.h"
+#include "runs/processes.h"
+#include "runs/tool_runs.h"
+#include "runs/truth_compile.h"
+#include "writers/structure_svg.h"
+#include "writers/tools_writer.h"
+
+namespace tools_audit {
+
+namespace {
+
+namespace fs = std::filesystem;
+using name_judge::graph_kind;
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "callgraph_report: %s\n", why.c_str());
+  return 2;
+}
+
+// A C or C++ file a user hands a source tool: units and headers.
+bool is_source_or_header(const fs::path& p) {
+  static const std::set<std::string> extensions = {".c",   ".cc",  ".cpp", ".cxx", ".c++", ".C",
+                                                   ".h",   ".hh",  ".hpp", ".hxx", ".h++", ".H"};
+  return extensions.count(p.extension().string()) > 0;
+}
+
+std::vector<std::string> sources_under(const fs::path& root, const std::vector<fs::path>& excluded) {
+  std::vector<std::string> sources;
+  std::error_code failed;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, failed), end;
+       !failed && it != end; it.increment(failed)) {
+    if (std::find(excluded.begin(), excluded.end(), it->path()) != excluded.end()) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file(failed) && is_source_or_header(it->path()))
+      sources.push_back(it->path().string());
+  }
+  std::sort(sources.begin(), sources.end());
+  return sources;
+}
+
+// The names cscope can be asked about: plain identifiers, once each.
+std::vector<std::string> names_to_ask(const truth::program& t) {
+  std::set<std::string> names;
+  for (const truth::function& f : t.functions) {
+    std::string last = names::last_component(f.name);
+    bool identifier = !last.empty() && !std::isdigit(static_cast<unsigned char>(last[0]));
+    for (char c : last) identifier = identifier && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (identifier) names.insert(last);
+  }
+  return {names.begin(), names.end()};
+}
+
+bool has_main(const truth::program& t) {
+  return std::any_of(t.functions.begin(), t.functions.end(),
+                     [](const truth::function& f) { return f.name == "main"; });
+}
+
+// One subject of the runs: a project, or a case of the suite (which count together as "suite").
+struct subject {
+  std::string group;  // the row's subject: the project's name, or "suite"
+  audit::judging by;
+  bool has_structure = false;
+  tool_runs::subject run;
+};
+
+bool is_routine(const truth::program& t, std::size_t f) {
+  std::string r = verdict::routine_of(t.functions[f].name);
+  return std::find(call_structure::routines.begin(), call_structure::routines.end(), r) !=
+         call_structure::routines.end();
+}
+
+// zib's six calls as a tool shows them, for its picture.
+report::row structure_row(const std::string& tool, const name_judge::judgement* j,
+                          const truth::program* t) {
+  report::row row;
+  row.configuration = tool;
+  row.ran = j != nullptr;
+  for (const call_structure::call& c : call_structure::calls) {
+    verdict::call_verdict v;
+    v.caller = std::string(c.caller);
+    v.callee = std::string(c.callee);
+    auto shown = [&](graph_kind kind) {
+      if (!j || (kind == graph_kind::caller && !j->has_caller_graph))
+        return verdict::graph_verdict{verdict::shown::no_graph, ""};
+      for (const name_judge::edge& e : j->edges)
+        if (e.graph == kind && e.result == name_judge::verdict::drawn &&
+            verdict::routine_of(t->functions[e.caller_function].name) == c.caller &&
+            verdict::routine_of(t->functions[e.callee_function].name) == c.callee)
+          return verdict::graph_verdict{verdict::shown::drawn, ""};
+      return verdict::graph_verdict{verdict::shown::ignored, ""};
+    };
+    v.call_graph = shown(graph_kind::call);
+    v.caller_graph = shown(graph_kind::caller);
+    row.verdict.calls.push_back(v);
+  }
+  return row;
+}
+
+std::vector<std::vector<std::string>> tsv_rows(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(file_text(path));
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::size_t number(const std::string& s) { return static_cast<std::size_t>(std::atol(s.c_str())); }
+
+// The generator's rows for one subject, from the files its audit wrote: summary.tsv and
+// edges.tsv of a project's, suite.tsv of the suite's. Its missed counts its no-graph calls too:
+// a call a user does not see.
+void generator_rows(const std::string& subject, const fs::path& directory, bool has_structure,
+                    tools_report::report& r) {
+  static const char* const configurations[] = {"full", "defaults+EXTRACT_ALL"};
+  bool suite = subject == "suite";
+  fs::path file = directory / (suite ? "suite.tsv" : "summary.tsv");
+  std::error_code failed;
+  if (!fs::is_regular_file(file, failed)) {
+    r.notes.push_back("doxygen on " + subject + ": " + file.string() +
+                      " is not there: run its audit first");
+    return;
+  }
+  std::vector<std::vector<std::string>> rows = tsv_rows(file.string());
+  std::vector<std::vector<std::string>> edges;
+  if (has_structure && !suite) edges = tsv_rows((directory / "edges.tsv").string());
+  for (const char* configuration : configurations)
+    for (const char* kind : {"call", "caller"}) {
+      tools_report::row out;
+      out.tool = std::string("doxygen/") + configuration;
+      out.graph = std::string(kind) == "call" ? graph_kind::call : graph_kind::caller;
+      if (has_structure && !suite) {
+        tools_report::row structure = out;
+        structure.subject = subject + "-structure";
+        for (const auto& e : edges) {
+          if (e.size() < 5 || e[0] != configuration || e[1] != kind) continue;
+          std::string caller = verdict::routine_of(e[2]), callee = verdict::routine_of(e[3]);
+          auto routine = [](const std::string& n) {
+            return std::find(call_structure::routines.begin(), call_structure::routines.end(), n) !=
+                   call_structure::routines.end();
+          };
+          if (!routine(caller) || !routine(callee)) continue;
+          structure.judged = true;
+          name_judge::counts& c = structure.counts;
+          if (e[4] == "drawn") ++c.drawn;
+          else if (e[4] == "missed" || e[4] == "no-graph") ++c.missed;
+          else if (e[4] == "reference") ++c.reference;
+          else if (e[4] == "invented") ++c.invented;
+        }
+        if (!structure.judged) structure.not_run = "not in " + (directory / "edges.tsv").string();
+        r.rows.push_back(structure);
+      }
+      out.subject = subject;
+      for (const auto& f : rows) {
+        // summary.tsv: configuration graph functions graphs drawn missed no_graph reference
+        // invented ...; suite.tsv: category case configuration graph drawn missed no_graph
+        // reference invented.
+        std::size_t at = suite ? 2 : 0, counts = suite ? 4 : 4;
+        if (f.size() < counts + 5 || f[at] != configuration || f[at + 1] != kind) continue;
+        out.judged = true;
+        out.counts.drawn += number(f[counts]);
+        out.counts.missed += number(f[counts + 1]) + number(f[counts + 2]);
+        out.counts.reference += number(f[counts + 3]);
+        out.counts.invented += number(f[counts + 4]);
+      }
+      if (!out.judged) out.not_run = "not run in " + file.string();
+      r.rows.push_back(out);
+    }
+}
+
+}  // namespace
+
+int run(const options::options& o) {
+  fs::path out = audit::out_path(o);
+  if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
+  int jobs = audit::jobs_for(o);
+  std::vector<std::string> wanted = o.only;
+  if (wanted.empty())
+    for (const tool_runs::tool& t : tool_runs::tools()) wanted.push_back(t.name);
+  for (const std::string& w : wanted)
+    if (std::none_of(tool_runs::tools().begin(), tool_runs::tools().end(),
+                     [&](const tool_runs::tool& t) { return t.name == w; }))
+      return fail("--only: no tool is named " + w + " (cflow, cscope, global, clang, callgrind, gprof)");
+  audit::progress shown;
+
+  // The projects: their truth as the generator's audit makes it.
+  std::vector<subject> subjects;
+  std::vector<std::string> groups;
+  std::vector<std::string> incomplete;
+  for (const options::project& p : o.projects) {
+    audit::project units = audit::read_project(p.compile_commands, p.source_root);
+    if (!units.error.empty()) return fail(units.error);
+    subject s;
+    s.group = p.name.empty() ? units.root.filename().string() : p.name;
+    if (std::find(groups.begin(), groups.end(), s.group) != groups.end() || s.group == "suite")
+      return fail("two subjects are named " + s.group + ": give each project its own --name");
+    groups.push_back(s.group);
+    fs::path work = out / s.group;
+    std::error_code failed;
+    fs::remove_all(work / "truth", failed);
+    std::vector<truth_compile::unit> compiled = truth_compile::compile(
+        units.entries, (work / "truth").string(), jobs,
+        [&](std::size_t n) { shown.say(s.group + ": units compiled", n, units.entries.size()); });
+    std::vector<std::string> not_compiled;
+    if (!audit::read_truth(compiled, units.root, s.by, not_compiled))
+      return fail(s.group + ": no unit of the compile database compiled: nothing can be judged");
+    for (const std::string& n : not_compiled)
+      incomplete.push_back(s.group + ": not compiled: " + n.substr(0, n.find('\n')));
+    s.has_structure = audit::has_zibs_structure(s.by.truth);
+    std::vector<fs::path> excluded = units.database_folders;
+    excluded.push_back(out);
+    s.run = {s.group,
+             units.root.string(),
+             units.entries,
+             sources_under(units.root, excluded),
+             names_to_ask(s.by.truth),
+             p.program.empty() ? "" : fs::absolute(p.program).string(),
+             p.profiled_program.empty() ? "" : fs::absolute(p.profiled_program).string(),
+             work.string()};
+    subjects.push_back(std::move(s));
+  }
+
+  // The suite: each case its own small subject; those with a main built to be run.
+  if (!o.suite.empty()) {
+    suite_cases::suite cases = suite_cases::read(o.suite);
+    if (!cases.error.empty()) return fail(cases.error);
+    groups.push_back("suite");
+    std::vector<std::size_t> case_of;
+    std::vector<compile_database::entry> entries = audit::case_entries(cases, case_of);
+    std::error_code failed;
+    fs::remove_all(out / "suite", failed);
+    std::vector<truth_compile::unit> compiled = truth_compile::compile(
+        entries, (out / "suite" / "truth").string(), jobs,
+        [&](std::size_t n) { shown.say("suite: units compiled", n, entries.size()); });
+    std::vector<processes::command> builds;
+    std::vector<std::size_t> built;
+    std::size_t first = subjects.size();
+    for (std::size_t i = 0; i < cases.cases.size(); ++i) {
+      const suite_cases::case_folder& c = cases.cases[i];
+      subject s;
+      s.group = "suite";
+      std::vector<truth_compile::unit> own;
+      std::vector<compile_database::entry> own_entries;
+      for (std::size_t u = 0; u < compiled.size(); ++u)
+        if (case_of[u] == i) own.push_back(compiled[u]), own_entries.push_back(entries[u]);
+      std::vector<std::string> not_compiled;
+      audit::read_truth(own, c.directory, s.by, not_compiled);
+      for (const std::string& n : not_compiled)
+        incomplete.push_back("suite/" + c.category + "/" + c.name + ": not compiled: " +
+                             n.substr(0, n.find('\n')));
+      fs::path work = out / "suite" / c.category / c.name;
+      fs::create_directories(work, failed);
+      std::vector<std::string> sources;
+      for (const std::string& f : c.files)
+        if (is_source_or_header(f)) sources.push_back((fs::path(c.directory) / f).string());
+      s.run = {"suite/" + c.category + "/" + c.name, c.directory, own_entries, sources,
+               names_to_ask(s.by.truth), "", "", work.string()};
+      if (has_main(s.by.truth) && not_compiled.empty()) {
+        std::vector<std::string> arguments = {"g++", "-std=c++20", "-g", "-O0", "-I" + c.directory};
+        arguments.insert(arguments.end(), c.units.begin(), c.units.end());
+        arguments.push_back("-o");
+        arguments.push_back((work / "program").string());
+        builds.push_back({arguments, work.string(), (work / "build.txt").string(), "", {}});
+        built.push_back(subjects.size());
+      }
+      subjects.push_back(std::move(s));
+    }
+    std::vector<processes::finished> done = processes::run_all(builds, jobs);
+    for (std::size_t b = 0; b < builds.size(); ++b)
+      if (done[b].ran) subjects[built[b]].run.program = builds[b].arguments[builds[b].arguments.size() - 1];
+    (void)first;
+  }
+
+  // Every tool on every subject at once.
+  std::vector<tool_runs::subject> runs;
+  for (const subject& s : subjects) runs.push_back(s.run);
+  std::vector<std::vector<tool_runs::result>> results = tool_runs::run(
+      runs, wanted, jobs, [&](std::size_t n, std::size_t all) { shown.say("tool runs", n, all); });
+  shown.clear();
+
+  // The judgements, summed per group.
+  tools_report::report r;
+  r.subjects = groups;
+  for (std::size_t t = 0; t < wanted.size(); ++t) {
+    const tool_runs::tool& known = *std::find_if(
+        tool_runs::tools().begin(), tool_runs::tools().end(),
+        [&](const tool_runs::tool& k) { return k.name == wanted[t]; });
+    tools_report::tool info;
+    info.name = known.name;
+    info.version = tool_runs::version_of(known);
+    info.dynamic = known.dynamic;
+    bool structure_seen = false;
+    for (const std::string& group : groups) {
+      name_judge::counts call, caller, structure_call, structure_caller;
+      bool judged = false, has_caller = false, any_program = false, structure = false;
+      std::string not_run;
+      for (std::size_t s = 0; s < subjects.size(); ++s) {
+        if (subjects[s].group != group) continue;
+        const tool_runs::result& res = results[s][t];
+        bool no_program = res.not_run == "no program to run" || res.not_run == "no build made with -pg";
+        any_program = any_program || !no_program;
+        if (!res.not_run.empty()) {
+          if (!no_program && not_run.empty()) not_run = res.not_run;
+          continue;
+        }
+        name_judge::context with{subjects[s].run.root, res.directory, res.dynamic, res.executed,
+                                 known.name == "clang" || known.dynamic};
+        name_judge::judgement j = name_judge::judge(res.graph, subjects[s].by.truth, with);
+        judged = true;
+        has_caller = has_caller || j.has_caller_graph;
+        name_judge::add(call, j.call);
+        name_judge::add(caller, j.caller);
+        for (const std::string& m : res.messages)
+          if (info.messages.size() < 12 &&
+              std::count_if(info.messages.begin(), info.messages.end(), [&](const std::string& x) {
+                return x.rfind(group + ": ", 0) == 0;
+              }) < 3)
+            info.messages.push_back(group + ": " + m);
+        if (group != "suite")
+          for (const name_judge::edge& e : j.edges) info.edges.push_back(e);
+        if (subjects[s].has_structure) {
+          const truth::program& truth = subjects[s].by.truth;
+          name_judge::judgement only =
+              name_judge::restricted(j, [&](std::size_t f) { return is_routine(truth, f); });
+          name_judge::add(structure_call, only.call);
+          name_judge::add(structure_caller, only.caller);
+          structure = true;
+          if (!structure_seen) {
+            info.structure = structure_row(known.name, &only, &truth);
+            structure_seen = true;
+          }
+        }
+      }
+      if (!any_program) continue;  // a dynamic tool on a subject with nothing to run
+      auto add_rows = [&](const std::string& name, const name_judge::counts& c_call,
+                          const name_judge::counts& c_caller) {
+        tools_report::row row{known.name, name, graph_kind::call, judged, not_run, c_call};
+        if (!judged && row.not_run.empty()) row.not_run = "nothing to judge";
+        r.rows.push_back(row);
+        if (has_caller) {
+          row.graph = graph_kind::caller;
+          row.counts = c_caller;
+          r.rows.push_back(row);
+        }
+      };
+      bool structure_subject = std::any_of(subjects.begin(), subjects.end(), [&](const subject& s) {
+        return s.group == group && s.has_structure;
+      });
+      if (structure || (structure_subject && !judged)) add_rows(group + "-structure", structure_call, structure_caller);
+      add_rows(group, call, caller);
+      if (!judged && info.not_run.empty()) info.not_run = group + ": " + not_run;
+    }
+    if (!structure_seen)
+      for (const subject& s : subjects)
+        if (s.has_structure) info.structure = structure_row(known.name, nullptr, nullptr);
+    r.tools.push_back(info);
+  }
+
+  // The generator beside them.
+  std::string doxygen = processes::found_on_path("doxygen");
+  if (!o.generator_out.empty() && !doxygen.empty()) r.generator = doxygen_run::version_of(doxygen);
+  for (const auto& [name, directory] : o.generator_out) {
+    bool structure = std::any_of(subjects.begin(), subjects.end(), [&](const subject& s) {
+      return s.group == name && s.has_structure;
+    });
+    generator_rows(name, fs::absolute(directory), structure, r);
+  }
+  // Rows by subject as the projects were given, each tool in its order.
+  std::vector<std::string> order;
+  for (const std::string& g : groups) {
+    order.push_back(g + "-structure");
+    order.push_back(g);
+  }
+  std::stable_sort(r.rows.begin(), r.rows.end(), [&](const tools_report::row& a, const tools_report::row& b) {
+    auto at = [&](const std::string& s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+    return at(a.subject) < at(b.subject);
+  });
+
+  // The pictures.
+  int status = incomplete.empty() ? 0 : 1;
+  for (const tools_report::tool& t : r.tools) {
+    if (t.structure.verdict.calls.empty()) continue;
+    fs::path directory = out / t.name;
+    std::error_code failed;
+    fs::create_directories(directory, failed);
+    std::string error;
+    if (!structure_svg::write(t.structure, (directory / "structure.svg").string(), error,
+                              t.name != "cscope")) {
+      std::fprintf(stderr, "callgraph_report: %s: %s\n", t.name.c_str(), error.c_str());
+      status = 1;
+    }
+  }
+  r.notes.insert(r.notes.end(), incomplete.begin(), incomplete.end());
+  if (!audit::write_file(out / "tools.tsv", tools_writer::write_tsv(r)) ||
+      !audit::write_file(out / "index.html", tools_writer::write_html(r)))
+    return fail("cannot write into " + out.string());
+  std::printf("%s\ntools: %s\npage: %s\n", tools_writer::write_table(r).c_str(),
+              (out / "tools.tsv").c_str(), (out / "index.html").c_str());
+  return status;
+}
+
+}  // namespace tools_audit
