@@ -341,8 +341,10 @@ int run(const options::options& o) {
                 return x.rfind(group + ": ", 0) == 0;
               }) < 3)
             info.messages.push_back(group + ": " + m);
-        if (group != "suite")
-          for (const name_judge::edge& e : j.edges) info.edges.push_back(e);
+        for (name_judge::edge e : j.edges) {
+          if (group == "suite") e.where = subjects[s].run.name.substr(6) + (e.where.empty() ? "" : ": " + e.where);
+          info.edges.push_back({group, e});
+        }
         if (subjects[s].has_structure) {
           const truth::program& truth = subjects[s].by.truth;
           name_judge::judgement only =
@@ -417,10 +419,12 @@ int run(const options::options& o) {
   }
   r.notes.insert(r.notes.end(), incomplete.begin(), incomplete.end());
   if (!audit::write_file(out / "tools.tsv", tools_writer::write_tsv(r)) ||
+      !audit::write_file(out / "tools_edges.tsv", tools_writer::write_edges(r)) ||
       !audit::write_file(out / "index.html", tools_writer::write_html(r)))
     return fail("cannot write into " + out.string());
-  std::printf("%s\ntools: %s\npage: %s\n", tools_writer::write_table(r).c_str(),
-              (out / "tools.tsv").c_str(), (out / "index.html").c_str());
+  std::printf("%s\ntools: %s\nevery edge: %s\npage: %s\n", tools_writer::write_table(r).c_str(),
+              (out / "tools.tsv").c_str(), (out / "tools_edges.tsv").c_str(),
+              (out / "index.html").c_str());
   return status;
 }
 

@@ -44,6 +44,24 @@ bool is_unit_file(const std::string& file) {
   return extensions.count(fs::path(file).extension().string()) > 0;
 }
 
+// The parameter list and qualifiers a tool gives with a name ("sum(int, int)" -> "(int, int)");
+// empty where it gives none.
+std::string parameters_given(const std::string& name) {
+  std::string s = without_trailing_qualifiers(name);
+  if (s.empty() || s.back() != ')' || name.find("{lambda") != std::string::npos) return "";
+  int depth = 0;
+  for (std::size_t i = s.size(); i-- > 0;) {
+    if (s[i] == ')') ++depth;
+    if (s[i] == '(' && --depth == 0) {
+      std::string before = s.substr(0, i);
+      while (!before.empty() && before.back() == ' ') before.pop_back();
+      if (ends_with(before, "operator")) return "";
+      return name.substr(i);
+    }
+  }
+  return "";
+}
+
 struct index {
   std::map<std::string, std::vector<std::size_t>> by_name, by_last;
 };
@@ -58,14 +76,20 @@ const char* name_of(verdict v) {
     case verdict::invented: return "invented";
     case verdict::not_executed: return "not-executed";
     case verdict::outside: return "outside";
+    case verdict::through_pointer: return "through-pointer";
   }
   return "";
 }
 
 std::string comparable(const std::string& name) {
   std::string s = name;
+  // A lambda ("f()::{lambda()#1}::operator()() const", clang's "f()::(anonymous
+  // class)::operator()") is the function that holds it, as in the compiler's graph.
   if (std::size_t lambda = s.find("::{lambda"); lambda != std::string::npos) s.erase(lambda);
+  if (std::size_t lambda = s.find(")::(anonymous class)::operator()"); lambda != std::string::npos)
+    s.erase(lambda + 1);
   replace_all(s, "(anonymous namespace)", "anonymous_namespace");
+  replace_all(s, "operator\"\" ", "operator\"\"");
   for (std::size_t at = s.find("anonymous_namespace{"); at != std::string::npos;
        at = s.find("anonymous_namespace{", at + 1)) {
     std::size_t close = s.find('}', at);
@@ -115,8 +139,12 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
   std::set<std::string> project_scopes;  // the outermost scopes of the project's functions
   for (const std::string& c : comparables)
     if (c.find("::") != std::string::npos) project_scopes.insert(c.substr(0, c.find("::")));
+  std::map<std::string, int> sharing_parameters;  // one per platform file: told apart by file
+  for (const truth::function& fn : t.functions) ++sharing_parameters[fn.name + fn.parameters];
   auto shown_name = [&](std::size_t f) {
     const truth::function& fn = t.functions[f];
+    if (sharing_parameters[fn.name + fn.parameters] > 1)
+      return fn.name + fn.parameters + " [" + fn.file + "]";
     return sharing[fn.name] > 1 ? fn.name + fn.parameters : fn.name;
   };
   auto shown = [&](const std::string& file) -> std::string {
@@ -131,24 +159,54 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
     std::string c = comparable(tool_name);
     if (auto it = found.by_name.find(c); it != found.by_name.end()) return it->second;
     std::vector<std::size_t> result;
-    if (auto it = found.by_last.find(names::last_component(c)); it != found.by_last.end())
-      for (std::size_t f : it->second)
-        if (ends_with(comparables[f], "::" + c)) result.push_back(f);
+    auto it = found.by_last.find(names::last_component(c));
+    if (it == found.by_last.end()) return result;
+    for (std::size_t f : it->second)
+      if (ends_with(comparables[f], "::" + c)) result.push_back(f);
+    if (!result.empty() || c.find("::") == std::string::npos) return result;
+    // A name that leaves out an inline namespace ("lib::version" for "lib::v2::version"): its
+    // scopes in the same order among the function's.
+    auto scopes = [](const std::string& name) {
+      std::vector<std::string> parts;
+      for (std::size_t from = 0;;) {
+        std::size_t at = name.find("::", from);
+        parts.push_back(name.substr(from, at - from));
+        if (at == std::string::npos) return parts;
+        from = at + 2;
+      }
+    };
+    std::vector<std::string> wanted = scopes(c);
+    for (std::size_t f : it->second) {
+      std::vector<std::string> have = scopes(comparables[f]);
+      std::size_t k = 0;
+      for (const std::string& part : have)
+        if (k < wanted.size() && part == wanted[k]) ++k;
+      if (k == wanted.size() && have.front() == wanted.front()) result.push_back(f);
+    }
     return result;
   };
   auto narrowed = [&](std::vector<std::size_t> cands, const named_graph::end& e,
                       const std::string& site_file, int site_line, const std::string& unit) {
     if (cands.size() <= 1) return cands;
+    if (std::string given = parameters_given(e.name); !given.empty()) {
+      std::vector<std::size_t> same;
+      for (std::size_t f : cands)
+        if (names::comparable_parameters(t.functions[f].parameters) == names::comparable_parameters(given))
+          same.push_back(f);
+      if (!same.empty()) cands = same;
+      if (cands.size() == 1) return cands;
+    }
     if (std::string file = shown(e.file); !file.empty()) {
       std::vector<std::size_t> same;
       int best = -1;
       for (std::size_t f : cands) {
         if (t.functions[f].file != file) continue;
-        int distance = std::abs(t.functions[f].line - e.line);
+        int distance = e.line == 0 ? 0 : std::abs(t.functions[f].line - e.line);
         if (best < 0 || distance < best) same.clear(), best = distance;
         if (distance == best) same.push_back(f);
       }
-      if (!same.empty()) return same;
+      if (!same.empty()) cands = same;
+      if (cands.size() == 1) return cands;
     }
     if (!site_file.empty()) {
       std::size_t best = edge::none;
@@ -186,12 +244,20 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
     else
       outside_calls[c.caller].insert(names::last_component(comparable(c.callee_name)));
   }
-  for (const truth::reference& r : t.references) references.insert({r.from, r.to});
+  std::set<std::size_t> calls_through_pointer, address_taken;
+  for (const truth::call& c : t.calls)
+    if (c.kind == truth::call_kind::indirect) calls_through_pointer.insert(c.caller);
+  for (const truth::reference& r : t.references) {
+    references.insert({r.from, r.to});
+    address_taken.insert(r.to);
+  }
 
   // What each kind of graph gives, by (caller, callee), the best verdict kept.
   using key = std::tuple<graph_kind, std::size_t, std::size_t, std::string>;
   std::map<key, edge> given;
-  auto rank = [](verdict v) { return v == verdict::drawn ? 0 : v == verdict::reference ? 1 : 2; };
+  auto rank = [](verdict v) {
+    return v == verdict::drawn ? 0 : v == verdict::through_pointer ? 1 : v == verdict::reference ? 2 : 3;
+  };
   auto judge_edges = [&](const std::vector<named_graph::edge>& edges, graph_kind kind) {
     for (const named_graph::edge& e : edges) {
       counts& n = kind == graph_kind::call ? j.call : j.caller;
@@ -224,6 +290,16 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
           ++n.outside;
           continue;
         }
+        // A member with no body the compiler saw, named by a caller that calls through a pointer:
+        // the declared target of a virtual call (a pure virtual function).
+        bool through_pointer = with.resolves_names && name.find("::") != std::string::npos;
+        bool calls_through = false;
+        for (std::size_t c : callers) calls_through = calls_through || calls_through_pointer.count(c) > 0;
+        if (through_pointer && calls_through) {
+          result.result = verdict::through_pointer;
+          given.try_emplace(key{kind, result.caller_function, edge::none, name}, result);
+          continue;
+        }
         unmatched = comparable(e.callee.name);
       } else {
         // Every pair the compiler calls (at this site, where the tool gives one and a pair
@@ -250,6 +326,32 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
           given[key{kind, c, d, ""}] = drawn;
         }
         if (!true_pairs.empty()) continue;
+        // The call of a lambda by the function that holds it: one function in the compiler's graph.
+        if (callers == callees && (e.callee.name.find("{lambda") != std::string::npos ||
+             e.callee.name.find("(anonymous class)::operator()") != std::string::npos)) {
+          ++n.outside;
+          continue;
+        }
+        // A call the caller makes through a pointer or a virtual function: the compiler's graph
+        // does not say where such a call lands.
+        bool through_pointer = false;
+        for (std::size_t c : callers)
+          through_pointer = through_pointer || calls_through_pointer.count(c) > 0;
+        if (through_pointer && !taken) {
+          bool candidate = false;
+          for (std::size_t d : callees)
+            candidate = candidate || address_taken.count(d) > 0 ||
+                        t.functions[d].name.find("::") != std::string::npos;
+          if (candidate) {
+            result.caller_function = chosen.first;
+            result.callee_function = chosen.second;
+            result.caller = shown_name(chosen.first);
+            result.callee = shown_name(chosen.second);
+            result.result = verdict::through_pointer;
+            given.try_emplace(key{kind, chosen.first, chosen.second, ""}, result);
+            continue;
+          }
+        }
         result.caller_function = chosen.first;
         result.callee_function = chosen.second;
         result.caller = shown_name(chosen.first);
@@ -315,6 +417,7 @@ void count(counts& into, verdict v) {
     case verdict::invented: ++into.invented; break;
     case verdict::not_executed: ++into.not_executed; break;
     case verdict::outside: ++into.outside; break;
+    case verdict::through_pointer: ++into.through_pointer; break;
   }
 }
 
@@ -325,6 +428,7 @@ void add(counts& into, const counts& more) {
   into.invented += more.invented;
   into.not_executed += more.not_executed;
   into.outside += more.outside;
+  into.through_pointer += more.through_pointer;
 }
 
 }  // namespace name_judge

@@ -23,9 +23,11 @@ enum class verdict {
   invented,      // given; no such call, or the callee is no function of the code
   not_executed,  // a true call the run never made, which a dynamic tool cannot show
   outside,       // given, to or from a function defined outside the source root: not judged
+  through_pointer,  // given, from a caller that calls through a pointer (or a virtual function)
+                    // to a function that can be reached so: the compiler's graph cannot say
 };
 
-// "drawn", "missed", "reference", "invented", "not-executed", "outside".
+// "drawn", "missed", "reference", "invented", "not-executed", "outside", "through-pointer".
 const char* name_of(verdict v);
 
 enum class graph_kind { call, caller };
@@ -40,7 +42,8 @@ struct edge {
 };
 
 struct counts {
-  std::size_t drawn = 0, missed = 0, reference = 0, invented = 0, not_executed = 0, outside = 0;
+  std::size_t drawn = 0, missed = 0, reference = 0, invented = 0, not_executed = 0, outside = 0,
+              through_pointer = 0;
 };
 
 struct judgement {

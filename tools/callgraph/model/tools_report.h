@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/name_judge.h"
@@ -31,7 +32,8 @@ struct tool {
   std::vector<std::string> messages;
   std::string not_run;              // on the subject with zib's structure
   report::row structure;            // zib's six calls as it shows them, for the picture
-  std::vector<name_judge::edge> edges;  // every judged edge of the projects, for the page
+  // Every edge judged, by subject ("zib", "suite"; a suite edge's place names its case).
+  std::vector<std::pair<std::string, name_judge::edge>> edges;
 };
 
 struct report {

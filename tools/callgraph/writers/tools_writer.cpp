@@ -39,6 +39,15 @@ std::string write_tsv(const tools_report::report& r) {
   return text;
 }
 
+std::string write_edges(const tools_report::report& r) {
+  std::string text = "tool\tsubject\tgraph\tcaller\tcallee\tverdict\twhere\n";
+  for (const tools_report::tool& t : r.tools)
+    for (const auto& [subject, e] : t.edges)
+      text += t.name + "\t" + subject + "\t" + kind_name(e.graph) + "\t" + e.caller + "\t" + e.callee +
+              "\t" + name_judge::name_of(e.result) + "\t" + e.where + "\n";
+  return text;
+}
+
 std::string write_table(const tools_report::report& r) {
   std::size_t width = 10;
   for (const tools_report::row& row : r.rows) width = std::max(width, row.tool.size() + 2);
@@ -124,13 +133,14 @@ std::string write_html(const tools_report::report& r) {
       page += "</pre>\n";
     }
     std::string list;
-    for (const name_judge::edge& e : t.edges) {
+    for (const auto& [subject, e] : t.edges) {
       if (e.result == name_judge::verdict::drawn || e.result == name_judge::verdict::outside ||
           e.result == name_judge::verdict::not_executed)
         continue;
       list += std::string("<tr><td>") + kind_name(e.graph) + "</td><td>" + escaped(e.caller) +
               "</td><td>" + escaped(e.callee) + "</td><td class=\"" + name_judge::name_of(e.result) +
-              "\">" + name_judge::name_of(e.result) + "</td><td>" + escaped(e.where) + "</td></tr>\n";
+              "\">" + name_judge::name_of(e.result) + "</td><td>" + escaped(subject) + ": " +
+              escaped(e.where) + "</td></tr>\n";
     }
     if (!list.empty())
       page += "<details><summary>missed, reference and invented calls</summary><table>\n"

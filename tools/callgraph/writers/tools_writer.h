@@ -13,6 +13,9 @@ namespace tools_writer {
 // that did not run has the reason in its drawn column and the rest empty.
 std::string write_tsv(const tools_report::report& r);
 
+// Every edge judged: tool, subject, graph, caller, callee, verdict, where.
+std::string write_edges(const tools_report::report& r);
+
 std::string write_table(const tools_report::report& r);
 
 std::string write_html(const tools_report::report& r);
