@@ -44,22 +44,28 @@ bool is_unit_file(const std::string& file) {
   return extensions.count(fs::path(file).extension().string()) > 0;
 }
 
-// The parameter list and qualifiers a tool gives with a name ("sum(int, int)" -> "(int, int)");
-// empty where it gives none.
-std::string parameters_given(const std::string& name) {
-  std::string s = without_trailing_qualifiers(name);
-  if (s.empty() || s.back() != ')' || name.find("{lambda") != std::string::npos) return "";
+// Where the parameter list that ends `s` (its qualifiers cut off) opens; npos where it has none,
+// or the parentheses are an operator's own name ("operator()").
+std::size_t parameters_open(const std::string& s) {
+  if (s.empty() || s.back() != ')') return std::string::npos;
   int depth = 0;
   for (std::size_t i = s.size(); i-- > 0;) {
     if (s[i] == ')') ++depth;
     if (s[i] == '(' && --depth == 0) {
       std::string before = s.substr(0, i);
       while (!before.empty() && before.back() == ' ') before.pop_back();
-      if (ends_with(before, "operator")) return "";
-      return name.substr(i);
+      return ends_with(before, "operator") ? std::string::npos : i;
     }
   }
-  return "";
+  return std::string::npos;
+}
+
+// The parameter list and qualifiers a tool gives with a name ("sum(int, int)" -> "(int, int)");
+// empty where it gives none.
+std::string parameters_given(const std::string& name) {
+  if (name.find("{lambda") != std::string::npos) return "";
+  std::size_t open = parameters_open(without_trailing_qualifiers(name));
+  return open == std::string::npos ? "" : name.substr(open);
 }
 
 struct index {
@@ -97,17 +103,9 @@ std::string comparable(const std::string& name) {
     s.erase(at + 19, close + 1 - (at + 19));
   }
   s = without_trailing_qualifiers(s);
-  if (!s.empty() && s.back() == ')') {
-    int depth = 0;
-    for (std::size_t i = s.size(); i-- > 0;) {
-      if (s[i] == ')') ++depth;
-      if (s[i] == '(' && --depth == 0) {
-        std::string cut = s.substr(0, i);
-        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-        if (!ends_with(cut, "operator")) s = cut;
-        break;
-      }
-    }
+  if (std::size_t open = parameters_open(s); open != std::string::npos) {
+    s.erase(open);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
   }
   s = names::without_template_arguments(s);
   // A return type before the name: the last blank outside brackets that is not an operator's.
