@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "callgraph_sample.h"
+#include "model/call_structure.h"
 #include "test_support.h"
 
 namespace {
@@ -47,6 +48,28 @@ TEST(StructureSvg, DrawsEachCallAsTheGeneratorsGraphsShowIt) {
   for (const auto& [name, attributes] : edges)
     EXPECT_NE(attributes.find("stroke=\"#999999\""), std::string::npos) << name << attributes;
   std::remove(path.c_str());
+}
+
+// A tool with a call graph only: its calls are drawn or left out by that graph alone, and the
+// missing caller graph greys nothing.
+TEST(StructureSvg, AToolWithACallGraphOnly) {
+  report::row row;
+  row.configuration = "cflow";
+  row.ran = true;
+  for (const call_structure::call& c : call_structure::calls) {
+    verdict::call_verdict v{std::string(c.caller), std::string(c.callee), {}, {}};
+    v.call_graph.result = c.caller == "ZIB" ? verdict::shown::ignored : verdict::shown::drawn;
+    v.caller_graph.result = verdict::shown::no_graph;
+    row.verdict.calls.push_back(v);
+  }
+  std::string text = structure_svg::dot_text(row, true);
+  EXPECT_EQ(text.find("caller graph"), std::string::npos) << text;
+  EXPECT_EQ(text.find("grey60"), std::string::npos) << text;
+  EXPECT_NE(text.find("ZIB -> UPPER_ROUTINE [color=red, style=dashed, fontcolor=red, label=\"call graph: "
+                      "ignored\"]"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  LOWER_ROUTINE -> ANOTHERLEVEL2;\n"), std::string::npos) << text;
 }
 
 }  // namespace

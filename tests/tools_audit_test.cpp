@@ -143,6 +143,10 @@ TEST(ToolsAudit, ClangListsEveryCallOfModuleLower) {
 TEST(ToolsAudit, CallgrindShowsTheRunAndCountsTheRestApart) {
   if (!on_path("valgrind")) GTEST_SKIP() << "valgrind is not installed";
   tool_run t = run_tool("callgrind");
+  // valgrind 3.19 cannot read clang 14's DWARF 5: the row says so, in valgrind's words.
+  const std::vector<std::string>* structure = t.row("zib-structure", "call");
+  if (structure && (*structure)[3].find("debuginfo") != std::string::npos)
+    GTEST_SKIP() << "valgrind cannot read this build of zib: " << (*structure)[3];
   expect_complete(t, "callgrind");
   EXPECT_EQ((*t.row("zib-structure", "call"))[3], "6");
   // A successful run never reports a write error, nor runs the Windows code.

@@ -386,11 +386,11 @@ int run(const options::options& o) {
   // The generator beside them.
   std::string doxygen = processes::found_on_path("doxygen");
   if (!o.generator_out.empty() && !doxygen.empty()) r.generator = doxygen_run::version_of(doxygen);
-  for (const auto& [name, directory] : o.generator_out) {
+  for (const auto& given : o.generator_out) {
     bool structure = std::any_of(subjects.begin(), subjects.end(), [&](const subject& s) {
-      return s.group == name && s.has_structure;
+      return s.group == given.first && s.has_structure;
     });
-    generator_rows(name, fs::absolute(directory), structure, r);
+    generator_rows(given.first, fs::absolute(given.second), structure, r);
   }
   // Rows by subject as the projects were given, each tool in its order.
   std::vector<std::string> order;

@@ -163,6 +163,27 @@ void plan(job& j, const subject& s, const std::string& name, result& r) {
   }
 }
 
+// What valgrind says after its banner (which ends with its first empty "==PID== " line) and its
+// note on callgrind_control, without the process numbers.
+std::vector<std::string> valgrind_complaints(const std::string& log) {
+  std::vector<std::string> lines;
+  bool banner = true;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line) && lines.size() < 3;) {
+    std::size_t text = line.rfind("== ", 0) == std::string::npos && line.rfind("==", 0) == 0
+                           ? line.find("== ", 2)
+                           : std::string::npos;
+    std::string said = text == std::string::npos ? line : line.substr(text + 3);
+    if (said.find_first_not_of(' ') == std::string::npos) {
+      banner = false;
+      continue;
+    }
+    if (!banner && said.rfind("###", 0) != 0 && said.rfind("For interactive control", 0) != 0)
+      lines.push_back(said);
+  }
+  return lines;
+}
+
 std::string failure(const processes::finished& f, const processes::command& c) {
   std::string text = file_text(c.output);
   std::string last;
@@ -178,8 +199,10 @@ void read_back(const job& j, const subject& s, const std::string& name, result& 
   for (std::size_t i = 0; i < j.first.size(); ++i)
     if (!j.first_done[i].ran && name != "clang") {
       r.not_run = failure(j.first_done[i], j.first[i]);
-      if (name == "callgrind") r.messages = first_lines(file_text((w / "valgrind.txt").string()),
-                                                        [](const std::string&) { return true; });
+      if (name == "callgrind") {
+        r.messages = valgrind_complaints(file_text((w / "valgrind.txt").string()));
+        if (!r.messages.empty()) r.not_run = j.first[i].arguments.front() + " " + j.first_done[i].why + ": " + r.messages.front();
+      }
       return;
     }
   named_graph::graph g;
