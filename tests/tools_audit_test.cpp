@@ -142,6 +142,7 @@ TEST(ToolsAudit, ClangListsEveryCallOfModuleLower) {
 
 TEST(ToolsAudit, CallgrindShowsTheRunAndCountsTheRestApart) {
   if (!on_path("valgrind")) GTEST_SKIP() << "valgrind is not installed";
+  if (!std::string(ZIB_SANITIZED).empty()) GTEST_SKIP() << "valgrind cannot run a sanitized build";
   tool_run t = run_tool("callgrind");
   // valgrind 3.19 cannot read clang 14's DWARF 5: the row says so, in valgrind's words.
   const std::vector<std::string>* structure = t.row("zib-structure", "call");
