@@ -250,6 +250,21 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
     address_taken.insert(r.to);
   }
 
+  std::set<std::pair<std::string, int>> executed;
+  for (const auto& [file, line] : with.executed)
+    if (std::string s = shown(file); !s.empty() && s != outside_root) executed.insert({s, line});
+  // A function ran where a line from its definition up to the next function of its file did:
+  // a call on a line that ran may still not have been made (a condition on the same line, the
+  // other platform's definition).
+  std::vector<bool> ran_function(t.functions.size(), false);
+  for (std::size_t f = 0; f < t.functions.size(); ++f) {
+    int last = 1 << 30;
+    for (const truth::function& other : t.functions)
+      if (other.file == t.functions[f].file && other.line > t.functions[f].line)
+        last = std::min(last, other.line - 1);
+    auto from = executed.lower_bound({t.functions[f].file, t.functions[f].line});
+    ran_function[f] = from != executed.end() && from->first == t.functions[f].file && from->second <= last;
+  }
   // What each kind of graph gives, by (caller, callee), the best verdict kept.
   using key = std::tuple<graph_kind, std::size_t, std::size_t, std::string>;
   std::map<key, edge> given;
@@ -319,6 +334,13 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
             }
           }
         if (!at_site.empty()) true_pairs = at_site;
+        // A run shows only the definitions that ran: not the other platform's.
+        if (with.dynamic && true_pairs.size() > 1) {
+          std::vector<std::pair<std::size_t, std::size_t>> ran;
+          for (const auto& p : true_pairs)
+            if (ran_function[p.second]) ran.push_back(p);
+          if (!ran.empty()) true_pairs = ran;
+        }
         for (const auto& [c, d] : true_pairs) {
           edge drawn{kind, shown_name(c), shown_name(d), verdict::drawn, where, c, d};
           given[key{kind, c, d, ""}] = drawn;
@@ -364,21 +386,6 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
   judge_edges(g.call, graph_kind::call);
   if (g.has_caller_graph) judge_edges(g.caller, graph_kind::caller);
 
-  std::set<std::pair<std::string, int>> executed;
-  for (const auto& [file, line] : with.executed)
-    if (std::string s = shown(file); !s.empty() && s != outside_root) executed.insert({s, line});
-  // A function ran where a line from its definition up to the next function of its file did:
-  // a call on a line that ran may still not have been made (a condition on the same line, the
-  // other platform's definition).
-  std::vector<bool> ran_function(t.functions.size(), false);
-  for (std::size_t f = 0; f < t.functions.size(); ++f) {
-    int last = 1 << 30;
-    for (const truth::function& other : t.functions)
-      if (other.file == t.functions[f].file && other.line > t.functions[f].line)
-        last = std::min(last, other.line - 1);
-    auto from = executed.lower_bound({t.functions[f].file, t.functions[f].line});
-    ran_function[f] = from != executed.end() && from->first == t.functions[f].file && from->second <= last;
-  }
   std::vector<graph_kind> kinds = {graph_kind::call};
   if (g.has_caller_graph) kinds.push_back(graph_kind::caller);
   for (graph_kind kind : kinds) {
