@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "model/summary.h"
 #include "model/truth.h"
 #include "model/suite.h"
+#include "model/versions.h"
 #include "model/verdict.h"
 #include "options.h"
 #include "tools_audit.h"
@@ -42,6 +44,7 @@
 #include "writers/suite_writer.h"
 #include "writers/table_writer.h"
 #include "writers/tsv_writer.h"
+#include "writers/versions_writer.h"
 
 namespace {
 
@@ -213,16 +216,28 @@ std::string configurations_path(const options::options& o) {
   return o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
 }
 
-// The generator's path, where it and graphviz's dot are on the path; empty where not.
-std::string generator_found() {
-  std::string doxygen = processes::found_on_path("doxygen");
-  return processes::found_on_path("dot").empty() ? "" : doxygen;
-}
-
 constexpr char no_generator[] =
     "needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz";
 
-int audit_project(const options::options& o) {
+// A generator as given: a path, or a name looked up on PATH; empty where it is not there.
+std::string generator_path(const std::string& given) {
+  if (given.find('/') == std::string::npos) return processes::found_on_path(given);
+  std::error_code failed;
+  fs::path p = fs::absolute(given, failed);
+  return access(p.c_str(), X_OK) == 0 ? p.string() : "";
+}
+
+// What one audit keeps for the comparison of generators.
+struct kept {
+  versions::run run;
+  bool has_structure = false;
+  std::vector<suite::case_result> cases;  // the suite's
+  std::vector<std::string> configurations;
+  std::map<std::pair<std::size_t, std::size_t>, fs::path> examples;  // (case, configuration)
+};
+
+int audit_project(const options::options& o, const std::string& doxygen, const fs::path& out,
+                  kept& keep) {
   // The configurations.
   std::string configurations_file = configurations_path(o);
   std::error_code failed;
@@ -239,10 +254,6 @@ int audit_project(const options::options& o) {
   r.source_root = root.string();
   r.skipped_entries = p.skipped_entries;
 
-  std::string doxygen = generator_found();
-  if (doxygen.empty()) return fail(no_generator);
-
-  fs::path out = out_path(o);
   std::vector<fs::path> excluded;
   for (const fs::path& folder : database_folders)
     if (under(folder, root) || folder == root) excluded.push_back(folder);
@@ -401,6 +412,8 @@ int audit_project(const options::options& o) {
               (out / "summary.tsv").c_str(), (out / "edges.tsv").c_str(),
               (out / "truth.tsv").c_str(), (out / "index.html").c_str());
   if (r.has_structure) std::printf("zib's six calls: %s\n", (out / "verdicts.tsv").c_str());
+  keep.run = {versions::version_in(r.generator), rows, r.rows};
+  keep.has_structure = r.has_structure;
   return status;
 }
 
@@ -408,7 +421,8 @@ int audit_project(const options::options& o) {
 // The case suite: every case compiled for its truth and judged under every configuration, the
 // generator's runs of all cases at once; each case and configuration whose graphs differ from the
 // compiler's calls becomes a ready example in reproducers/.
-int audit_suite(const options::options& o) {
+int audit_suite(const options::options& o, const std::string& doxygen, const fs::path& out,
+                kept& keep) {
   std::string configurations_file = configurations_path(o);
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
@@ -437,9 +451,6 @@ int audit_suite(const options::options& o) {
   std::vector<std::string> names;
   for (const configuration::configuration& c : read.configurations) names.push_back(c.name);
 
-  std::string doxygen = generator_found();
-  if (doxygen.empty()) return fail(no_generator);
-  fs::path out = out_path(o);
   if (std::string error = prepare_out(out); !error.empty()) return fail(error);
   int jobs = jobs_for(o);
   progress shown;
@@ -498,8 +509,10 @@ int audit_suite(const options::options& o) {
       fs::path directory = out / "reproducers" / names[c] / (r.folder->category + "-" + r.folder->name);
       std::string error;
       if (reproducer::write(*r.folder, r.rows[c], r.truth, requests[i * names.size() + c].settings,
-                            generator, directory.string(), error))
+                            generator, directory.string(), error)) {
         written.push_back(directory.string());
+        keep.examples[{i, c}] = directory;
+      }
       else
         not_written.push_back(error);
       earlier.erase(directory);
@@ -539,8 +552,89 @@ int audit_suite(const options::options& o) {
   std::printf("\n%zu ready examples: %s\nsuite: %s\npage: %s\n", written.size(),
               (out / "reproducers").c_str(), (out / "suite.tsv").c_str(),
               (out / "index.html").c_str());
+  std::vector<std::vector<summary::row>> per_case;
+  for (const suite::case_result& r : results) {
+    report::report one;
+    one.rows = r.rows;
+    one.truth = r.truth;
+    per_case.push_back(summary::rows_of(one));
+  }
+  keep.run = {versions::version_in(generator), versions::summed(per_case), {}};
+  // Each case's edges, under its configurations, named by both.
+  for (const suite::case_result& r : results)
+    for (report::row row : r.rows) {
+      row.configuration += " " + r.folder->category + "/" + r.folder->name;
+      keep.run.configurations.push_back(std::move(row));
+    }
+  keep.cases = std::move(results);
+  keep.configurations = names;
   if (!any_ran) return 2;
   return incomplete.empty() ? 0 : 1;
+}
+
+// The audit once per generator: the first's files in the out folder, each other's in
+// doxygen-<version>/ inside it; then versions.tsv, the comparison on the terminal and in
+// index.html, and each ready example told which generators show its fault.
+int audit_each_generator(const options::options& o) {
+  std::vector<std::string> given = o.generators;
+  if (given.empty()) given = {"doxygen"};
+  if (processes::found_on_path("dot").empty()) return fail(no_generator);
+  std::vector<std::string> paths;
+  for (const std::string& g : given) {
+    std::string path = generator_path(g);
+    if (path.empty())
+      return fail(g == "doxygen" ? no_generator : "--generator " + g + ": no such program");
+    paths.push_back(path);
+  }
+  fs::path out = out_path(o);
+  std::vector<kept> runs(paths.size());
+  int status = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    fs::path folder = out;
+    if (i > 0) {
+      folder = out / ("doxygen-" + versions::version_in(doxygen_run::version_of(paths[i])));
+      std::printf("\n== %s: %s\n\n", doxygen_run::version_of(paths[i]).c_str(), folder.c_str());
+      std::fflush(stdout);
+    }
+    int one = o.suite.empty() ? audit_project(o, paths[i], folder, runs[i])
+                              : audit_suite(o, paths[i], folder, runs[i]);
+    if (one == 2 && runs[i].run.version.empty()) return one;  // bad input: said already
+    status = std::max(status, one);
+  }
+  if (runs.size() < 2) return status;
+
+  std::vector<versions::run> compared;
+  for (const kept& k : runs) compared.push_back(k.run);
+  std::vector<versions::group> changes = versions::compare(compared);
+  if (!o.suite.empty()) {
+    // Each example says which generators show its fault.
+    for (std::size_t g = 0; g < runs.size(); ++g)
+      for (const auto& [at, directory] : runs[g].examples) {
+        std::string text = "\n## Generators\n\n";
+        for (std::size_t h = 0; h < runs.size(); ++h) {
+          bool shows = at.first < runs[h].cases.size() && at.second < runs[h].cases[at.first].rows.size() &&
+                       suite::differs(runs[h].cases[at.first].rows[at.second]);
+          text += "- doxygen " + runs[h].run.version + ": " +
+                  (shows ? "reproduces" : "does not reproduce (its graphs match the compiler's calls)") + "\n";
+        }
+        std::ofstream(directory / "README.md", std::ios::app) << text;
+        std::string error;
+        if (!reproducer::pack(directory.string(), error)) {
+          std::fprintf(stderr, "callgraph_report: %s\n", error.c_str());
+          status = std::max(status, 1);
+        }
+      }
+  }
+  std::string html = versions_writer::write_html(compared, changes, runs.front().has_structure);
+  std::string index = file_text((out / "index.html").string());
+  std::size_t end = index.rfind("</body>");
+  if (end != std::string::npos) index.insert(end, html);
+  if (!write_file(out / "versions.tsv", versions_writer::write_tsv(compared)) ||
+      !write_file(out / "index.html", index))
+    return fail("cannot write into " + out.string());
+  std::printf("\n== the generators compared\n\n%s\nversions: %s\n",
+              versions_writer::write_table(compared, changes).c_str(), (out / "versions.tsv").c_str());
+  return status;
 }
 }  // namespace
 
@@ -556,7 +650,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (parsed.values.tools) return tools_audit::run(parsed.values);
-    return parsed.values.suite.empty() ? audit_project(parsed.values) : audit_suite(parsed.values);
+    return audit_each_generator(parsed.values);
   } catch (const std::exception& e) {
     return fail(e.what());
   }

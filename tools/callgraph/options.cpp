@@ -9,6 +9,7 @@ namespace options {
 const char usage[] =
     "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR]\n"
     "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
+    "                        [--generator PATH]...\n"
     "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
     "                        [--jobs N]\n"
     "       callgraph_report --tools [--name NAME --compile-commands FILE [--source-root DIR]\n"
@@ -25,6 +26,9 @@ const char usage[] =
     "                           generator (default: the deepest folder holding every file)\n"
     "  --out DIR                where the results go (default: ./callgraph)\n"
     "  --configurations FILE    the generator's configurations (default: the ones shipped)\n"
+    "  --generator PATH         run this generator (a path, or a name on PATH); more than once to\n"
+    "                           compare them: the first's results in the out folder, each other's\n"
+    "                           in doxygen-<version>/ inside it, and versions.tsv (default: doxygen)\n"
     "  --only NAME,...          run only these configurations (and those they start from)\n"
     "  --jobs N                 at most N compilers or generators at once (default: one per\n"
     "                           processor)\n"
@@ -68,7 +72,7 @@ parsed parse(const std::vector<std::string>& arguments) {
       joined = true;
     }
     const char* const with_value[] = {"--compile-commands", "--source-root", "--out",
-                                      "--configurations", "--only", "--jobs", "--suite",
+                                      "--configurations", "--only", "--jobs", "--suite", "--generator",
                                       "--name", "--program", "--profiled-program",
                                       "--generator-out"};
     bool known = false;
@@ -95,6 +99,8 @@ parsed parse(const std::vector<std::string>& arguments) {
       o.projects.push_back({value, {}, "", "", ""});
     } else if (name == "--compile-commands") {
       o.projects.back().compile_commands.push_back(value);
+    } else if (name == "--generator") {
+      o.generators.push_back(value);
     } else if (name == "--suite") {
       o.suite = value;
     } else if (name == "--source-root") {

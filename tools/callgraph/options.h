@@ -22,6 +22,7 @@ struct options {
   std::string source_root;                    // empty: the deepest folder holding every file
   std::string out = "callgraph";
   std::string configurations;                 // empty: the configurations the tool ships
+  std::vector<std::string> generators;        // empty: doxygen on the path
   std::vector<std::string> only;              // empty: every configuration
   int jobs = 0;                               // 0: one per processor
   bool help = false;

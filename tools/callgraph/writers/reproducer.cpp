@@ -270,6 +270,12 @@ bool write(const suite_cases::case_folder& folder, const report::row& row,
     return false;
   }
   chmod((to / "reproduce").c_str(), 0755);
+  return pack(directory, error);
+}
+
+bool pack(const std::string& directory, std::string& error) {
+  fs::path to = fs::path(directory);
+  std::error_code failed;
   std::string archive = directory + ".tar.gz";
   std::vector<processes::finished> packed = processes::run_all(
       {{{"tar", "--sort=name", "--mtime=@0", "--owner=0", "--group=0", "--numeric-owner",

@@ -33,4 +33,7 @@ bool write(const suite_cases::case_folder& folder, const report::row& row,
            const truth::program& truth, const configuration::setting_map& settings,
            const std::string& generator, const std::string& directory, std::string& error);
 
+// Packs the example in `directory` into `directory`.tar.gz again, after it changed.
+bool pack(const std::string& directory, std::string& error);
+
 }  // namespace reproducer
