@@ -8,9 +8,10 @@
 namespace versions {
 
 std::string version_in(const std::string& generator) {
-  std::size_t blank = generator.rfind(' ');
-  std::string last = blank == std::string::npos ? generator : generator.substr(blank + 1);
-  return !last.empty() && std::isdigit(static_cast<unsigned char>(last[0])) ? last : generator;
+  // "doxygen 1.17.0", or a build's "doxygen 1.17.0 (a1b2c3)": the first word after the name.
+  std::string rest = generator.rfind("doxygen ", 0) == 0 ? generator.substr(8) : generator;
+  std::string first = rest.substr(0, rest.find(' '));
+  return !first.empty() && std::isdigit(static_cast<unsigned char>(first[0])) ? first : generator;
 }
 
 std::vector<summary::row> summed(const std::vector<std::vector<summary::row>>& parts) {

@@ -18,7 +18,8 @@ struct run {
   std::vector<report::row> configurations;  // with every judged edge
 };
 
-// "doxygen 1.17.0" -> "1.17.0"; a name that is no version stays as it is.
+// "doxygen 1.17.0" and "doxygen 1.17.0 (a1b2c3)" -> "1.17.0"; a name that is no version stays
+// as it is.
 std::string version_in(const std::string& generator);
 
 struct change {
