@@ -179,8 +179,8 @@ void generator_rows(const std::string& subject, const fs::path& directory, bool 
       for (const auto& f : rows) {
         // summary.tsv: configuration graph functions graphs drawn missed no_graph reference
         // invented ...; suite.tsv: category case configuration graph drawn missed no_graph
-        // reference invented.
-        std::size_t at = suite ? 2 : 0, counts = suite ? 4 : 4;
+        // reference invented: the counts from the fifth column on in both.
+        std::size_t at = suite ? 2 : 0, counts = 4;
         if (f.size() < counts + 5 || f[at] != configuration || f[at + 1] != kind) continue;
         out.judged = true;
         out.counts.drawn += number(f[counts]);
@@ -259,7 +259,6 @@ int run(const options::options& o) {
         [&](std::size_t n) { shown.say("suite: units compiled", n, entries.size()); });
     std::vector<processes::command> builds;
     std::vector<std::size_t> built;
-    std::size_t first = subjects.size();
     for (std::size_t i = 0; i < cases.cases.size(); ++i) {
       const suite_cases::case_folder& c = cases.cases[i];
       subject s;
@@ -293,7 +292,6 @@ int run(const options::options& o) {
     std::vector<processes::finished> done = processes::run_all(builds, jobs);
     for (std::size_t b = 0; b < builds.size(); ++b)
       if (done[b].ran) subjects[built[b]].run.program = builds[b].arguments[builds[b].arguments.size() - 1];
-    (void)first;
   }
 
   // Every tool on every subject at once.
