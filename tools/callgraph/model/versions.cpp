@@ -62,7 +62,8 @@ std::vector<group> compare(const std::vector<run>& runs) {
       }
     }
   std::map<std::pair<std::string, std::string>, group> groups;
-  for (auto& [k, c] : edges) {
+  for (auto& entry : edges) {
+    change& c = entry.second;
     if (ran[c.configuration] != runs.size()) continue;
     if (std::all_of(c.verdicts.begin(), c.verdicts.end(),
                     [&](const std::string& v) { return v == c.verdicts.front(); }))
