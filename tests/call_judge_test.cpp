@@ -85,37 +85,37 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
     edge_verdict verdict;
     const char* where;
     const char* cause;
+    const char* call_site;
   } expected[] = {
-      {graph_kind::call, "a", "STAMP", edge_verdict::invented, "", "a name that is no function"},
-      {graph_kind::call, "a", "b", edge_verdict::drawn, "", ""},
+      {graph_kind::call, "a", "STAMP", edge_verdict::invented, "", "a name that is no function", ""},
+      {graph_kind::call, "a", "b", edge_verdict::drawn, "", "", "a.cpp:2"},
       {graph_kind::call, "a", "c", edge_verdict::missed, "src/a.cpp:3",
-       "a call written by name, not seen"},
+       "a call written by name, not seen", "a.cpp:3"},
       {graph_kind::call, "a", "d", edge_verdict::reference, "src/a.cpp:4",
-       "an address taken, not a call"},
+       "an address taken, not a call", "a.cpp:4"},
       // The generator took the local variable e for the function e.
       {graph_kind::call, "a", "e", edge_verdict::invented, "src/a.cpp:5",
-       "a name read as a call (a variable, member, parameter or macro)"},
-      {graph_kind::call, "a", "t", edge_verdict::not_judged, "",
-       "t (src/a.h:4): no definition the compiler emitted (a template never instantiated, an "
-       "inline function never called, or code the preprocessor leaves out)"},
-      {graph_kind::call, "a", "y", edge_verdict::not_judged, "",
-       "y (src/a.h:3): declared, and defined nowhere the compiler saw (pure virtual, or defined "
-       "outside the source root)"},
-      {graph_kind::call, "p at src/p_posix.cpp:1", "b", edge_verdict::drawn, "", ""},
+       "a name read as a call (a variable, member, parameter or macro)", ""},
+      {graph_kind::call, "a", "t", edge_verdict::not_judged, "src/a.h:4",
+       "no definition the compiler emitted (a template never instantiated, or an inline function "
+       "never called)", ""},
+      {graph_kind::call, "a", "y", edge_verdict::not_judged, "src/a.h:3",
+       "declared, and defined nowhere the compiler saw (outside the source root, or in a unit not "
+       "compiled)", ""},
+      {graph_kind::call, "p at src/p_posix.cpp:1", "b", edge_verdict::drawn, "", "", "p_posix.cpp:2"},
       // Drawn from the POSIX p's graph, which is the Windows p's too: drawn for both.
       {graph_kind::call, "p at src/p_win32.cpp:1", "q", edge_verdict::missed, "src/p_win32.cpp:3",
-       "merged definitions: the calls of the one not documented"},
-      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", ""},
+       "merged definitions: the calls of the one not documented", "p_win32.cpp:3"},
+      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", "", "a.cpp:2"},
       {graph_kind::caller, "a", "c", edge_verdict::no_graph, "src/a.cpp:3",
-       "the documented callee got no such graph"},
+       "the documented callee got no such graph", "a.cpp:3"},
       {graph_kind::caller, "p at src/p_posix.cpp:1", "b", edge_verdict::missed, "src/p_posix.cpp:2",
-       "a call written by name, not seen"},
+       "a call written by name, not seen", "p_posix.cpp:2"},
       {graph_kind::caller, "p at src/p_win32.cpp:1", "b", edge_verdict::missed, "src/p_win32.cpp:2",
-       "merged definitions: the calls of the one not documented"},
+       "merged definitions: the calls of the one not documented", "p_win32.cpp:2"},
       {graph_kind::caller, "p at src/p_win32.cpp:1", "q", edge_verdict::no_graph, "src/p_win32.cpp:3",
-       "the documented callee got no such graph"},
-      {graph_kind::caller, "z", "a", edge_verdict::not_judged, "",
-       "z (src/z.cpp:1): did not compile (z.cpp:1: error: oops)"},
+       "the documented callee got no such graph", "p_win32.cpp:3"},
+      {graph_kind::caller, "z", "a", edge_verdict::not_judged, "src/z.cpp:1", "did not compile", ""},
   };
   ASSERT_EQ(j.edges.size(), std::size(expected));
   for (std::size_t i = 0; i < j.edges.size(); ++i) {
@@ -126,6 +126,7 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
     EXPECT_EQ(j.edges[i].verdict, expected[i].verdict);
     EXPECT_EQ(j.edges[i].where, expected[i].where);
     EXPECT_EQ(j.edges[i].cause, expected[i].cause);
+    EXPECT_EQ(j.edges[i].call_site, expected[i].call_site);
   }
   EXPECT_EQ(j.merged,
             (std::vector<std::string>{"p: one function for src/p_posix.cpp:1 and src/p_win32.cpp:1"}));
@@ -133,6 +134,9 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
   EXPECT_NE(std::find(j.unmatched.begin(), j.unmatched.end(),
                       "STAMP (src/a.h:6): no function of the code: a call of the macro STAMP read "
                       "as a function's definition"),
+            j.unmatched.end());
+  EXPECT_NE(std::find(j.unmatched.begin(), j.unmatched.end(),
+                      "z (src/z.cpp:1): did not compile (z.cpp:1: error: oops)"),
             j.unmatched.end());
   EXPECT_EQ(j.call.functions, 8u);
   EXPECT_EQ(j.call.graphs, 3u);  // a and both p
@@ -151,6 +155,144 @@ TEST(CallJudge, ALineOfTheCallerNamesTheCalleeOnlyInItsCode) {
   ASSERT_NE(invented, j.edges.end());
   EXPECT_EQ(invented->where, "");
   EXPECT_EQ(invented->cause, "no line of the caller names it");
+}
+
+// A test macro writes a function around the body that follows it; run() calls a virtual member
+// through a pointer, hands on a static member's address through a virtual call, calls a pure
+// virtual member over two lines, names a non-virtual member on a line with a call through a
+// pointer, and names gone() only inside #ifdef NEVER_DEFINED; Table's copy is deleted.
+TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
+  truth::program truth;
+  auto function = [](const char* name, int line, bool is_virtual = false) {
+    return truth::function{name, name, "()", "src/t.cpp", line, 1, is_virtual};
+  };
+  truth.functions = {function("Suite_Name_Test::TestBody", 3, true),
+                     function("Suite_Name_Test::Suite_Name_Test", 3),
+                     function("check", 1),
+                     function("run", 8),
+                     function("Job::work", 20),
+                     function("Shape::area", 21, true),
+                     function("Job::name", 22),
+                     function("gone", 23)};
+  using truth::call_kind;
+  truth.calls = {{call_kind::direct, 0, 2, "check", "src/t.cpp", 4, 5},
+                 // The macro's own constructor calls its base where the macro is written.
+                 {call_kind::outside, 1, 0, "testing::Test::Test", "src/t.cpp", 3, 1},
+                 {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 9, 10},
+                 {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 10, 3},
+                 {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 16, 3},
+                 {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 18, 7}};
+  truth.references = {{3, 4}};
+  truth.kept_lines["src/t.cpp"].assign(24, true);
+  truth.kept_lines["src/t.cpp"][12] = false;
+
+  call_judge::context with;
+  with.source_root = "/top/src";
+  with.sources["src/t.cpp"] = {
+      "void check() {}",                    // 1
+      "",                                   // 2
+      "TEST(Suite, Name) {",                // 3
+      "  check();",                         // 4
+      "}",                                  // 5
+      "",                                   // 6
+      "",                                   // 7
+      "void run() {",                       // 8
+      "  shape->area();",                   // 9
+      "  env->Schedule(&Job::work, this);", // 10
+      "#ifdef NEVER_DEFINED",               // 11
+      "  gone();",                          // 12
+      "#endif",                             // 13
+      "  auto t = new Table(rep);",         // 14
+      "  (void)t;",                         // 15
+      "  hook->fire(job.name);",            // 16
+      "  base->pure(",                      // 17
+      "      1);",                          // 18
+      "}",                                  // 19
+      "void Job::work() {}",                // 20
+      "int Shape::area() { return 0; }",    // 21
+      "int Job::name() { return 0; }",      // 22
+      "void gone() {}"};                    // 23
+
+  auto member = [](const char* name, const char* page, int line, int end, bool body = true) {
+    callgraph_xml::function f;
+    f.name = f.qualified_name = name;
+    f.arguments = "()";
+    f.page = page;
+    f.file = "/top/src/t.cpp";
+    f.line = f.declaration_line = line;
+    f.body_end = end;
+    f.has_body = body;
+    f.virtuality = "non-virtual";
+    return f;
+  };
+  std::vector<callgraph_xml::function> documented = {
+      member("TEST", "t.html#a3", 3, 5), member("check", "t.html#a1", 1, 1),
+      member("run", "t.html#a8", 8, 19), member("Job::work", "class_job.html#a20", 20, 20),
+      member("Shape::area", "class_shape.html#a21", 21, 21),
+      member("Job::name", "class_job.html#a22", 22, 22),
+      member("Base::pure", "class_base.html#a5", 5, 5, false),
+      member("Table::Table", "class_table.html#a6", 6, 6, false),
+      member("gone", "t.html#a23", 23, 23)};
+  documented[0].name = "TEST";
+  documented[0].arguments = "(Suite, Name)";
+  documented[4].virtuality = "virtual";
+  documented[6].virtuality = "pure-virtual";
+  documented[6].arguments = "()=0";
+  documented[6].file = documented[7].file = "/top/src/t.h";
+  documented[7].arguments = "(const Table &)=delete";
+  std::vector<dot_graph::graph> graphs = {
+      {graph_kind::call, "TEST", "t.html#a3", {{"TEST", "check", "t.html#a3", "t.html#a1"}}},
+      {graph_kind::call,
+       "run",
+       "t.html#a8",
+       {{"run", "area", "t.html#a8", "class_shape.html#a21"},
+        {"run", "work", "t.html#a8", "class_job.html#a20"},
+        {"run", "name", "t.html#a8", "class_job.html#a22"},
+        {"run", "pure", "t.html#a8", "class_base.html#a5"},
+        {"run", "Table", "t.html#a8", "class_table.html#a6"},
+        {"run", "gone", "t.html#a8", "t.html#a23"}}}};
+
+  call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {"TEST"});
+  struct expected_edge {
+    const char* caller;
+    const char* callee;
+    edge_verdict verdict;
+    const char* cause;
+    const char* call_site;
+  } expected[] = {
+      {"Suite_Name_Test::TestBody", "check", edge_verdict::drawn, "", "t.cpp:4"},
+      {"run", "Shape::area", edge_verdict::drawn, "", "t.cpp:9"},
+      // The address of a static member, handed on through a virtual call on that line.
+      {"run", "Job::work", edge_verdict::reference, "an address taken, not a call", "t.cpp:10"},
+      // A call through a pointer on the line, but name is no virtual member.
+      {"run", "Job::name", edge_verdict::invented,
+       "a name read as a call (a variable, member, parameter or macro)", ""},
+      // Called through the pointer at the statement's last line, named on its first.
+      {"run", "Base::pure", edge_verdict::drawn, "", "t.cpp:18"},
+      {"run", "Table::Table", edge_verdict::invented, "a deleted function, which is never called", ""},
+      {"run", "gone", edge_verdict::not_judged, "code the preprocessor leaves out", ""},
+  };
+  for (const expected_edge& want : expected) {
+    SCOPED_TRACE(std::string(want.caller) + " -> " + want.callee);
+    auto found = std::find_if(j.edges.begin(), j.edges.end(), [&](const call_judge::edge& e) {
+      return e.graph == graph_kind::call && e.caller == want.caller && e.callee == want.callee;
+    });
+    ASSERT_NE(found, j.edges.end());
+    EXPECT_EQ(found->verdict, want.verdict);
+    EXPECT_EQ(found->cause, want.cause);
+    EXPECT_EQ(found->call_site, want.call_site);
+  }
+  EXPECT_EQ(std::find_if(j.edges.begin(), j.edges.end(),
+                         [](const call_judge::edge& e) { return e.caller.rfind("TEST", 0) == 0; }),
+            j.edges.end())
+      << "the macro's node is the compiler's function, not a name that is no function";
+  EXPECT_EQ(j.macro_written,
+            (std::vector<std::string>{"TEST (src/t.cpp:3): Suite_Name_Test::TestBody"}));
+  // The left-out line is where the verdict comes from.
+  auto gone = std::find_if(j.edges.begin(), j.edges.end(),
+                           [](const call_judge::edge& e) { return e.callee == "gone"; });
+  ASSERT_NE(gone, j.edges.end());
+  EXPECT_EQ(gone->where, "src/t.cpp:12");
 }
 
 }  // namespace

@@ -141,11 +141,23 @@ void expect_a_verdict_per_configuration_and_call(const std::string& output,
 void expect_a_verdict_per_edge(const std::string& output) {
   std::vector<std::string> lines = lines_of(file_contents(output + "/edges.tsv"));
   ASSERT_GT(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "configuration\tgraph\tcaller\tcallee\tverdict");
+  EXPECT_EQ(lines[0], "configuration\tgraph\tcaller\tcallee\tverdict\tcall_site\tcause");
   std::map<std::string, std::map<std::string, int>> counts;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string> fields = fields_of(lines[i]);
-    ASSERT_EQ(fields.size(), 5u) << lines[i];
+    // A trailing empty cause leaves no field behind it.
+    ASSERT_GE(fields.size(), 5u) << lines[i];
+    ASSERT_LE(fields.size(), 7u) << lines[i];
+    if (fields[4] == "drawn") {
+      EXPECT_LT(fields.size(), 7u) << "a drawn edge has no cause: " << lines[i];
+    }
+    if (fields[4] == "missed" || fields[4] == "no-graph") {
+      ASSERT_EQ(fields.size(), 7u) << lines[i];
+      // Relative to the source root, src/: a file of it and a line.
+      EXPECT_TRUE(fs::exists(ZIB_SOURCE_DIR "/src/" + fields[5].substr(0, fields[5].rfind(':'))))
+          << lines[i];
+      EXPECT_NE(fields[6], "") << lines[i];
+    }
     EXPECT_TRUE(fields[1] == "call" || fields[1] == "caller") << lines[i];
     EXPECT_TRUE(fields[4] == "drawn" || fields[4] == "missed" || fields[4] == "no-graph" ||
                 fields[4] == "reference" || fields[4] == "invented" || fields[4] == "not-judged")
@@ -256,7 +268,7 @@ TEST(CallgraphReport, APartJudgedIsStatusOneAndSaysWhichPart) {
     EXPECT_NE(run.standard_output.find(said), std::string::npos) << said << "\n" << run.standard_output;
   // The source root's blank is quoted for the generator: `full` ran and drew a -> b.
   std::vector<std::string> edges = lines_of(file_contents(top + "/out/edges.tsv"));
-  EXPECT_NE(std::find(edges.begin(), edges.end(), "full\tcall\ta\tb\tdrawn"), edges.end());
+  EXPECT_NE(std::find(edges.begin(), edges.end(), "full\tcall\ta\tb\tdrawn\ta.cpp:2\t"), edges.end());
   EXPECT_NE(file_contents(top + "/out/index.html").find("Not everything was judged"), std::string::npos);
   EXPECT_FALSE(fs::exists(top + "/out/verdicts.tsv")) << "no six-call matrix for a program without zib's routines";
   fs::remove_all(top);

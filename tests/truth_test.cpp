@@ -169,19 +169,35 @@ class TruthOfAProject : public ::testing::Test {
     write_file(top + "/project/part2.cpp", "int first();\nint second() { return first(); }\n");
     write_file(top + "/project/unity.cpp", "#include \"part1.cpp\"\n#include \"part2.cpp\"\n");
     write_file(top + "/project/broken.cpp", "int broken( { return 0; }\n");
+    // Built without exceptions, a constructor has no clean-up path that destroys its members.
+    write_file(top + "/project/plain.cpp",
+               "struct Part { Part(); ~Part(); };\n"
+               "Part::Part() {}\n"
+               "Part::~Part() {}\n"
+               "int make();\n"
+               "struct Whole { Part a, b; Whole(); };\n"
+               "Whole::Whole() : a(), b() { make(); }\n");
+    // Compiles only with the entry's -funsigned-char.
+    write_file(top + "/project/bytes.cpp",
+               "static_assert(static_cast<char>(-1) > 0, \"char is unsigned\");\n"
+               "int bytes() { return 1; }\n");
     // Entries as a clang build writes them: flags GCC does not take, which the truth leaves out.
     std::string entries;
-    for (const char* file : {"a.cpp", "b.cpp", "unity.cpp", "broken.cpp"})
+    for (const char* file : {"a.cpp", "b.cpp", "unity.cpp", "broken.cpp", "plain.cpp", "bytes.cpp"})
       entries += std::string(entries.empty() ? "" : ",\n") + "{\"directory\": \"" + top +
                  "/build\", \"file\": \"../project/" + file +
                  "\", \"command\": \"/usr/bin/clang++ -DVALUE=3 -I../project/include -std=c++20 "
-                 "-O2 -fcolor-diagnostics -Weverything -MD -MF x.d -o x.o -c ../project/" +
+                 "-O2 -g -fcolor-diagnostics -Weverything -Xclang -fno-pch-timestamp "
+                 "-fno-exceptions -funsigned-char -fsanitize=address -flto=thin "
+                 "-MD -MF x.d -o x.o -c ../project/" +
                  file + "\"}";
     fs::create_directories(top + "/build");
     write_file(top + "/build/compile_commands.json", "[" + entries + "]\n");
     compile_database::database d = compile_database::read(top + "/build/compile_commands.json");
     ASSERT_EQ(d.error, "");
-    units = truth_compile::compile(d.entries, top + "/truth", 4);
+    truth_compile::compiled compiled = truth_compile::compile(d.entries, top + "/truth", 4);
+    units = compiled.units;
+    left_out = compiled.left_out;
     std::vector<truth::unit_files> files;
     for (const truth_compile::unit& u : units) {
       if (!u.compiled) continue;
@@ -217,23 +233,40 @@ class TruthOfAProject : public ::testing::Test {
 
   static std::string top;
   static std::vector<truth_compile::unit> units;
+  static std::vector<std::string> left_out;
   static truth::program program;
 };
 std::string TruthOfAProject::top;
 std::vector<truth_compile::unit> TruthOfAProject::units;
+std::vector<std::string> TruthOfAProject::left_out;
 truth::program TruthOfAProject::program;
 
-TEST_F(TruthOfAProject, ClangsFlagsAreLeftOutAndTheEntrysOwnKept) {
+// The truth keeps what decides what the code means and calls, and drops what only chooses
+// optimisation, debug information, outputs, diagnostics, instrumentation and LTO.
+TEST_F(TruthOfAProject, TheEntrysOwnOptionsAreKeptButThoseOfOutputAndChecking) {
   compile_database::entry e{top + "/build", top + "/project/a.cpp",
                             compile_database::split_command(
                                 "clang++ -DVALUE=3 -I ../project/include -isystem /opt/x "
-                                "-std=c++20 -O2 -fcolor-diagnostics -MD -MF x.d -o x.o -c a.cpp")};
-  EXPECT_EQ(truth_compile::arguments_for(e, "/out/1"),
+                                "-std=c++20 -O2 -g3 -fno-omit-frame-pointer -fcolor-diagnostics "
+                                "-Wall -Werror=format -pedantic -fno-exceptions -fno-rtti "
+                                "-funsigned-char -fopenmp -m32 -fPIC -Wp,-D_GNU_SOURCE "
+                                "-fsanitize=address --coverage -pg -flto=thin -ffat-lto-objects "
+                                "-ffile-prefix-map=/a=/b -Xclang -fno-pch-timestamp "
+                                "-MD -MF x.d -o x.o -c a.cpp")};
+  std::set<std::string> optimisers = {"omit-frame-pointer", "exceptions", "rtti"};
+  EXPECT_EQ(truth_compile::kept_options(e, optimisers),
+            (std::vector<std::string>{"-DVALUE=3", "-I", "../project/include", "-isystem", "/opt/x",
+                                      "-std=c++20", "-fno-exceptions", "-fno-rtti",
+                                      "-funsigned-char", "-fopenmp", "-m32", "-fPIC",
+                                      "-Wp,-D_GNU_SOURCE", "-Xclang", "-fno-pch-timestamp"}));
+  EXPECT_EQ(truth_compile::arguments_for(e, "/out/1", {"-Xclang -fno-pch-timestamp"}, optimisers),
             (std::vector<std::string>{"g++", "-DVALUE=3", "-I", "../project/include", "-isystem",
-                                      "/opt/x", "-std=c++20", "-O0", "-fcallgraph-info",
-                                      "-fdump-ipa-cgraph", "-w", "-fdiagnostics-color=never", "-c",
-                                      top + "/project/a.cpp", "-o", "/out/1/unit.o", "-dumpdir",
-                                      "/out/1/"}));
+                                      "/opt/x", "-std=c++20", "-fno-exceptions", "-fno-rtti",
+                                      "-funsigned-char", "-fopenmp", "-m32", "-fPIC",
+                                      "-Wp,-D_GNU_SOURCE", "-O0", "-fcallgraph-info",
+                                      "-fdump-ipa-cgraph", "-save-temps", "-fdirectives-only", "-w",
+                                      "-fdiagnostics-color=never", "-c", top + "/project/a.cpp",
+                                      "-o", "/out/1/unit.o", "-dumpdir", "/out/1/"}));
   e.arguments = {"/usr/bin/x86_64-w64-mingw32-g++-posix", "-c", "a.cpp"};
   EXPECT_EQ(truth_compile::arguments_for(e, "/o").front(), "/usr/bin/x86_64-w64-mingw32-g++-posix");
   e.file = top + "/project/c.c";
@@ -241,8 +274,26 @@ TEST_F(TruthOfAProject, ClangsFlagsAreLeftOutAndTheEntrysOwnKept) {
   EXPECT_EQ(truth_compile::arguments_for(e, "/o").front(), "gcc");
 }
 
+// What GCC does not know of a clang entry is asked of it once, left out and said.
+TEST_F(TruthOfAProject, OptionsGCCDoesNotKnowAreLeftOutOnce) {
+  EXPECT_EQ(left_out, (std::vector<std::string>{"-Xclang -fno-pch-timestamp"}));
+}
+
+// The entry's -fno-exceptions: no clean-up path, so the constructor calls no destructor; and
+// the unit that needs -funsigned-char compiles.
+TEST_F(TruthOfAProject, AKeptOptionDecidesWhatCompilesAndWhatIsCalled) {
+  ASSERT_EQ(units.size(), 6u);
+  EXPECT_TRUE(units[4].compiled) << units[4].errors;
+  EXPECT_TRUE(units[5].compiled) << units[5].errors;
+  std::set<std::string> c = calls();
+  EXPECT_TRUE(c.count("Whole::Whole -> Part::Part() (project/plain.cpp)"));
+  EXPECT_FALSE(c.count("Whole::Whole -> Part::~Part() (project/plain.cpp)"));
+  std::vector<std::string> f = functions();
+  EXPECT_NE(std::find(f.begin(), f.end(), "bytes() project/bytes.cpp:2"), f.end());
+}
+
 TEST_F(TruthOfAProject, AUnitThatDoesNotCompileIsNamedWithItsErrorsAndTheRestGoOn) {
-  ASSERT_EQ(units.size(), 4u);
+  ASSERT_EQ(units.size(), 6u);
   EXPECT_TRUE(units[0].compiled && units[1].compiled && units[2].compiled);
   EXPECT_FALSE(units[3].compiled);
   EXPECT_EQ(units[3].file, top + "/project/broken.cpp");
@@ -257,8 +308,12 @@ TEST_F(TruthOfAProject, AUnitThatDoesNotCompileIsNamedWithItsErrorsAndTheRestGoO
 // destructor the compiler writes for Holder is no function of the source.
 TEST_F(TruthOfAProject, EveryFunctionOnceWhereItIsDefined) {
   EXPECT_EQ(functions(), (std::vector<std::string>{
+                             "Part::Part() project/plain.cpp:2",
+                             "Part::~Part() project/plain.cpp:3",
+                             "Whole::Whole() project/plain.cpp:6",
                              "anonymous_namespace{a.cpp}::hidden() project/a.cpp:13",
                              "anonymous_namespace{b.cpp}::hidden() project/b.cpp:3",
+                             "bytes() project/bytes.cpp:2",
                              "first() project/part1.cpp:1",
                              "from_b() project/b.cpp:4",
                              "geo::Guard::~Guard() project/a.cpp:9",
@@ -316,7 +371,7 @@ truth::program zibs_truth() {
   }
   std::string directory = test_support::temporary_path("zib_truth");
   std::vector<truth::unit_files> files;
-  for (const truth_compile::unit& u : truth_compile::compile(entries, directory, 8)) {
+  for (const truth_compile::unit& u : truth_compile::compile(entries, directory, 8).units) {
     EXPECT_TRUE(u.compiled) << u.file << ": " << u.errors;
     truth::unit_files f;
     std::string error;

@@ -37,4 +37,24 @@ TEST(TsvWriter, ARatioWithNothingToDivideByIsEmpty) {
   EXPECT_EQ(summary::ratio(2, 3), "0.667");
 }
 
+// Overloads are told apart by their parameters; a call GCC gives no place has no source and
+// line, never a folder.
+TEST(TsvWriter, TheTruthNamesOverloadsApartAndLeavesAnUnplacedCallsPlaceEmpty) {
+  truth::program t;
+  t.functions = {{"_Z1av", "a", "()", "src/a.cpp", 1, 1},
+                 {"_Z7Compareii", "Compare", "(int, int)", "src/a.cpp", 5, 1},
+                 {"_Z7Comparedd", "Compare", "(double, double)", "src/a.cpp", 6, 1}};
+  t.calls = {{truth::call_kind::direct, 0, 1, "Compare", "src/a.cpp", 2, 3},
+             {truth::call_kind::direct, 0, 2, "Compare", "src/a.cpp", 3, 3},
+             {truth::call_kind::direct, 0, 1, "Compare", "", 0, 0},
+             {truth::call_kind::outside, 0, 0, "_Unwind_Resume", "", 0, 0}};
+  EXPECT_EQ(tsv_writer::write_truth(t),
+            "caller\tcallee\tsource\tline\n"
+            "a\tCompare(int, int)\tsrc/a.cpp\t2\n"
+            "a\tCompare(double, double)\tsrc/a.cpp\t3\n"
+            "a\tCompare(int, int)\t\t\n");
+  EXPECT_EQ(tsv_writer::write_truth_apart(t),
+            "caller\tcallee\tkind\tsource\tline\na\t_Unwind_Resume\toutside\t\t\n");
+}
+
 }  // namespace

@@ -19,10 +19,12 @@
 #include "readers/gcc_callgraph.h"
 #include "readers/gcc_ipa_dump.h"
 #include "readers/html_pages.h"
+#include "readers/preprocessed_lines.h"
 
 namespace audit {
 
 namespace fs = std::filesystem;
+using paths::under;
 
 double seconds_since(clock_type::time_point start) {
   return std::chrono::duration<double>(clock_type::now() - start).count();
@@ -127,7 +129,7 @@ project read_project(const std::vector<std::string>& databases, const std::strin
   for (const compile_database::entry& e : entries) {
     if (!under(fs::path(e.file), p.root)) continue;
     if (!fs::exists(e.file, failed)) {
-      p.skipped_entries.push_back(truth::shown_path(e.file, p.root.string()));
+      p.skipped_entries.push_back(paths::shown_path(e.file, p.root.string()));
       continue;
     }
     // The same file compiled the same way twice (two targets of one build) is one unit.
@@ -143,11 +145,6 @@ project read_project(const std::vector<std::string>& databases, const std::strin
 bool is_source(const fs::path& p) {
   static const std::set<std::string> extensions = {".c", ".cc", ".cpp", ".cxx", ".c++", ".C"};
   return extensions.count(p.extension().string()) > 0;
-}
-
-bool under(const fs::path& path, const fs::path& root) {
-  fs::path relative = path.lexically_relative(root);
-  return !relative.empty() && *relative.begin() != "..";
 }
 
 configuration::setting_map common_base(const fs::path& root, const std::vector<fs::path>& excluded) {
@@ -173,7 +170,7 @@ bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& r
   std::vector<truth::unit_files> unit_files;
   by.context.source_root = root.string();
   for (const truth_compile::unit& u : units) {
-    std::string shown_file = truth::shown_path(u.file, root.string());
+    std::string shown_file = paths::shown_path(u.file, root.string());
     if (!u.compiled) {
       not_compiled.push_back(shown_file + ": " + u.errors);
       std::string first = u.errors.substr(0, u.errors.find('\n'));
@@ -191,6 +188,9 @@ bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& r
     f.references = gcc_ipa_dump::address_references(dump);
     f.artificial = gcc_ipa_dump::artificial_functions(dump);
     f.directory = u.directory;
+    if (!u.preprocessed.empty())
+      f.kept = preprocessed_lines::read(file_text(u.preprocessed), u.directory,
+                                        [&](const std::string& file) { return under(file, root); });
     unit_files.push_back(std::move(f));
   }
   if (unit_files.empty()) return false;

@@ -30,9 +30,6 @@ long own_peak_memory_kib();
 // A C or C++ source file, by its name.
 bool is_source(const std::filesystem::path& p);
 
-// `path` lies inside `root` (not `root` itself).
-bool under(const std::filesystem::path& path, const std::filesystem::path& root);
-
 // The settings under every configuration: `root` as the generator's input (recursive, the C and
 // C++ file patterns, `excluded` left out), the graphs on, HTML and XML out, graph sources kept.
 configuration::setting_map common_base(const std::filesystem::path& root,

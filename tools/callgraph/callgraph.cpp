@@ -52,7 +52,7 @@ namespace fs = std::filesystem;
 using audit::clock_type;
 using audit::judging;
 using audit::seconds_since;
-using audit::under;
+using paths::under;
 using audit::write_file;
 using audit::progress;
 using audit::has_zibs_structure;
@@ -270,9 +270,11 @@ int audit_project(const options::options& o, const std::string& doxygen, const f
   // The truth.
   clock_type::time_point start = clock_type::now();
   fs::remove_all(out / "truth", failed);
-  std::vector<truth_compile::unit> units = truth_compile::compile(
+  truth_compile::compiled truth_units = truth_compile::compile(
       judged_entries, (out / "truth").string(), jobs,
       [&](std::size_t n) { shown.say("units compiled", n, judged_entries.size()); });
+  const std::vector<truth_compile::unit>& units = truth_units.units;
+  r.options_left_out = truth_units.left_out;
   report::stage_cost compiling{"compiling the truth", seconds_since(start), 0};
   for (const truth_compile::unit& u : units) compiling.peak_memory_kib = std::max(compiling.peak_memory_kib, u.peak_memory_kib);
 
@@ -298,7 +300,7 @@ int audit_project(const options::options& o, const std::string& doxygen, const f
       it.disable_recursion_pending();
       continue;
     }
-    std::string shown_file = truth::shown_path(it->path().string(), root.string());
+    std::string shown_file = paths::shown_path(it->path().string(), root.string());
     if (it->is_regular_file(failed) && audit::is_source(it->path()) && !entry_files.count(it->path().string()) &&
         !defining.count(shown_file)) {
       r.not_in_database.push_back(shown_file);
@@ -461,7 +463,7 @@ int audit_suite(const options::options& o, const std::string& doxygen, const fs:
   fs::remove_all(out / "truth", failed);
   std::vector<truth_compile::unit> units = truth_compile::compile(
       entries, (out / "truth").string(), jobs,
-      [&](std::size_t n) { shown.say("units compiled", n, entries.size()); });
+      [&](std::size_t n) { shown.say("units compiled", n, entries.size()); }).units;
   std::vector<suite::case_result> results(cases.cases.size());
   std::vector<judging> by(cases.cases.size());
   for (std::size_t i = 0; i < cases.cases.size(); ++i) {

@@ -225,7 +225,7 @@ int run(const options::options& o) {
     fs::remove_all(work / "truth", failed);
     std::vector<truth_compile::unit> compiled = truth_compile::compile(
         units.entries, (work / "truth").string(), jobs,
-        [&](std::size_t n) { shown.say(s.group + ": units compiled", n, units.entries.size()); });
+        [&](std::size_t n) { shown.say(s.group + ": units compiled", n, units.entries.size()); }).units;
     std::vector<std::string> not_compiled;
     if (!audit::read_truth(compiled, units.root, s.by, not_compiled))
       return fail(s.group + ": no unit of the compile database compiled: nothing can be judged");
@@ -256,7 +256,7 @@ int run(const options::options& o) {
     fs::remove_all(out / "suite", failed);
     std::vector<truth_compile::unit> compiled = truth_compile::compile(
         entries, (out / "suite" / "truth").string(), jobs,
-        [&](std::size_t n) { shown.say("suite: units compiled", n, entries.size()); });
+        [&](std::size_t n) { shown.say("suite: units compiled", n, entries.size()); }).units;
     std::vector<processes::command> builds;
     std::vector<std::size_t> built;
     for (std::size_t i = 0; i < cases.cases.size(); ++i) {

@@ -44,6 +44,34 @@ bool names_word(const std::string& text, const std::string& word) {
   return false;
 }
 
+// `text` takes the address of a member named `word`: "&Base::word", "& word".
+bool takes_address(const std::string& text, const std::string& word) {
+  std::string line = code_of(text);
+  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+    if ((at > 0 && part_of_name(line[at - 1])) ||
+        (at + word.size() < line.size() && part_of_name(line[at + word.size()])))
+      continue;
+    // Back over the scopes that qualify it, then blanks.
+    std::size_t i = at;
+    for (;;) {
+      std::size_t j = i;
+      while (j > 0 && line[j - 1] == ' ') --j;
+      if (j >= 2 && line[j - 1] == ':' && line[j - 2] == ':') {
+        j -= 2;
+        while (j > 0 && line[j - 1] == ' ') --j;
+        while (j > 0 && part_of_name(line[j - 1])) --j;
+        i = j;
+        continue;
+      }
+      i = j;
+      break;
+    }
+    if (i > 0 && line[i - 1] == '&' && (i < 2 || line[i - 2] != '&')) return true;
+  }
+  return false;
+}
+
 // The word a call of `name` is written with: "ns::Box::set" -> "set", "S::~S" -> "S".
 std::string spelled(const std::string& name) {
   std::string last = names::last_component(names::without_template_arguments(name));
@@ -51,24 +79,45 @@ std::string spelled(const std::string& name) {
   return last;
 }
 
-// The first line of a definition's body, from the line it starts on to the brace that closes it,
-// that names `word`; empty where none does.
-std::string line_naming(const context& with, const truth::function& f, const std::string& word) {
+// The lines of a definition's body, from the line it starts on to the brace that closes it, that
+// name `word`, but the line that starts it where the definition's own name is that word; at
+// most one line the preprocessor kept and every line it left out before it.
+struct naming {
+  std::string kept;                   // "src/x.cpp:12"; empty where no kept line names it
+  std::vector<std::string> left_out;  // the lines that name it in code the preprocessor leaves out
+};
+
+naming lines_naming(const context& with, const truth::program& truth, const truth::function& f,
+                    const std::string& word) {
+  naming found;
   auto file = with.sources.find(f.file);
-  if (file == with.sources.end() || f.line <= 0) return "";
+  if (file == with.sources.end() || f.line <= 0) return found;
   int depth = 0;
   bool opened = false;
   for (std::size_t i = static_cast<std::size_t>(f.line) - 1; i < file->second.size(); ++i) {
     const std::string& line = file->second[i];
-    if (names_word(line, word) && !(i + 1 == static_cast<std::size_t>(f.line) && spelled(f.name) == word))
-      return f.file + ":" + std::to_string(i + 1);
-    for (char c : code_of(line)) {
-      if (c == '{') ++depth, opened = true;
-      else if (c == '}') --depth;
+    int number = static_cast<int>(i) + 1;
+    std::string code = code_of(line);
+    bool directive = code.find_first_not_of(" \t") != std::string::npos &&
+                     code[code.find_first_not_of(" \t")] == '#';
+    bool gone = !directive && truth::left_out(truth, f.file, number);
+    if (names_word(line, word) && !(number == f.line && spelled(f.name) == word)) {
+      std::string where = f.file + ":" + std::to_string(number);
+      if (!gone) {
+        found.kept = where;
+        return found;
+      }
+      found.left_out.push_back(where);
     }
+    // Braces in code the preprocessor leaves out do not count: its #else may hold the others.
+    if (!gone)
+      for (char c : code) {
+        if (c == '{') ++depth, opened = true;
+        else if (c == '}') --depth;
+      }
     if (opened && depth <= 0) break;
   }
-  return "";
+  return found;
 }
 
 // What a documented function stands for in the truth.
@@ -76,8 +125,15 @@ struct standing {
   std::vector<std::size_t> definitions;  // the truth's functions; empty where none
   bool judged = true;                    // false: not emitted or not compiled
   bool no_function = false;              // no function of the code at all
-  std::string why;                       // where not judged, or no function
+  bool deleted = false;                  // declared deleted: never defined, never called
+  bool pure_virtual = false;             // declared pure virtual, defined nowhere
+  std::string cause;                     // where not judged, or no function: the group
+  std::string why;                       // the same of this function, with its place
+  std::string where;                     // its place, "src/x.h:4"
 };
+
+constexpr char no_function_cause[] = "a name that is no function";
+constexpr char preprocessor_cause[] = "code the preprocessor leaves out";
 
 }  // namespace
 
@@ -107,25 +163,75 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   auto position = [&](std::size_t t) {
     return truth.functions[t].file + ":" + std::to_string(truth.functions[t].line);
   };
+  auto site_of = [](const truth::call& c) {
+    return c.file.empty() ? std::string() : c.file + ":" + std::to_string(c.line);
+  };
+  auto root_site = [&](const std::string& site) {
+    return site.empty() ? site : paths::root_relative(site, with.source_root);
+  };
 
-  // The truth's functions by file and the word they are called by.
+  // The truth's functions by file and the word they are called by, by name and by file; every
+  // call's place by its caller.
   std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> by_place;
-  std::map<std::string, std::vector<std::size_t>> by_name;
+  std::map<std::string, std::vector<std::size_t>> by_name, by_file;
   for (std::size_t t = 0; t < truth.functions.size(); ++t) {
     by_place[{truth.functions[t].file, spelled(truth.functions[t].name)}].push_back(t);
     by_name[truth.functions[t].name].push_back(t);
+    by_file[truth.functions[t].file].push_back(t);
   }
+  std::vector<std::vector<const truth::call*>> made_by(truth.functions.size());
+  for (const truth::call& c : truth.calls) made_by[c.caller].push_back(&c);
+
+  // A function whose head a macro writes around the body that follows it (TEST(Suite, Name)
+  // { ... }): the compiler's function defined on the node's head lines under a name those lines
+  // do not spell, which makes its calls inside the node's body; the macro's own plumbing (a
+  // constructor, a registration) makes its calls where the macro is written.
+  auto macro_written = [&](const callgraph_xml::function& f, const std::string& file) {
+    int head = f.declaration_line > 0 ? std::min(f.declaration_line, f.line) : f.line;
+    auto lines = with.sources.find(file);
+    auto spelt_on_head = [&](const std::string& word) {
+      if (lines == with.sources.end()) return true;
+      for (int l = head; l <= f.line && l <= static_cast<int>(lines->second.size()); ++l)
+        if (l >= 1 && names_word(lines->second[static_cast<std::size_t>(l) - 1], word)) return true;
+      return false;
+    };
+    std::vector<std::size_t> candidates, holding, quiet;
+    auto found = by_file.find(file);
+    if (found == by_file.end()) return candidates;
+    for (std::size_t t : found->second) {
+      const truth::function& d = truth.functions[t];
+      if (d.line < head || d.line > f.line || spelt_on_head(spelled(d.name))) continue;
+      candidates.push_back(t);
+      bool holds = false;
+      for (const truth::call* c : made_by[t])
+        holds |= c->file == file && c->line >= f.line && c->line <= f.body_end &&
+                 !(c->line == d.line && c->column == d.column);
+      if (holds) holding.push_back(t);
+      if (made_by[t].empty()) quiet.push_back(t);
+    }
+    if (holding.size() == 1) return holding;
+    if (holding.empty() && quiet.size() == 1) return quiet;
+    return std::vector<std::size_t>{};
+  };
 
   // Each documented function: the definitions whose position lies in its body and whose name is
-  // its own; else why there are none.
+  // its own, or the one a macro writes around its body; else why there are none.
   std::vector<standing> stands(functions.size());
   std::vector<std::vector<std::size_t>> members(truth.functions.size());
   for (std::size_t m = 0; m < functions.size(); ++m) {
     const callgraph_xml::function& f = functions[m];
     standing& s = stands[m];
-    std::string file = truth::shown_path(f.file, with.source_root);
+    std::string file = paths::shown_path(f.file, with.source_root);
     std::string qualified = names::without_template_arguments(f.qualified_name);
-    std::string described = f.qualified_name + " (" + file + ":" + std::to_string(f.line) + ")";
+    s.where = file + ":" + std::to_string(f.line);
+    std::string described = f.qualified_name + " (" + s.where + ")";
+    auto not_judged = [&](const std::string& cause, const std::string& detail) {
+      s.judged = false;
+      s.cause = cause;
+      s.why = described + ": " + (detail.empty() ? cause : detail);
+    };
+    auto skipped = with.files_not_judged.find(file);
+    int head = f.declaration_line > 0 ? f.declaration_line : f.line;
     if (f.has_body) {
       auto place = by_place.find({file, spelled(f.qualified_name)});
       if (place != by_place.end()) {
@@ -138,27 +244,36 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
           if (truth.functions[t].line == f.line) first.push_back(t);
         if (!first.empty() && first.size() < s.definitions.size()) s.definitions = first;
       }
+      if (s.definitions.empty()) {
+        s.definitions = macro_written(f, file);
+        if (!s.definitions.empty())
+          result.macro_written.push_back(described + ": " + truth.functions[s.definitions.front()].name);
+      }
       bool macro = std::binary_search(macros.begin(), macros.end(), f.name);
-      if (s.definitions.empty() && macro) {
+      if (!s.definitions.empty()) {
+      } else if (skipped != with.files_not_judged.end()) {
+        not_judged(skipped->second.substr(0, skipped->second.find(" (")), skipped->second);
+      } else if (truth::left_out(truth, file, head)) {
+        not_judged(preprocessor_cause, "");
+      } else if (macro) {
         s.no_function = true;
+        s.cause = no_function_cause;
         s.why = described + ": no function of the code: a call of the macro " + f.name +
                 " read as a function's definition";
-      } else if (s.definitions.empty()) {
-        s.judged = false;
-        auto skipped = with.files_not_judged.find(file);
-        s.why = described + (skipped != with.files_not_judged.end()
-                                 ? ": " + skipped->second
-                                 : ": no definition the compiler emitted (a template never "
-                                   "instantiated, an inline function never called, or code the "
-                                   "preprocessor leaves out)");
+      } else if (!truth.kept_lines.empty() && !truth.kept_lines.count(file)) {
+        not_judged("in a file no compiled unit reads", "");
+      } else {
+        not_judged("no definition the compiler emitted (a template never instantiated, or an "
+                   "inline function never called)",
+                   "");
       }
     } else {
       // Only declared where the generator saw it: the definition of that name, where there is one.
       // Its parameters decide; where they are spelt past recognition, the one of its name with
       // as many. A deleted function is never defined.
       auto named = by_name.find(qualified);
-      bool deleted = f.arguments.ends_with("=delete");
-      if (named != by_name.end() && !deleted) {
+      s.deleted = f.arguments.ends_with("=delete");
+      if (named != by_name.end() && !s.deleted) {
         std::string wanted = names::comparable_parameters(f.arguments);
         int count = names::parameter_count(f.arguments);
         std::vector<std::size_t> counted;
@@ -169,17 +284,21 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         }
         if (s.definitions.empty() && counted.size() == 1) s.definitions = counted;
       }
-      if (s.definitions.empty() && deleted) {
-        s.judged = false;
-        s.why = described + ": deleted, so never defined";
-      } else if (s.definitions.empty()) {
-        s.judged = false;
-        s.why = described + ": declared, and defined nowhere the compiler saw (pure virtual, or "
-                            "defined outside the source root)";
+      s.pure_virtual = s.definitions.empty() && f.virtuality == "pure-virtual";
+      if (!s.definitions.empty() || s.deleted || s.pure_virtual) {
+      } else if (skipped != with.files_not_judged.end()) {
+        not_judged(skipped->second.substr(0, skipped->second.find(" (")), skipped->second);
+      } else if (truth::left_out(truth, file, f.line)) {
+        not_judged(preprocessor_cause, "");
+      } else {
+        not_judged("declared, and defined nowhere the compiler saw (outside the source root, or "
+                   "in a unit not compiled)",
+                   "");
       }
     }
     for (std::size_t t : s.definitions) members[t].push_back(m);
   }
+  std::sort(result.macro_written.begin(), result.macro_written.end());
 
   // A definition no documented function stands for, in another file than one of its name and
   // parameters that has its own: the generator has merged the two (one per platform file).
@@ -218,21 +337,12 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
 
   // Names: a name two functions share gets their parameters, and where those are the same too
   // (static functions of two files), the file.
-  auto truth_name = [&](std::size_t t) {
-    const truth::function& f = truth.functions[t];
-    bool other_parameters = false, same_parameters = false;
-    for (std::size_t other : by_name[f.name]) {
-      if (other == t) continue;
-      (truth.functions[other].parameters == f.parameters ? same_parameters : other_parameters) = true;
-    }
-    std::string name = other_parameters ? f.name + f.parameters : f.name;
-    return same_parameters ? name + " at " + f.file + ":" + std::to_string(f.line) : name;
-  };
+  std::vector<std::string> truth_names = truth::shown_names(truth);
   std::map<std::string, std::vector<std::size_t>> members_named;
   for (std::size_t m = 0; m < functions.size(); ++m)
     members_named[functions[m].qualified_name].push_back(m);
   auto member_name = [&](std::size_t m) {
-    if (!stands[m].definitions.empty()) return truth_name(stands[m].definitions.front());
+    if (!stands[m].definitions.empty()) return truth_names[stands[m].definitions.front()];
     for (std::size_t other : members_named[functions[m].qualified_name])
       if (functions[other].arguments != functions[m].arguments)
         return functions[m].qualified_name + functions[m].arguments;
@@ -259,32 +369,62 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   std::map<std::size_t, std::vector<std::size_t>> callees_of;
   for (const truth::call& c : truth.calls)
     if (c.kind == truth::call_kind::direct &&
-        calls.emplace(std::make_pair(c.caller, c.callee), c.file + ":" + std::to_string(c.line))
-            .second)
+        calls.emplace(std::make_pair(c.caller, c.callee), site_of(c)).second)
       callees_of[c.caller].push_back(c.callee);
   std::set<std::pair<std::size_t, std::size_t>> references;
   for (const truth::reference& r : truth.references) references.insert({r.from, r.to});
-  // Calls through a pointer, by their caller: a virtual call is one.
-  std::map<std::size_t, std::vector<std::pair<std::string, int>>> indirect_calls;
-  for (const truth::call& c : truth.calls)
-    if (c.kind == truth::call_kind::indirect) indirect_calls[c.caller].emplace_back(c.file, c.line);
-  // Whether one of `callers` calls through a pointer at a line that names `word`.
-  auto calls_through_pointer = [&](const std::vector<std::size_t>& callers, const std::string& word) {
+  // Where one of `callers` calls through a pointer at a line that names `word`: a virtual call
+  // of a member of that name. Empty where none does.
+  // A call written over several lines is placed by the compiler on one of them, not always the
+  // one that names the callee: the name is looked for in the whole statement around the call.
+  auto call_through_pointer = [&](const std::vector<std::size_t>& callers, const std::string& word) {
+    constexpr int most_lines = 30;
     for (std::size_t x : callers)
-      for (const auto& [file, line] : indirect_calls[x]) {
-        auto lines = with.sources.find(file);
-        if (lines != with.sources.end() && line >= 1 &&
-            static_cast<std::size_t>(line) <= lines->second.size() &&
-            names_word(lines->second[static_cast<std::size_t>(line) - 1], word))
-          return true;
+      for (const truth::call* c : made_by[x]) {
+        if (c->kind != truth::call_kind::indirect) continue;
+        auto lines = with.sources.find(c->file);
+        if (lines == with.sources.end() || c->line < 1 ||
+            static_cast<std::size_t>(c->line) > lines->second.size())
+          continue;
+        auto code_at = [&](int l) { return code_of(lines->second[static_cast<std::size_t>(l) - 1]); };
+        std::string statement = code_at(c->line);
+        for (int l = c->line - 1; l >= 1 && l > c->line - most_lines && l >= truth.functions[x].line; --l) {
+          std::string code = code_at(l);
+          std::size_t end = code.find_last_of(";{}");
+          statement = (end == std::string::npos ? code : code.substr(end + 1)) + " " + statement;
+          if (end != std::string::npos) break;
+        }
+        for (int l = c->line; l < c->line + most_lines && code_at(l).find_first_of(";{}") == std::string::npos &&
+                              static_cast<std::size_t>(l) < lines->second.size();
+             ++l) {
+          std::string code = code_at(l + 1);
+          statement += " " + code.substr(0, code.find_first_of(";{}"));
+        }
+        if (names_word(statement, word)) return site_of(*c);
       }
-    return false;
+    return std::string();
   };
   auto any_pair = [&](const std::vector<std::size_t>& from, const std::vector<std::size_t>& to,
                       const auto& relation) {
     for (std::size_t a : from)
       for (std::size_t b : to)
         if (relation.count({a, b})) return true;
+    return false;
+  };
+  // The text of a line given as "file:line".
+  auto line_at = [&](const std::string& where) {
+    std::size_t colon = where.rfind(':');
+    auto lines = colon == std::string::npos ? with.sources.end() : with.sources.find(where.substr(0, colon));
+    std::size_t line = colon == std::string::npos ? 0 : std::stoul(where.substr(colon + 1));
+    return lines == with.sources.end() || line < 1 || line > lines->second.size()
+               ? std::string()
+               : lines->second[line - 1];
+  };
+  // A member that the compiler binds only at run time: virtual, overriding one, or pure.
+  auto is_virtual = [&](std::size_t m) {
+    if (functions[m].virtuality == "virtual" || functions[m].virtuality == "pure-virtual") return true;
+    for (std::size_t t : stands[m].definitions)
+      if (truth.functions[t].is_virtual) return true;
     return false;
   };
 
@@ -305,58 +445,91 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       };
       if (!seen.insert({g.kind, key_of(a, c.caller), key_of(b, c.callee)}).second) continue;
       edge e{g.kind, a == none ? c.caller : member_name(a), b == none ? c.callee : member_name(b),
-             edge_verdict::drawn, "", ""};
-      std::string why;
-      bool no_function = false, unjudged = false;
+             edge_verdict::drawn, "", "", ""};
+      const standing* no_function = nullptr;
+      const standing* unjudged = nullptr;
+      bool unknown = false;
       for (std::size_t m : {a, b}) {
         const std::string& label = m == a ? c.caller : c.callee;
         if (m == none) {
-          no_function = true;
-          why = label + ": no function the generator documents";
+          unknown = true;
+          unmatched.insert(label + ": no function the generator documents");
         } else if (stands[m].no_function) {
-          no_function = true;
-          why = stands[m].why;
-        } else if (!stands[m].judged && !no_function) {
-          unjudged = true;
-          why = stands[m].why;
+          no_function = &stands[m];
+        } else if (!stands[m].judged && !unjudged) {
+          unjudged = &stands[m];
         }
       }
-      if (!why.empty()) unmatched.insert(why);
       const std::vector<std::size_t>* from = a == none ? nullptr : &stands[a].definitions;
-      auto caller_line = [&](const std::string& callee) {
-        std::string word = spelled(callee);
+      std::string callee_word = spelled(b == none ? c.callee : functions[b].qualified_name);
+      auto caller_lines = [&]() {
+        naming found;
         if (from)
-          for (std::size_t t : *from)
-            if (std::string where = line_naming(with, truth.functions[t], word); !where.empty())
-              return where;
-        return std::string();
+          for (std::size_t t : *from) {
+            naming one = lines_naming(with, truth, truth.functions[t], callee_word);
+            found.left_out.insert(found.left_out.end(), one.left_out.begin(), one.left_out.end());
+            if (!one.kept.empty()) {
+              found.kept = one.kept;
+              break;
+            }
+          }
+        return found;
       };
-      if (no_function) {
+      if (unknown || no_function) {
+        if (no_function) unmatched.insert(no_function->why);
         e.verdict = edge_verdict::invented;
-        e.cause = "a name that is no function";
-        e.where = caller_line(e.callee);
+        e.cause = no_function_cause;
+        e.where = caller_lines().kept;
       } else if (unjudged) {
+        unmatched.insert(unjudged->why);
         e.verdict = edge_verdict::not_judged;
-        e.cause = why;
+        e.cause = unjudged->cause;
+        e.where = unjudged->where;
       } else if (any_pair(stands[a].definitions, stands[b].definitions, calls)) {
         for (std::size_t x : stands[a].definitions)
           for (std::size_t y : stands[b].definitions) drawn_calls.insert({g.kind, x, y});
-      } else if ((functions[b].page.rfind("class", 0) == 0 ||
-                  functions[b].page.rfind("struct", 0) == 0) &&
-                 calls_through_pointer(stands[a].definitions,
-                                       spelled(truth.functions[stands[b].definitions.front()].name))) {
-        // A member called through a pointer at a line that names it: a virtual call, which the
-        // compiler binds only at run time.
-        e.cause = "a virtual call";
-        e.where = caller_line(e.callee);
+        for (std::size_t x : stands[a].definitions)
+          for (std::size_t y : stands[b].definitions)
+            if (auto found = calls.find({x, y}); found != calls.end() && e.call_site.empty())
+              e.call_site = root_site(found->second);
+      } else if (any_pair(stands[a].definitions, stands[b].definitions, references)) {
+        e.verdict = edge_verdict::reference;
+        e.cause = "an address taken, not a call";
+        e.where = caller_lines().kept;
+        e.call_site = root_site(e.where);
+      } else if (std::string named = is_virtual(b) ? caller_lines().kept : "";
+                 !named.empty() && takes_address(line_at(named), callee_word)) {
+        // A pointer to a virtual member is no address of a function, so the compiler records
+        // none; the code takes it all the same.
+        e.verdict = edge_verdict::reference;
+        e.cause = "an address taken, not a call";
+        e.where = named;
+        e.call_site = root_site(named);
+      } else if (stands[a].deleted || stands[b].deleted) {
+        e.verdict = edge_verdict::invented;
+        e.cause = "a deleted function, which is never called";
+        e.where = caller_lines().kept;
+      } else if (std::string site = is_virtual(b) ? call_through_pointer(stands[a].definitions,
+                                                                         callee_word)
+                                                  : "";
+                 !site.empty()) {
+        // A virtual member called through a pointer or reference at a line that names it: the
+        // compiler binds the call only at run time, to this member or one that overrides it.
+        e.call_site = root_site(site);
         for (std::size_t x : stands[a].definitions)
           for (std::size_t y : stands[b].definitions) result.virtual_calls.emplace_back(x, y);
       } else {
-        bool reference = any_pair(stands[a].definitions, stands[b].definitions, references);
-        e.verdict = reference ? edge_verdict::reference : edge_verdict::invented;
-        e.where = caller_line(e.callee);
-        if (reference) {
-          e.cause = "an address taken, not a call";
+        e.verdict = edge_verdict::invented;
+        naming named = caller_lines();
+        e.where = named.kept;
+        if (named.kept.empty() && !named.left_out.empty()) {
+          // The caller names it only in code the preprocessor leaves out: no call to judge.
+          e.verdict = edge_verdict::not_judged;
+          e.cause = preprocessor_cause;
+          e.where = named.left_out.front();
+        } else if (stands[b].definitions.empty()) {
+          e.cause = !e.where.empty() ? "a pure virtual member, not called through a pointer there"
+                                     : "no line of the caller names it";
         } else {
           // Does the caller call another function that is written the same way?
           const truth::function& callee = truth.functions[stands[b].definitions.front()];
@@ -367,6 +540,11 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
               same_name |= truth.functions[y].name == callee.name;
               same_word |= spelled(truth.functions[y].name) == word;
             }
+          // Or takes the address of another overload.
+          for (const truth::reference& r : truth.references)
+            if (std::find(stands[a].definitions.begin(), stands[a].definitions.end(), r.from) !=
+                stands[a].definitions.end())
+              same_name |= truth.functions[r.to].name == callee.name;
           e.cause = same_name   ? "an overload taken for another"
                     : same_word ? "a function of the same name in another scope taken for it"
                     : stands[a].definitions == stands[b].definitions
@@ -390,7 +568,8 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         continue;
       }
       std::size_t owner = k == graph_kind::call ? caller : callee;
-      edge e{k, truth_name(caller), truth_name(callee), edge_verdict::missed, site, ""};
+      edge e{k, truth_names[caller], truth_names[callee], edge_verdict::missed, site, "",
+             root_site(site)};
       if (!has_graph[k][owner]) {
         e.verdict = edge_verdict::no_graph;
         e.cause = std::string(members[owner].empty() ? "the " : "the documented ") +
@@ -405,7 +584,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         if (written.empty() || written[0] != '~') written = word;
         bool other_drawn = invented_ends.count({k, caller, word}) > 0;
         std::size_t colon = site.rfind(':');
-        auto file = with.sources.find(site.substr(0, colon));
+        auto file = colon == std::string::npos ? with.sources.end() : with.sources.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));
         bool spelt = file == with.sources.end() || line < 1 || line > file->second.size() ||
                      names_word(file->second[line - 1], written);

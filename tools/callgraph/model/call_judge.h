@@ -21,7 +21,8 @@ enum class edge_verdict {
   reference,   // drawn; the code takes the callee's address there but does not call it
   invented,    // drawn; the code neither calls the callee there nor takes its address, or an
                // end of it is no function of the code at all
-  not_judged,  // drawn; an end of it is a function the compiler did not emit or was not given
+  not_judged,  // drawn; an end of it is a function the compiler did not emit or was not given,
+               // or the only code that names the callee is code the preprocessor leaves out
 };
 inline constexpr std::array<edge_verdict, 6> verdicts = {
     edge_verdict::drawn,     edge_verdict::missed,   edge_verdict::no_graph,
@@ -35,11 +36,15 @@ struct edge {
   // The functions' names, with the parameters where two functions share a name.
   std::string caller, callee;
   edge_verdict verdict;
-  // Where the code makes the call (missed, no-graph), or a line of the caller's body that names
-  // the callee, which the generator may have taken for a call ("src/x.cpp:12"); empty where none.
+  // Where the code makes the call (missed, no-graph), a line of the caller's body that names
+  // the callee, which the generator may have taken for a call (reference, invented), or where
+  // the end that is not judged is ("src/x.cpp:12"); empty where none.
   std::string where;
   // What the tool can tell of the cause, for grouping: "an overload taken for another", ...
   std::string cause;
+  // Where the compiler makes the call (drawn, missed, no-graph) or the code takes the address
+  // (reference), relative to the source root: "x.cpp:12"; empty where there is none.
+  std::string call_site = "";
 };
 
 // Per kind of graph: the functions the compiler sees under the root, how many of them got a
@@ -61,6 +66,9 @@ struct judgement {
   std::vector<std::string> unmatched;
   // The drawn edges taken as virtual calls, by the truth's functions: caller, callee.
   std::vector<std::pair<std::size_t, std::size_t>> virtual_calls;
+  // Documented functions whose head a macro writes (TEST(Suite, Name) { ... }), matched to the
+  // compiler's function that holds their body: "TEST (file:line): Suite_Name_Test::TestBody".
+  std::vector<std::string> macro_written;
 };
 
 // What the judge reads besides the graphs.

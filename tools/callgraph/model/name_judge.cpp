@@ -151,7 +151,7 @@ judgement judge(const named_graph::graph& g, const truth::program& t, const cont
     p = p.lexically_normal();
     auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
     if (r != root.end()) return outside_root;
-    return truth::shown_path(p.string(), root.string());
+    return paths::shown_path(p.string(), root.string());
   };
   auto candidates = [&](const std::string& tool_name) {
     std::string c = comparable(tool_name);

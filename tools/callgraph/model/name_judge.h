@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/named_graph.h"
+#include "base/named_graph.h"
 #include "model/truth.h"
 
 namespace name_judge {

@@ -40,6 +40,8 @@ struct report {
   std::vector<std::string> not_compiled;     // "FILE: the compiler's first error lines"
   std::vector<std::string> skipped_entries;  // entries of the database whose file is gone
   std::vector<std::string> not_in_database;  // sources under the root no entry compiles
+  // Options of the entries that GCC does not know (a clang entry's), left out of the truth.
+  std::vector<std::string> options_left_out;
   std::vector<stage_cost> costs;
   // What was asked and could not be judged; empty when the result is complete.
   std::vector<std::string> incomplete;

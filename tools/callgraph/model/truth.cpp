@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,20 +46,35 @@ std::string without_return_type(const std::string& text) {
   return blank == std::string::npos ? text : text.substr(blank + 1);
 }
 
-bool under(const std::string& absolute_path, const fs::path& root) {
-  fs::path relative = fs::path(absolute_path).lexically_relative(root);
-  return !relative.empty() && *relative.begin() != "..";
+// Where a demangled name of a local entity ("f(int)::Local::g()") ends its enclosing function:
+// the "::" after that function's parameters; npos where it is no local entity.
+std::size_t local_scope_end(const std::string& name) {
+  int parentheses = 0, angles = 0;
+  static const std::string anonymous = "(anonymous namespace)";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name.compare(i, anonymous.size(), anonymous) == 0) {
+      i += anonymous.size() - 1;
+      continue;
+    }
+    char c = name[i];
+    if (c == '<') ++angles;
+    else if (c == '>' && angles > 0) --angles;
+    else if (c == '(') ++parentheses;
+    else if (c == ')' && parentheses > 0 && --parentheses == 0 && angles == 0) {
+      std::size_t at = i + 1;
+      for (const char* qualifier : {" const", " volatile", " &&", " &"})
+        if (name.compare(at, std::char_traits<char>::length(qualifier), qualifier) == 0)
+          at += std::char_traits<char>::length(qualifier);
+      if (name.compare(at, 2, "::") == 0) return at;
+    }
+  }
+  return std::string::npos;
 }
 
 }  // namespace
 
-std::string shown_path(const std::string& absolute_path, const std::string& source_root) {
-  fs::path root = fs::path(source_root).lexically_normal();
-  if (!root.has_filename()) root = root.parent_path();
-  fs::path relative = fs::path(absolute_path).lexically_relative(root.parent_path());
-  if (relative.empty() || *relative.begin() == "..") return absolute_path;
-  return relative.generic_string();
-}
+using paths::shown_path;
+using paths::under;
 
 program build(const std::vector<unit_files>& units, const std::string& source_root) {
   program result;
@@ -78,6 +94,23 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
   // A lambda is part of the function it is written in: the calls its body makes are that
   // function's, as the source shows them.
   std::vector<std::vector<std::pair<std::string, std::string>>> lambdas(units.size());
+  // Whether line `line` of `file` spells the name the generator gives `symbol`.
+  std::map<std::string, std::vector<std::string>> source_lines;
+  auto spelt_at = [&](const std::string& file, int line, const std::string& symbol,
+                      const std::string& signature) {
+    auto found = source_lines.find(file);
+    if (found == source_lines.end()) {
+      std::vector<std::string> lines;
+      std::ifstream in(file);
+      for (std::string text; std::getline(in, text);) lines.push_back(text);
+      found = source_lines.emplace(file, std::move(lines)).first;
+    }
+    if (line < 1 || static_cast<std::size_t>(line) > found->second.size()) return true;
+    std::string word = names::last_component(
+        names::without_template_arguments(names::generator_name(symbol, signature, file)));
+    if (!word.empty() && word[0] == '~') word.erase(0, 1);
+    return word.empty() || found->second[static_cast<std::size_t>(line) - 1].find(word) != std::string::npos;
+  };
   for (std::size_t u = 0; u < units.size(); ++u) {
     for (const gcc_callgraph::node& n : units[u].callgraph.nodes) {
       if (!n.defined || n.file.empty()) continue;
@@ -96,10 +129,18 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
       }
       if (std::binary_search(units[u].artificial.begin(), units[u].artificial.end(), symbol))
         continue;
+      // A member of a class that a macro writes inside a function's body (an assertion macro's
+      // helper) is part of that function too: nothing the reader sees names it.
+      if (std::size_t local = local_scope_end(full);
+          local != std::string::npos && !spelt_at(file, n.line, symbol, n.signature)) {
+        lambdas[u].emplace_back(n.title, without_return_type(full.substr(0, local)));
+        continue;
+      }
       std::string parameters = names::parameters_in_signature(n.signature);
       if (parameters.empty()) parameters = names::parameters_of(symbol);
       function f{symbol, names::generator_name(symbol, n.signature, file), parameters,
-                 shown_path(file, source_root), n.line, n.column};
+                 shown_path(file, source_root), n.line, n.column,
+                 n.signature.rfind("virtual ", 0) == 0};
       identity key{f.file, f.line, f.column, f.name};
       auto [found, fresh] = by_identity.emplace(key, result.functions.size());
       if (fresh) result.functions.push_back(f);
@@ -110,6 +151,14 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
       add_once(by_demangled[full], found->second);
     }
   }
+  for (const unit_files& u : units)
+    for (const auto& [file, lines] : u.kept) {
+      if (!under(file, root)) continue;
+      std::vector<bool>& kept = result.kept_lines[shown_path(file, source_root)];
+      if (kept.size() < lines.size()) kept.resize(lines.size());
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i]) kept[i] = true;
+    }
   for (std::size_t u = 0; u < units.size(); ++u)
     for (const auto& [title, enclosing] : lambdas[u])
       if (auto found = by_demangled.find(enclosing); found != by_demangled.end() && found->second.size() == 1)
@@ -151,20 +200,22 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
     for (const gcc_callgraph::edge& e : unit.edges) {
       auto caller = own[u].find(e.source);
       if (caller == own[u].end()) continue;  // a call made outside the root
-      std::string file = shown_path(absolute_in(e.file, units[u].directory), source_root);
+      std::string file =
+          e.file.empty() ? "" : shown_path(absolute_in(e.file, units[u].directory), source_root);
+      auto add = [&](call_kind kind, std::size_t callee, const std::string& name) {
+        result.calls.push_back({kind, caller->second, callee, name, file, e.line, e.column});
+      };
       if (e.target == gcc_callgraph::indirect_call) {
-        result.calls.push_back(
-            {call_kind::indirect, caller->second, 0, "(through a pointer)", file, e.line});
+        add(call_kind::indirect, 0, "(through a pointer)");
         continue;
       }
       std::string target_symbol = gcc_callgraph::symbol_of(e.target);
       if (std::binary_search(units[u].artificial.begin(), units[u].artificial.end(), target_symbol)) {
         auto declared = nodes.find(e.target);
-        result.calls.push_back({call_kind::implicit, caller->second, 0,
-                                names::generator_name(target_symbol,
-                                                      declared == nodes.end() ? "" : declared->second->signature,
-                                                      declared == nodes.end() ? "" : declared->second->file),
-                                file, e.line});
+        add(call_kind::implicit, 0,
+            names::generator_name(target_symbol,
+                                  declared == nodes.end() ? "" : declared->second->signature,
+                                  declared == nodes.end() ? "" : declared->second->file));
         continue;
       }
       std::vector<std::size_t> callees = targets_of(e.target);
@@ -179,11 +230,9 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
         std::string name = names::generator_name(
             symbol, declared == nodes.end() ? "" : declared->second->signature,
             declared == nodes.end() ? "" : declared->second->file);
-        result.calls.push_back({call_kind::outside, caller->second, 0, name, file, e.line});
+        add(call_kind::outside, 0, name);
       }
-      for (std::size_t callee : callees)
-        result.calls.push_back({call_kind::direct, caller->second, callee,
-                                result.functions[callee].name, file, e.line});
+      for (std::size_t callee : callees) add(call_kind::direct, callee, result.functions[callee].name);
     }
 
     // The dump names symbols; this unit's titles mark its local ones with the file.
@@ -219,6 +268,30 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
                   }),
       result.references.end());
   return result;
+}
+
+bool left_out(const program& p, const std::string& file, int line) {
+  auto found = p.kept_lines.find(file);
+  if (found == p.kept_lines.end() || line < 1) return false;
+  return static_cast<std::size_t>(line) >= found->second.size() ||
+         !found->second[static_cast<std::size_t>(line)];
+}
+
+std::vector<std::string> shown_names(const program& p) {
+  std::map<std::string, std::vector<std::size_t>> by_name;
+  for (std::size_t t = 0; t < p.functions.size(); ++t) by_name[p.functions[t].name].push_back(t);
+  std::vector<std::string> shown(p.functions.size());
+  for (std::size_t t = 0; t < p.functions.size(); ++t) {
+    const function& f = p.functions[t];
+    bool other_parameters = false, same_parameters = false;
+    for (std::size_t other : by_name[f.name]) {
+      if (other == t) continue;
+      (p.functions[other].parameters == f.parameters ? same_parameters : other_parameters) = true;
+    }
+    shown[t] = other_parameters ? f.name + f.parameters : f.name;
+    if (same_parameters) shown[t] += " at " + f.file + ":" + std::to_string(f.line);
+  }
+  return shown;
 }
 
 }  // namespace truth

@@ -5,11 +5,14 @@
 // held against each other.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "readers/gcc_callgraph.h"
 #include "readers/gcc_ipa_dump.h"
+#include "readers/preprocessed_lines.h"
+#include "base/paths.h"
 
 namespace truth {
 
@@ -23,6 +26,7 @@ struct function {
   std::string file;        // where it is defined, as shown: relative to the root's parent folder
   int line = 0;
   int column = 0;
+  bool is_virtual = false;  // declared virtual, or overriding a virtual member
 };
 
 enum class call_kind {
@@ -37,8 +41,10 @@ struct call {
   std::size_t caller;       // index into `functions`
   std::size_t callee;       // index into `functions`, for a direct call
   std::string callee_name;  // for every kind: the callee as named in the report
-  std::string file;         // the call's position, shown as a function's file is
+  std::string file;         // the call's position, shown as a function's file is; empty, with
+                            // line 0, where the compiler gives none
   int line = 0;
+  int column = 0;
 };
 
 struct reference {
@@ -49,13 +55,20 @@ struct program {
   std::vector<function> functions;
   std::vector<call> calls;
   std::vector<reference> references;
+  // Per file under the root, by shown path: the lines that hold code after preprocessing in
+  // any unit (element n for line n). A file missing here was not seen preprocessed.
+  std::map<std::string, std::vector<bool>> kept_lines;
 };
+
+// Line `line` of `file` is code the preprocessor left out of every unit that read the file.
+bool left_out(const program& p, const std::string& file, int line);
 
 struct unit_files {
   gcc_callgraph::unit callgraph;
   std::vector<gcc_ipa_dump::reference> references;
   std::vector<std::string> artificial;  // the symbols of the functions the compiler made, sorted
   std::string directory;  // where the compiler ran: the paths the unit names are relative to it
+  preprocessed_lines::kept_lines kept;  // the lines of its files that hold code, where known
 };
 
 // Puts the units together. Functions defined under `source_root` are the program's, but for those
@@ -63,7 +76,9 @@ struct unit_files {
 // differently (one per platform) is a call of each.
 program build(const std::vector<unit_files>& units, const std::string& source_root);
 
-// A path as the program's positions show it: relative to the source root's parent folder.
-std::string shown_path(const std::string& absolute_path, const std::string& source_root);
+// Each function's name as the tables show it: its name alone where no other function has it,
+// with its parameters where another has other ones, and with its place where another has the
+// same ones too (static functions of two files). By index into `p.functions`.
+std::vector<std::string> shown_names(const program& p);
 
 }  // namespace truth

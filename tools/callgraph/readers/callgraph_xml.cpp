@@ -89,6 +89,7 @@ functions read_directory(const std::string& xml_directory) {
       // A member's id is its page's compound, "_1", and its anchor on that page.
       std::string::size_type split = id.rfind("_1");
       if (split != std::string::npos) e.f.page = id.substr(0, split) + ".html#" + id.substr(split + 2);
+      e.f.virtuality = attribute(node, "virt");
       e.reference_ids.clear();
       e.referenced_by_ids.clear();
       for (xmlNode* child = node->children; child; child = child->next) {
@@ -104,6 +105,7 @@ functions read_directory(const std::string& xml_directory) {
           std::string line = attribute(child, body.empty() ? "line" : "bodystart");
           e.f.line = line.empty() ? 0 : std::atoi(line.c_str());
           e.f.has_body = !body.empty();
+          e.f.declaration_line = std::atoi(attribute(child, "line").c_str());
           e.f.body_end = body.empty() ? 0 : std::atoi(attribute(child, "bodyend").c_str());
           if (e.f.body_end < e.f.line) e.f.body_end = e.f.line;
         } else if (named(child, "references")) {

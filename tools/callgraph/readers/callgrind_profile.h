@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/named_graph.h"
+#include "base/named_graph.h"
 
 namespace callgrind_profile {
 

@@ -133,8 +133,7 @@ bool read(const std::string& text, unit& into, std::string& error) {
       edge e;
       e.source = fields["sourcename"];
       e.target = fields["targetname"];
-      int column = 0;
-      split_position(fields["label"], e.file, e.line, column);
+      split_position(fields["label"], e.file, e.line, e.column);
       into.edges.push_back(std::move(e));
     }
   }

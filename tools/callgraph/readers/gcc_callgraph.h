@@ -19,8 +19,9 @@ struct node {
 
 struct edge {
   std::string source, target;  // node titles
-  std::string file;            // the call's source position
+  std::string file;            // the call's source position; empty where GCC gives none
   int line = 0;
+  int column = 0;
 };
 
 struct unit {

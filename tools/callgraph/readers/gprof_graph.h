@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/named_graph.h"
+#include "base/named_graph.h"
 
 namespace gprof_graph {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/named_graph.h"
+#include "base/named_graph.h"
 #include "readers/compile_database.h"
 
 namespace tool_runs {

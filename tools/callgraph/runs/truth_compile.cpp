@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "readers/file_text.h"
@@ -40,11 +42,146 @@ std::string first_errors(const std::string& output) {
   return errors.empty() ? last : errors;
 }
 
+bool starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Options that take their value as the next argument where it is not joined on, GCC's and
+// clang's.
+bool takes_separate_value(const std::string& a) {
+  static const std::set<std::string> options = {
+      "-I", "-isystem", "-iquote", "-idirafter", "-D", "-U", "-include", "-imacros", "-x", "-o",
+      "-MF", "-MT", "-MQ", "-Xlinker", "-Xassembler", "-Xpreprocessor", "-aux-info", "-dumpdir",
+      "-dumpbase", "-dumpbase-ext", "-L", "-l", "-T", "-u", "-z", "-e", "-isysroot", "-iprefix",
+      "-iwithprefix", "-iwithprefixbefore", "-imultilib", "-B", "--sysroot", "--param",
+      "-Xclang", "-target", "-arch", "-include-pch", "-ivfsoverlay", "-mllvm", "-iframework",
+      "-F", "-Xarch_host", "-Xarch_device"};
+  return options.count(a) > 0 || starts(a, "-Xarch_");
+}
+
+// "-fno-exceptions" -> "exceptions"; empty where `a` is no -f option.
+std::string f_name(const std::string& a) {
+  if (!starts(a, "-f")) return "";
+  std::string name = a.substr(2);
+  if (starts(name, "no-")) name = name.substr(3);
+  return name.substr(0, name.find('='));
+}
+
+// Optimisation options of GCC's list that change what the code means or what it calls, which
+// the truth keeps.
+bool changes_meaning(const std::string& name) {
+  static const std::set<std::string> names = {
+      "exceptions", "non-call-exceptions", "handle-exceptions", "delete-dead-exceptions",
+      "asynchronous-unwind-tables", "unwind-tables", "rtti", "short-wchar", "short-enums",
+      "threadsafe-statics", "stack-protector", "stack-protector-all", "stack-protector-strong",
+      "stack-protector-explicit", "stack-clash-protection", "wrapv", "wrapv-pointer", "trapv",
+      "fast-math", "finite-math-only", "math-errno", "signed-zeros", "trapping-math",
+      "rounding-math", "signaling-nans", "associative-math", "reciprocal-math",
+      "unsafe-math-optimizations", "cx-limited-range", "cx-fortran-rules", "excess-precision",
+      "permitted-flt-eval-methods", "single-precision-constant", "strict-enums",
+      "keep-inline-functions", "keep-static-consts", "keep-static-functions", "signed-char",
+      "unsigned-char", "plt", "semantic-interposition"};
+  return names.count(name) > 0;
+}
+
+// One option with its value, or one input file: dropped for the truth.
+bool dropped(const std::vector<std::string>& group, const std::set<std::string>& optimisers) {
+  const std::string& a = group.front();
+  if (a.empty() || a[0] != '-') return true;  // an input file: the entry's own is added again
+  static const std::set<std::string> exact = {
+      // output and dependency files, and linking
+      "-o", "-c", "-S", "-E", "-M", "-MM", "-MD", "-MMD", "-MP", "-MG", "-MF", "-MT", "-MQ",
+      "-pipe", "-v", "-###", "-aux-info", "-dumpdir", "-dumpbase", "-dumpbase-ext", "-Xlinker",
+      "-Xassembler", "-T", "-shared", "-rdynamic", "-s", "-pie", "-no-pie", "-z", "-u", "-e",
+      "-fsyntax-only", "-nostartfiles", "-nodefaultlibs", "-nolibc", "-nostdlib", "-L", "-l",
+      // optimisation
+      "--param",
+      // diagnostics
+      "-w", "--no-warnings", "-fansi-escape-codes", "-fno-spell-checking",
+      // profiling
+      "-pg", "-p", "-ftest-coverage", "--coverage", "-fcoverage-mapping",
+      // LTO
+      "-fwhole-program"};
+  if (exact.count(a)) return true;
+  static const char* const prefixes[] = {
+      // output and dependency files, and linking
+      "--output", "-save-temps", "-fdump-", "-fcallgraph-info", "-fstack-usage", "-Wl,", "-Wa,",
+      "-Wp,-M", "-static", "-fuse-ld=", "-L", "-l",
+      // optimisation
+      "-O",
+      // debug information
+      "-g", "-fdebug-", "-fno-debug-", "-fvar-tracking", "-fno-var-tracking",
+      "-feliminate-unused-debug-", "-fno-eliminate-unused-debug-", "-ffile-prefix-map=",
+      "-fmacro-prefix-map=", "-fprofile-prefix-map=", "-fstandalone-debug",
+      "-fno-standalone-debug", "-flimit-debug-info", "-fno-limit-debug-info",
+      "-fmerge-debug-strings", "-fno-merge-debug-strings",
+      // diagnostics and warnings
+      "-pedantic", "--pedantic", "-fdiagnostics-", "-fno-diagnostics-", "-fmessage-length=",
+      "-fmax-errors=", "-ftemplate-backtrace-limit=", "-fshow-column", "-fno-show-column",
+      "-fcolor-diagnostics", "-fno-color-diagnostics", "-fcaret-diagnostics",
+      "-fno-caret-diagnostics", "-fconcepts-diagnostics-depth=", "-felide-type", "-fno-elide-type",
+      "-fpretty-templates", "-fno-pretty-templates", "-ferror-limit=", "-fmacro-backtrace-limit=",
+      // profiling and sanitizers
+      "-fprofile-", "-fno-profile-", "-fauto-profile", "-fbranch-probabilities",
+      "-fno-branch-probabilities", "-fsanitize", "-fno-sanitize", "-finstrument-functions",
+      "-fno-instrument-functions", "-fxray-",
+      // LTO
+      "-flto", "-fno-lto", "-ffat-lto-objects", "-fno-fat-lto-objects", "-fuse-linker-plugin",
+      "-fno-use-linker-plugin", "-flinker-output="};
+  for (const char* prefix : prefixes)
+    if (starts(a, prefix)) return true;
+  // Warnings, but for the options passed on to the preprocessor, assembler or linker.
+  if (starts(a, "-W") && !starts(a, "-Wp,")) return true;
+  std::string name = f_name(a);
+  return !name.empty() && optimisers.count(name) && !changes_meaning(name);
+}
+
+// The entry's arguments after the compiler, each option with its separate value.
+std::vector<std::vector<std::string>> groups_of(const compile_database::entry& e) {
+  std::vector<std::vector<std::string>> groups;
+  for (std::size_t i = 1; i < e.arguments.size(); ++i) {
+    groups.push_back({e.arguments[i]});
+    if (takes_separate_value(e.arguments[i]) && i + 1 < e.arguments.size())
+      groups.back().push_back(e.arguments[++i]);
+  }
+  return groups;
+}
+
+std::string joined(const std::vector<std::string>& group) {
+  std::string text;
+  for (const std::string& a : group) text += (text.empty() ? "" : " ") + a;
+  return text;
+}
+
+// GCC's own options, which need no asking.
+bool known_to_gcc(const std::string& a) {
+  static const char* const prefixes[] = {"-I", "-isystem", "-iquote", "-idirafter", "-D", "-U",
+                                         "-include", "-imacros", "-std=", "--std=", "-x"};
+  for (const char* prefix : prefixes)
+    if (starts(a, prefix)) return true;
+  return a == "-pthread";
+}
+
+std::string compiler_for(const compile_database::entry& e) {
+  const std::string& own = e.arguments.front();
+  return is_gcc(own) ? own : is_c(e) ? "gcc" : "g++";
+}
+
+// GCC's optimisation options, by name, as `compiler --help=optimizers` lists them.
+std::set<std::string> optimisers_of(const std::string& compiler) {
+  std::set<std::string> names;
+  std::istringstream in(processes::output_of({compiler, "--help=optimizers"}));
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at, 2, "-f") != 0) continue;
+    std::string option = line.substr(at, line.find_first_of(" <[", at) - at);
+    if (std::string name = f_name(option); !name.empty()) names.insert(name);
+  }
+  return names;
+}
+
 }  // namespace
 
 std::vector<std::string> source_arguments(const compile_database::entry& e) {
   std::vector<std::string> out;
-  // Options that take their value as the next argument where it is not joined on.
   static const char* const with_value[] = {"-I", "-isystem", "-iquote", "-idirafter", "-D",
                                            "-U", "-include", "-imacros", "-x"};
   for (std::size_t i = 1; i < e.arguments.size(); ++i) {
@@ -69,16 +206,28 @@ std::vector<std::string> source_arguments(const compile_database::entry& e) {
   return out;
 }
 
+std::vector<std::string> kept_options(const compile_database::entry& e,
+                                      const std::set<std::string>& optimisers) {
+  std::vector<std::string> out;
+  for (const std::vector<std::string>& group : groups_of(e))
+    if (!dropped(group, optimisers)) out.insert(out.end(), group.begin(), group.end());
+  return out;
+}
+
 bool is_c_unit(const compile_database::entry& e) { return is_c(e); }
 
+bool own_compiler_is_gcc(const compile_database::entry& e) { return is_gcc(e.arguments.front()); }
+
 std::vector<std::string> arguments_for(const compile_database::entry& e,
-                                       const std::string& output_directory) {
-  std::vector<std::string> out;
-  const std::string& own = e.arguments.front();
-  out.push_back(is_gcc(own) ? own : is_c(e) ? "gcc" : "g++");
-  for (std::string& a : source_arguments(e)) out.push_back(std::move(a));
-  for (const char* flag : {"-O0", "-fcallgraph-info", "-fdump-ipa-cgraph", "-w",
-                           "-fdiagnostics-color=never", "-c"})
+                                       const std::string& output_directory,
+                                       const std::set<std::string>& unknown,
+                                       const std::set<std::string>& optimisers) {
+  std::vector<std::string> out = {compiler_for(e)};
+  for (const std::vector<std::string>& group : groups_of(e))
+    if (!dropped(group, optimisers) && !unknown.count(joined(group)))
+      out.insert(out.end(), group.begin(), group.end());
+  for (const char* flag : {"-O0", "-fcallgraph-info", "-fdump-ipa-cgraph", "-save-temps",
+                           "-fdirectives-only", "-w", "-fdiagnostics-color=never", "-c"})
     out.push_back(flag);
   out.push_back(e.file);
   out.push_back("-o");
@@ -88,38 +237,86 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
   return out;
 }
 
-std::vector<unit> compile(const std::vector<compile_database::entry>& entries,
-                          const std::string& truth_directory, int jobs,
-                          const std::function<void(std::size_t)>& progress) {
-  std::vector<unit> units;
+compiled compile(const std::vector<compile_database::entry>& entries,
+                 const std::string& truth_directory, int jobs,
+                 const std::function<void(std::size_t)>& progress) {
+  compiled result;
+  std::error_code failed;
+  fs::create_directories(truth_directory, failed);
+
+  // Each compiler's optimisation options, and the options of entries made for another compiler
+  // that GCC does not know: each asked once, of the compiler that compiles them here.
+  std::map<std::string, std::set<std::string>> optimisers;
+  for (const compile_database::entry& e : entries)
+    if (!optimisers.count(compiler_for(e))) optimisers[compiler_for(e)] = optimisers_of(compiler_for(e));
+  std::vector<std::pair<std::string, std::vector<std::string>>> asked;  // compiler, group
+  std::vector<processes::command> probes;
+  for (const compile_database::entry& e : entries) {
+    if (is_gcc(e.arguments.front())) continue;
+    std::string compiler = compiler_for(e);
+    for (const std::vector<std::string>& group : groups_of(e)) {
+      if (dropped(group, optimisers[compiler]) || known_to_gcc(group.front())) continue;
+      if (std::find(asked.begin(), asked.end(), std::make_pair(compiler, group)) != asked.end())
+        continue;
+      asked.emplace_back(compiler, group);
+      std::vector<std::string> probe = {compiler, "-x", is_c(e) ? "c" : "c++", "-E", "-o",
+                                        "/dev/null"};
+      probe.insert(probe.end(), group.begin(), group.end());
+      probe.push_back("/dev/null");
+      probes.push_back({probe, truth_directory,
+                        (fs::path(truth_directory) / ("option-" + std::to_string(probes.size() + 1) + ".log")).string(),
+                        "", {}});
+    }
+  }
+  std::set<std::string> unknown;
+  std::vector<processes::finished> probed = processes::run_all(probes, jobs);
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    std::string said = file_text(probes[i].output);
+    if (!probed[i].ran && said.find("unrecognized") != std::string::npos) {
+      unknown.insert(joined(asked[i].second));
+      result.left_out.push_back(joined(asked[i].second));
+    }
+    fs::remove(probes[i].output, failed);
+  }
+  std::sort(result.left_out.begin(), result.left_out.end());
+  result.left_out.erase(std::unique(result.left_out.begin(), result.left_out.end()),
+                        result.left_out.end());
+
   std::vector<processes::command> commands;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     fs::path directory = fs::path(truth_directory) / std::to_string(i + 1);
-    std::error_code failed;
     fs::remove_all(directory, failed);
     fs::create_directories(directory, failed);
-    units.push_back({entries[i].file, entries[i].directory, false, "", "", "", 0});
-    commands.push_back({arguments_for(entries[i], directory.string()), entries[i].directory,
-                        (directory / "compiler.log").string(), "", {}});
+    result.units.push_back({entries[i].file, entries[i].directory, false, "", "", "", "", 0});
+    commands.push_back({arguments_for(entries[i], directory.string(), unknown,
+                                      optimisers[compiler_for(entries[i])]),
+                        entries[i].directory, (directory / "compiler.log").string(), "", {}});
   }
   std::vector<processes::finished> finished = processes::run_all(commands, jobs, progress);
-  for (std::size_t i = 0; i < units.size(); ++i) {
+  for (std::size_t i = 0; i < result.units.size(); ++i) {
+    unit& u = result.units[i];
     fs::path directory = fs::path(truth_directory) / std::to_string(i + 1);
-    units[i].peak_memory_kib = finished[i].peak_memory_kib;
+    u.peak_memory_kib = finished[i].peak_memory_kib;
     std::error_code listing;
+    std::vector<fs::path> leftovers;
     for (const auto& file : fs::directory_iterator(directory, listing)) {
       std::string name = file.path().filename().string();
-      if (file.path().extension() == ".ci") units[i].callgraph = file.path().string();
-      else if (name.size() > 12 && name.ends_with(".000i.cgraph")) units[i].dump = file.path().string();
+      std::string extension = file.path().extension().string();
+      if (extension == ".ci") u.callgraph = file.path().string();
+      else if (name.size() > 12 && name.ends_with(".000i.cgraph")) u.dump = file.path().string();
+      else if (extension == ".ii" || extension == ".i") u.preprocessed = file.path().string();
+      else if (extension == ".s" || extension == ".o") leftovers.push_back(file.path());
     }
-    units[i].compiled = finished[i].ran && !units[i].callgraph.empty();
-    if (!units[i].compiled) {
+    // The object and the assembly are of no use to the audit, and can be large.
+    for (const fs::path& p : leftovers) fs::remove(p, failed);
+    u.compiled = finished[i].ran && !u.callgraph.empty();
+    if (!u.compiled) {
       std::string log = file_text((directory / "compiler.log").string());
-      units[i].errors = first_errors(log);
-      if (units[i].errors.empty()) units[i].errors = "the compiler " + finished[i].why;
+      u.errors = first_errors(log);
+      if (u.errors.empty()) u.errors = "the compiler " + finished[i].why;
     }
   }
-  return units;
+  return result;
 }
 
 }  // namespace truth_compile

@@ -1,9 +1,11 @@
 // The compiler's call graph of a project: each entry of its compile database compiled again by
-// GCC at -O0, so that nothing is inlined and every call stays as written, with its call-graph
-// file (-fcallgraph-info) and call-graph dump (-fdump-ipa-cgraph), many at once.
+// GCC at -O0 with every option that decides what the code means, so that nothing is inlined and
+// every call stays as written, with its call-graph file (-fcallgraph-info), call-graph dump
+// (-fdump-ipa-cgraph) and its source after the directives, many at once.
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,27 +20,48 @@ struct unit {
   std::string errors;     // where not: the compiler's first error lines
   std::string callgraph;  // its .ci file
   std::string dump;       // its call-graph dump
+  std::string preprocessed;  // its source after the directives alone (.ii or .i)
   long peak_memory_kib = 0;
 };
 
 // The entry's options that decide what its source means: include folders, definitions, the
-// language and its standard.
+// language and its standard. The other tools, which are not GCC, are given these.
 std::vector<std::string> source_arguments(const compile_database::entry& e);
+
+// Every option of the entry but those that only choose optimisation, debug information, output
+// and dependency files, diagnostics and warnings, profiling, sanitizers and LTO, and its input
+// files: what the truth is compiled with besides its own. `optimisers` are the -f options GCC
+// lists as optimisations (`gcc --help=optimizers`), by name without "-f" or "-fno-".
+std::vector<std::string> kept_options(const compile_database::entry& e,
+                                      const std::set<std::string>& optimisers = {});
 
 // The entry compiles C, not C++.
 bool is_c_unit(const compile_database::entry& e);
 
+// The entry is compiled by its own compiler, which is GCC; otherwise by g++ or gcc.
+bool own_compiler_is_gcc(const compile_database::entry& e);
+
 // The command that compiles `e` for the truth into `output_directory`: GCC (g++ for C++, gcc for
-// C, unless the entry's own compiler is GCC), the entry's include folders, definitions and
-// language standard, and none of its optimisation, output or dependency flags.
+// C, unless the entry's own compiler is GCC), the entry's kept options without those in
+// `unknown` (which GCC does not know), at -O0, with the call-graph file, the call-graph dump and
+// the source after its directives.
 std::vector<std::string> arguments_for(const compile_database::entry& e,
-                                       const std::string& output_directory);
+                                       const std::string& output_directory,
+                                       const std::set<std::string>& unknown = {},
+                                       const std::set<std::string>& optimisers = {});
+
+struct compiled {
+  std::vector<unit> units;  // one per entry, in order
+  // The options of entries compiled by another compiler that GCC does not know, left out of
+  // the truth, once each, sorted.
+  std::vector<std::string> left_out;
+};
 
 // Compiles every entry, at most `jobs` at once, each into a folder of its own under
 // `truth_directory`; `progress` is told how many have ended. An entry that does not compile is
 // given with its errors; the others go on.
-std::vector<unit> compile(const std::vector<compile_database::entry>& entries,
-                          const std::string& truth_directory, int jobs,
-                          const std::function<void(std::size_t)>& progress = {});
+compiled compile(const std::vector<compile_database::entry>& entries,
+                 const std::string& truth_directory, int jobs,
+                 const std::function<void(std::size_t)>& progress = {});
 
 }  // namespace truth_compile

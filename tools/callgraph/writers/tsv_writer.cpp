@@ -12,25 +12,41 @@ std::string write(const report::report& r) {
   return text;
 }
 
+namespace {
+
+// A call's place: its source and line, both empty where the compiler gave none.
+std::string place(const truth::call& c) {
+  return c.file.empty() ? "\t" : c.file + "\t" + std::to_string(c.line);
+}
+
+// A field holds no tab or line break.
+std::string field(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n') c = ' ';
+  return text;
+}
+
+}  // namespace
+
 std::string write_truth(const truth::program& t) {
   std::string text = truth_header;
+  std::vector<std::string> names = truth::shown_names(t);
   for (const truth::call& c : t.calls)
     if (c.kind == truth::call_kind::direct)
-      text += t.functions[c.caller].name + "\t" + c.callee_name + "\t" + c.file + "\t" +
-              std::to_string(c.line) + "\n";
+      text += names[c.caller] + "\t" + names[c.callee] + "\t" + place(c) + "\n";
   return text;
 }
 
 std::string write_truth_apart(const truth::program& t) {
   std::string text = truth_apart_header;
+  std::vector<std::string> names = truth::shown_names(t);
   for (const truth::call& c : t.calls)
     if (c.kind != truth::call_kind::direct)
-      text += t.functions[c.caller].name + "\t" + c.callee_name + "\t" +
+      text += names[c.caller] + "\t" + c.callee_name + "\t" +
               (c.kind == truth::call_kind::outside    ? "outside"
                : c.kind == truth::call_kind::implicit ? "implicit"
                                                       : "indirect") +
-              "\t" + c.file +
-              "\t" + std::to_string(c.line) + "\n";
+              "\t" + place(c) + "\n";
   return text;
 }
 
@@ -39,8 +55,10 @@ std::string write_edges(const report::report& r) {
   for (const report::row& row : r.rows)
     for (const call_judge::edge& e : row.calls.edges)
       text += row.configuration + "\t" +
-              (e.graph == dot_graph::graph_kind::call ? "call" : "caller") + "\t" + e.caller +
-              "\t" + e.callee + "\t" + call_judge::name_of(e.verdict) + "\n";
+              (e.graph == dot_graph::graph_kind::call ? "call" : "caller") + "\t" +
+              field(e.caller) + "\t" + field(e.callee) + "\t" + call_judge::name_of(e.verdict) +
+              "\t" + field(e.call_site) + "\t" +
+              (e.verdict == call_judge::edge_verdict::drawn ? "" : field(e.cause)) + "\n";
   return text;
 }
 

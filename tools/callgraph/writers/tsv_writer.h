@@ -12,7 +12,8 @@ namespace tsv_writer {
 inline constexpr char header[] = "configuration\tcaller\tcallee\tcall_graph\tcaller_graph\n";
 inline constexpr char truth_header[] = "caller\tcallee\tsource\tline\n";
 inline constexpr char truth_apart_header[] = "caller\tcallee\tkind\tsource\tline\n";
-inline constexpr char edges_header[] = "configuration\tgraph\tcaller\tcallee\tverdict\n";
+inline constexpr char edges_header[] =
+    "configuration\tgraph\tcaller\tcallee\tverdict\tcall_site\tcause\n";
 inline constexpr char summary_header[] =
     "configuration\tgraph\tfunctions\tgraphs\tdrawn\tmissed\tno_graph\treference\tinvented\t"
     "not_judged\tprecision\trecall\n";
@@ -21,14 +22,15 @@ inline constexpr char summary_header[] =
 std::string write(const report::report& r);
 
 // truth.tsv: the program's own call graph, one row per call site between functions under the
-// source root.
+// source root; a call the compiler gives no place has its source and line empty.
 std::string write_truth(const truth::program& t);
 
 // truth_apart.tsv: the calls never judged as missed: out of the source root ("outside"),
 // through a pointer ("indirect") and to a function the compiler made itself ("implicit").
 std::string write_truth_apart(const truth::program& t);
 
-// edges.tsv: every edge each configuration's graphs drew or missed, with its verdict.
+// edges.tsv: every edge each configuration's graphs drew or missed, with its verdict, where the
+// compiler makes the call (relative to the source root) and the cause it is grouped under.
 std::string write_edges(const report::report& r);
 
 // summary.tsv: per configuration and kind of graph, the counts, precision and recall; a
