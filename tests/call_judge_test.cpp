@@ -160,7 +160,8 @@ TEST(CallJudge, ALineOfTheCallerNamesTheCalleeOnlyInItsCode) {
 // A test macro writes a function around the body that follows it; run() calls a virtual member
 // through a pointer, hands on a static member's address through a virtual call, calls a pure
 // virtual member over two lines, names a non-virtual member on a line with a call through a
-// pointer, and names gone() only inside #ifdef NEVER_DEFINED; Table's copy is deleted.
+// pointer, names gone() only inside #ifdef NEVER_DEFINED, and calls check() on the second line
+// of a statement the compiler places on its first; Table's copy is deleted.
 TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
   truth::program truth;
   auto function = [](const char* name, int line, bool is_virtual = false) {
@@ -181,7 +182,9 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
                  {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 9, 10},
                  {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 10, 3},
                  {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 16, 3},
-                 {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 18, 7}};
+                 {call_kind::indirect, 3, 0, "(through a pointer)", "src/t.cpp", 18, 7},
+                 // Placed on the statement's first line, written on its second.
+                 {call_kind::direct, 3, 2, "check", "src/t.cpp", 17, 3}};
   truth.references = {{3, 4}};
   truth.kept_lines["src/t.cpp"].assign(24, true);
   truth.kept_lines["src/t.cpp"][12] = false;
@@ -206,7 +209,7 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
       "  (void)t;",                         // 15
       "  hook->fire(job.name);",            // 16
       "  base->pure(",                      // 17
-      "      1);",                          // 18
+      "      check());",                    // 18
       "}",                                  // 19
       "void Job::work() {}",                // 20
       "int Shape::area() { return 0; }",    // 21
@@ -271,6 +274,7 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
       {"run", "Base::pure", edge_verdict::drawn, "", "t.cpp:18"},
       {"run", "Table::Table", edge_verdict::invented, "a deleted function, which is never called", ""},
       {"run", "gone", edge_verdict::not_judged, "code the preprocessor leaves out", ""},
+      {"run", "check", edge_verdict::missed, "a call written by name, not seen", "t.cpp:17"},
   };
   for (const expected_edge& want : expected) {
     SCOPED_TRACE(std::string(want.caller) + " -> " + want.callee);

@@ -290,9 +290,9 @@ TEST(CallgraphReport, GoogletestIsJudgedByTheSameRoad) {
                                "--only", "defaults+EXTRACT_ALL"});
   ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
   std::vector<std::string> summary = lines_of(file_contents(top + "/out/summary.tsv"));
-  ASSERT_EQ(summary.size(), 5u);  // defaults and defaults+EXTRACT_ALL, two kinds each
-  std::vector<std::string> call = fields_of(summary[3]);
-  ASSERT_EQ(call.size(), 12u) << summary[3];
+  ASSERT_EQ(summary.size(), 3u);  // defaults+EXTRACT_ALL alone, not defaults: two kinds
+  std::vector<std::string> call = fields_of(summary[1]);
+  ASSERT_EQ(call.size(), 12u) << summary[1];
   EXPECT_EQ(call[0] + " " + call[1], "defaults+EXTRACT_ALL call");
   EXPECT_GT(std::stoi(call[2]), 500) << "googletest defines hundreds of functions";
   EXPECT_GT(std::stoi(call[4]), 100) << "and the generator draws hundreds of its calls";

@@ -40,7 +40,7 @@ TEST(Suite, ANewCaseFolderIsJudgedAndEachFaultIsAReadyExample) {
   ASSERT_EQ(r.result.exit_status, 0) << r.result.standard_error << r.standard_output;
 
   std::vector<std::string> rows = lines_of(file_contents(top + "/out/suite.tsv"));
-  ASSERT_EQ(rows.size(), 1u + 3 * 2 * 2) << "three cases, full and defaults, two kinds each";
+  ASSERT_EQ(rows.size(), 1u + 3 * 2) << "three cases, full alone (not defaults it starts from), two kinds each";
   EXPECT_EQ(rows[0], "category\tcase\tconfiguration\tgraph\tdrawn\tmissed\tno_graph\treference\tinvented");
   EXPECT_NE(std::find(rows.begin(), rows.end(), "new-category\tnew-case\tfull\tcall\t1\t0\t0\t0\t0"),
             rows.end());

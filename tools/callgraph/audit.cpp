@@ -58,6 +58,47 @@ bool write_file(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+std::string write_files(const fs::path& out,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+  for (const auto& [name, text] : files)
+    if (!write_file(out / name, text)) return "cannot write into " + out.string();
+  return "";
+}
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "callgraph_report: %s\n", why.c_str());
+  return 2;
+}
+
+std::string configurations_path(const options::options& o) {
+  return o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
+}
+
+std::string select(std::vector<configuration::configuration>& all,
+                   const std::vector<std::string>& only) {
+  if (only.empty()) return "";
+  for (const std::string& name : only)
+    if (std::none_of(all.begin(), all.end(),
+                     [&](const configuration::configuration& c) { return c.name == name; }))
+      return "--only: no configuration is named " + name;
+  // Each configuration's settings are resolved along its chain: the ones it starts from need
+  // not run.
+  std::erase_if(all, [&](const configuration::configuration& c) {
+    return std::find(only.begin(), only.end(), c.name) == only.end();
+  });
+  return "";
+}
+
+const char no_generator[] =
+    "needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz";
+
+std::string generator_path(const std::string& given) {
+  if (given.find('/') == std::string::npos) return processes::found_on_path(given);
+  std::error_code failed;
+  fs::path p = fs::absolute(given, failed);
+  return access(p.c_str(), X_OK) == 0 ? p.string() : "";
+}
+
 std::string prepare_out(const fs::path& out) {
   std::error_code failed;
   if (fs::exists(out, failed) && !fs::is_directory(out, failed))
@@ -140,6 +181,124 @@ project read_project(const std::vector<std::string>& databases, const std::strin
                   ? "no file of the compile database is under " + p.root.string()
                   : "every file of the compile database under " + p.root.string() + " is gone";
   return p;
+}
+
+std::vector<fs::path> excluded_folders(const project& p, const fs::path& out) {
+  std::vector<fs::path> excluded;
+  for (const fs::path& folder : p.database_folders)
+    if (under(folder, p.root)) excluded.push_back(folder);
+  if (under(out, p.root)) excluded.push_back(out);
+  return excluded;
+}
+
+void note_sources_not_compiled(const project& p, const std::vector<fs::path>& excluded,
+                               judging& by, std::vector<std::string>& files) {
+  std::set<std::string> defining;
+  for (const truth::function& f : by.truth.functions) defining.insert(f.file);
+  std::set<std::string> entry_files;
+  for (const compile_database::entry& e : p.entries) entry_files.insert(e.file);
+  std::error_code failed;
+  for (fs::recursive_directory_iterator it(p.root, fs::directory_options::skip_permission_denied, failed), end;
+       !failed && it != end; it.increment(failed)) {
+    if (std::find(excluded.begin(), excluded.end(), it->path()) != excluded.end()) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    std::string shown_file = paths::shown_path(it->path().string(), p.root.string());
+    if (it->is_regular_file(failed) && is_source(it->path()) && !entry_files.count(it->path().string()) &&
+        !defining.count(shown_file)) {
+      files.push_back(shown_file);
+      by.context.files_not_judged.emplace(shown_file, "not compiled by any entry of the database");
+    }
+  }
+  std::sort(files.begin(), files.end());
+}
+
+void note_what_was_not_judged(report::report& r) {
+  for (const std::string& n : r.not_compiled)
+    r.incomplete.push_back("not compiled: " + n.substr(0, n.find('\n')));
+  for (const std::string& s : r.skipped_entries)
+    r.incomplete.push_back("an entry of the database names " + s + ", which is gone");
+  for (const report::row& row : r.rows)
+    if (!row.ran) r.incomplete.push_back(row.configuration + ": not run: " + row.not_run);
+}
+
+const runs::done* runs::find(const configuration::setting_map& s) const {
+  for (const auto& [settings, d] : done_)
+    if (settings == s) return &d;
+  return nullptr;
+}
+
+std::vector<doxygen_run::request> runs::fresh(const std::vector<wanted>& batch,
+                                              std::vector<const wanted*>& which) const {
+  std::vector<doxygen_run::request> requests;
+  for (const wanted& w : batch)
+    if (!find(w.settings) && std::none_of(which.begin(), which.end(), [&](const wanted* f) {
+          return f->settings == w.settings;
+        })) {
+      requests.push_back({w.directory.string(), w.settings});
+      which.push_back(&w);
+    }
+  return requests;
+}
+
+runs::together runs::run_beside_truth(const std::vector<compile_database::entry>& entries,
+                                      const fs::path& truth_directory,
+                                      const std::vector<wanted>& batch) {
+  together result;
+  std::error_code failed;
+  fs::remove_all(truth_directory, failed);
+  truth_compile::plan plan = truth_compile::prepare(entries, truth_directory.string(), jobs_);
+  pending_wanted_.clear();
+  pending_ = fresh(batch, pending_wanted_);
+  // The generator's runs first: they take longest.
+  std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
+  std::size_t generators = commands.size();
+  commands.insert(commands.end(), plan.commands.begin(), plan.commands.end());
+  std::vector<processes::finished> finished = processes::run_all(
+      commands, jobs_, [&](std::size_t n) { shown_.say("compilers and generators run", n, commands.size()); });
+  std::vector<processes::finished> compilers(finished.begin() + static_cast<long>(generators), finished.end());
+  result.runs.assign(finished.begin(), finished.begin() + static_cast<long>(generators));
+  for (const processes::finished& f : compilers) {
+    result.truth_seconds = std::max(result.truth_seconds, f.ended_at);
+    result.truth_memory = std::max(result.truth_memory, f.peak_memory_kib);
+  }
+  result.truth = truth_compile::finish(std::move(plan), compilers);
+  return result;
+}
+
+std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
+                                   const std::vector<processes::finished>& finished,
+                                   const judging& by, bool has_structure) {
+  by_ = &by;
+  has_structure_ = has_structure;
+  std::vector<doxygen_run::outcome> outcomes = doxygen_run::outcomes_of(pending_, finished);
+  double seconds = 0;
+  for (std::size_t i = 0; i < finished.size(); ++i) {
+    seconds = std::max(seconds, finished[i].ended_at);
+    generator_memory = std::max(generator_memory, finished[i].peak_memory_kib);
+  }
+  generator_seconds += seconds;
+  for (std::size_t i = 0; i < pending_wanted_.size() && i < outcomes.size(); ++i)
+    done_.push_back({pending_wanted_[i]->settings,
+                     {pending_wanted_[i]->directory,
+                      read_run(pending_wanted_[i]->name, pending_wanted_[i]->directory,
+                               pending_wanted_[i]->settings, outcomes[i], by, has_structure,
+                               clock)}});
+  pending_.clear();
+  pending_wanted_.clear();
+  std::vector<done> results;
+  for (const wanted& w : batch) results.push_back(*find(w.settings));
+  return results;
+}
+
+std::vector<runs::done> runs::run(const std::vector<wanted>& batch) {
+  pending_wanted_.clear();
+  pending_ = fresh(batch, pending_wanted_);
+  std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
+  std::vector<processes::finished> finished = processes::run_all(
+      commands, jobs_, [&](std::size_t n) { shown_.say("configurations run", n, commands.size()); });
+  return take(batch, finished, *by_, has_structure_);
 }
 
 bool is_source(const fs::path& p) {

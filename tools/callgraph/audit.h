@@ -16,6 +16,7 @@
 #include "readers/suite_cases.h"
 #include "readers/configuration.h"
 #include "runs/doxygen_run.h"
+#include "runs/processes.h"
 #include "runs/truth_compile.h"
 
 namespace audit {
@@ -74,6 +75,26 @@ class progress {
 
 bool write_file(const std::filesystem::path& path, const std::string& text);
 
+// Writes each (name, text) into `out`, in order; empty, or why not.
+std::string write_files(const std::filesystem::path& out,
+                        const std::vector<std::pair<std::string, std::string>>& files);
+
+// "callgraph_report: WHY" on standard error; the status of bad input, 2.
+int fail(const std::string& why);
+
+// The configurations file the options name, or the one the tool ships.
+std::string configurations_path(const options::options& o);
+
+// Keeps of `all` those named in `only` (all where it is empty); empty, or why not.
+std::string select(std::vector<configuration::configuration>& all,
+                   const std::vector<std::string>& only);
+
+// A generator as given: a path, or a name looked up on PATH; empty where it is not there.
+std::string generator_path(const std::string& given);
+
+// What to say where the generator or graphviz is missing.
+extern const char no_generator[];
+
 // The out folder, made or checked to be this tool's: it writes and deletes only in a folder that
 // is empty or marked as its own. Empty, or why not.
 std::string prepare_out(const std::filesystem::path& out);
@@ -98,6 +119,77 @@ struct project {
 };
 
 project read_project(const std::vector<std::string>& databases, const std::string& source_root);
+
+// The folders under the project's root the generator is not given: the databases' folders and
+// `out`, where they lie inside the root, but never the root itself.
+std::vector<std::filesystem::path> excluded_folders(const project& p, const std::filesystem::path& out);
+
+// The sources under the root that no entry compiles, into `files` (sorted) and the judge's
+// files not judged.
+void note_sources_not_compiled(const project& p, const std::vector<std::filesystem::path>& excluded,
+                               judging& by, std::vector<std::string>& files);
+
+// What could not be judged, into `r.incomplete`: units not compiled, entries gone,
+// configurations not run.
+void note_what_was_not_judged(report::report& r);
+
+// Every run of the generator so far, so that a configuration with the settings of an earlier
+// one is not run twice.
+class runs {
+ public:
+  runs(std::string doxygen, int jobs, progress& shown)
+      : doxygen_(std::move(doxygen)), jobs_(jobs), shown_(shown) {}
+
+  struct wanted {
+    std::string name;
+    std::filesystem::path directory;
+    configuration::setting_map settings;
+  };
+  struct done {
+    std::filesystem::path directory;
+    report::row row;
+  };
+
+  // The truth's compilers and the runs of those of `batch` not run before, all at once.
+  struct together {
+    truth_compile::compiled truth;
+    std::vector<processes::finished> runs;  // to hand to take()
+    double truth_seconds = 0;                // until the last compiler ended
+    long truth_memory = 0;
+  };
+  together run_beside_truth(const std::vector<compile_database::entry>& entries,
+                            const std::filesystem::path& truth_directory,
+                            const std::vector<wanted>& batch);
+
+  // Reads and judges by `by` the runs of `batch` that run_beside_truth ran; each one's result.
+  // Later runs are judged by `by` too.
+  std::vector<done> take(const std::vector<wanted>& batch,
+                         const std::vector<processes::finished>& finished, const judging& by,
+                         bool has_structure);
+
+  // Runs those of `batch` not run before, all at once, and judges them as take() did.
+  std::vector<done> run(const std::vector<wanted>& batch);
+
+  std::size_t count() const { return done_.size(); }
+
+  double generator_seconds = 0;
+  long generator_memory = 0;
+  stage_clock clock;
+
+ private:
+  const done* find(const configuration::setting_map& s) const;
+  std::vector<doxygen_run::request> fresh(const std::vector<wanted>& batch,
+                                          std::vector<const wanted*>& which) const;
+
+  std::string doxygen_;
+  int jobs_;
+  progress& shown_;
+  const judging* by_ = nullptr;
+  bool has_structure_ = false;
+  std::vector<doxygen_run::request> pending_;
+  std::vector<const wanted*> pending_wanted_;
+  std::vector<std::pair<configuration::setting_map, done>> done_;
+};
 
 // Every unit of every case as a compile database would give it (g++ -std=c++20, or gcc -std=c17
 // for C, the case's folder on the include path); `case_of` gets each entry's case.

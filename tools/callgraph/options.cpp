@@ -1,7 +1,9 @@
 #include "options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 namespace options {
@@ -10,11 +12,16 @@ const char usage[] =
     "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR]\n"
     "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
     "                        [--generator PATH]...\n"
+    "       callgraph_report --compile-commands FILE --doxyfile PATH [--doxyfile-root DIR]\n"
+    "                        [--source-root DIR] [--out DIR] [--advise] [--jobs N]\n"
     "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
     "                        [--jobs N]\n"
+    "       callgraph_report --reduce --from OUT [--configuration NAME] [--cause TEXT]\n"
+    "                        [--limit N] [--jobs N] [--time-limit SECONDS]\n"
     "       callgraph_report --tools [--name NAME --compile-commands FILE [--source-root DIR]\n"
     "                        [--program PATH] [--profiled-program PATH]]... [--suite DIR]\n"
     "                        [--generator-out NAME=DIR]... [--out DIR] [--only TOOL,...]\n"
+    "       callgraph_report --version\n"
     "\n"
     "Judges the documentation generator's call and caller graphs of a C or C++ project against\n"
     "the compiler's own call graph: every unit of the compile database is compiled again by GCC\n"
@@ -29,13 +36,26 @@ const char usage[] =
     "  --generator PATH         run this generator (a path, or a name on PATH); more than once to\n"
     "                           compare them: the first's results in the out folder, each other's\n"
     "                           in doxygen-<version>/ inside it, and versions.tsv (default: doxygen)\n"
-    "  --only NAME,...          run only these configurations (and those they start from)\n"
+    "  --only NAME,...          run only these configurations\n"
     "  --jobs N                 at most N compilers or generators at once (default: one per\n"
     "                           processor)\n"
+    "  --doxyfile PATH          judge the graphs this Doxyfile draws, as it is, instead of the\n"
+    "                           shipped configurations; named doxyfile in the tables\n"
+    "  --doxyfile-root DIR      the folder the Doxyfile's relative paths are taken from (default:\n"
+    "                           the folder the tool runs in, as the generator takes them)\n"
+    "  --advise                 (--doxyfile) try each change the faults found point at, then\n"
+    "                           those that helped together; writes advice.tsv and Doxyfile.advised\n"
     "  --suite DIR              judge every case of a suite instead: DIR/<category>/<case>/, each\n"
     "                           a tiny project, and write a ready example of each fault found\n"
     "                           (default configurations: defaults+EXTRACT_ALL, full and\n"
     "                           full+CLANG_ASSISTED_PARSING+std)\n"
+    "  --reduce                 cut the faults an audit found to small examples, with C-Vise\n"
+    "  --from OUT               (--reduce) the out folder of that audit\n"
+    "  --configuration NAME     (--reduce) whose edges to reduce (default: the first in it)\n"
+    "  --cause TEXT             (--reduce) only the causes that hold TEXT\n"
+    "  --limit N                (--reduce) at most N examples (default: 5)\n"
+    "  --time-limit SECONDS     (--reduce) the most one example may take; then the smallest cut\n"
+    "                           so far is kept, said to be incomplete (default: 600)\n"
     "  --tools                  run the other call-graph tools instead (cflow, cscope, global,\n"
     "                           clang, callgrind, gprof; --only picks some) on each project and\n"
     "                           the suite, judged against the same truth; writes tools.tsv\n"
@@ -45,23 +65,61 @@ const char usage[] =
     "  --profiled-program PATH  (--tools) the same built with -pg, run once for gprof\n"
     "  --generator-out NAME=DIR (--tools) the generator's results on project NAME (or suite), put\n"
     "                           beside the tools' rows\n"
+    "  --version                the tool's version and the generator's\n"
     "  --help                   this text\n"
     "\n"
     "Writes summary.tsv, edges.tsv, truth.tsv, truth_apart.tsv and index.html into the out\n"
     "folder, and a folder per configuration. Exit status: 0 when everything asked was judged, 1\n"
     "when only a part was (the summary says which), 2 on bad usage or when nothing was judged.\n";
 
+namespace {
+
+// A whole number from `least` to `most`, written as digits alone.
+bool whole_number(const std::string& text, long least, long most, long& value) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return value >= least && value <= most;
+}
+
+// The text of a value as an error may show it: what is not printable as a character code.
+std::string shown(const std::string& value) {
+  std::string text;
+  for (unsigned char c : value) {
+    if (c >= 0x20 && c < 0x7f) {
+      text += static_cast<char>(c);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02x", c);
+      text += code;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 parsed parse(const std::vector<std::string>& arguments) {
   parsed result;
   options& o = result.values;
+  std::set<std::string> given;  // the options that take one value, once each
+  auto once = [&](const std::string& name, std::string& into, const std::string& value) {
+    if (!given.insert(name).second) {
+      result.error = name + " is given twice";
+      return false;
+    }
+    into = value;
+    return true;
+  };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (a == "--help" || a == "-h") {
       o.help = true;
       return result;
     }
-    if (a == "--tools") {
-      o.tools = true;
+    if (a == "--tools" || a == "--version" || a == "--advise" || a == "--reduce") {
+      (a == "--tools" ? o.tools : a == "--version" ? o.version : a == "--advise" ? o.advise : o.reduce) = true;
       continue;
     }
     std::string name = a, value;
@@ -74,11 +132,12 @@ parsed parse(const std::vector<std::string>& arguments) {
     const char* const with_value[] = {"--compile-commands", "--source-root", "--out",
                                       "--configurations", "--only", "--jobs", "--suite", "--generator",
                                       "--name", "--program", "--profiled-program",
-                                      "--generator-out"};
+                                      "--generator-out", "--doxyfile", "--doxyfile-root", "--from",
+                                      "--configuration", "--cause", "--limit", "--time-limit"};
     bool known = false;
     for (const char* option : with_value) known |= name == option;
     if (!known) {
-      result.error = a.rfind("-", 0) == 0 ? "unknown option " + a : "unexpected argument " + a;
+      result.error = a.rfind("-", 0) == 0 ? "unknown option " + shown(a) : "unexpected argument " + shown(a);
       return result;
     }
     if (!joined) {
@@ -95,48 +154,85 @@ parsed parse(const std::vector<std::string>& arguments) {
     bool of_project = name == "--compile-commands" || name == "--source-root" ||
                       name == "--program" || name == "--profiled-program";
     if (of_project && o.projects.empty()) o.projects.emplace_back();
+    // A project's own options are once per project.
+    std::string key = of_project && name != "--compile-commands"
+                          ? name + " of project " + std::to_string(o.projects.size())
+                          : name;
+    bool ok = true;
     if (name == "--name") {
       o.projects.push_back({value, {}, "", "", ""});
     } else if (name == "--compile-commands") {
       o.projects.back().compile_commands.push_back(value);
     } else if (name == "--generator") {
       o.generators.push_back(value);
-    } else if (name == "--suite") {
-      o.suite = value;
-    } else if (name == "--source-root") {
-      o.projects.back().source_root = value;
-    } else if (name == "--program") {
-      o.projects.back().program = value;
-    } else if (name == "--profiled-program") {
-      o.projects.back().profiled_program = value;
+    } else if (name == "--source-root" || name == "--program" || name == "--profiled-program") {
+      project& p = o.projects.back();
+      std::string& into = name == "--source-root" ? p.source_root
+                          : name == "--program"   ? p.program
+                                                  : p.profiled_program;
+      if (!given.insert(key).second) {
+        result.error = name + " is given twice" + (o.tools ? " for one project" : "");
+        return result;
+      }
+      into = value;
     } else if (name == "--generator-out") {
       std::size_t equals = value.find('=');
       if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
-        result.error = "--generator-out takes NAME=DIR, not " + value;
+        result.error = "--generator-out takes NAME=DIR, not " + shown(value);
         return result;
       }
       o.generator_out.push_back({value.substr(0, equals), value.substr(equals + 1)});
-    } else if (name == "--out") {
-      o.out = value;
-    } else if (name == "--configurations") {
-      o.configurations = value;
     } else if (name == "--only") {
-      std::istringstream names(value);
+      std::string list;
+      ok = once(name, list, value);
+      std::istringstream names(list);
       for (std::string n; std::getline(names, n, ',');)
         if (!n.empty()) o.only.push_back(n);
-    } else {
-      char* end = nullptr;
-      long jobs = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || jobs < 1 || jobs > 1024) {
-        result.error = "--jobs takes a whole number from 1 to 1024, not " + value;
+    } else if (name == "--jobs" || name == "--limit" || name == "--time-limit") {
+      std::string text;
+      ok = once(name, text, value);
+      long number = 0;
+      long most = name == "--time-limit" ? 86400 : name == "--limit" ? 1000 : 1024;
+      if (ok && !whole_number(text, 1, most, number)) {
+        result.error = name + " takes a whole number from 1 to " + std::to_string(most) + ", not " +
+                       shown(value);
         return result;
       }
-      o.jobs = static_cast<int>(jobs);
+      (name == "--jobs" ? o.jobs : name == "--limit" ? o.limit : o.time_limit) = static_cast<int>(number);
+    } else {
+      std::string& into = name == "--out"             ? o.out_given
+                          : name == "--configurations" ? o.configurations
+                          : name == "--suite"          ? o.suite
+                          : name == "--doxyfile"       ? o.doxyfile
+                          : name == "--doxyfile-root"  ? o.doxyfile_root
+                          : name == "--from"           ? o.from
+                          : name == "--configuration"  ? o.configuration
+                                                       : o.cause;
+      ok = once(name, into, value);
     }
+    if (!ok) return result;
   }
+  if (!o.out_given.empty()) o.out = o.out_given;
   if (!o.projects.empty()) {
     o.compile_commands = o.projects.front().compile_commands;
     o.source_root = o.projects.front().source_root;
+  }
+  if (o.version) return result;
+  if (o.reduce) {
+    if (o.from.empty()) result.error = "--reduce needs --from OUT, the out folder of an audit";
+    else if (!o.compile_commands.empty() || !o.suite.empty() || !o.doxyfile.empty() || o.tools)
+      result.error = "--reduce takes an audit's out folder, not a project";
+    return result;
+  }
+  bool reduce_only = !o.from.empty() || !o.configuration.empty() || !o.cause.empty() ||
+                     given.count("--limit") || given.count("--time-limit");
+  if (reduce_only) {
+    result.error = "--from, --configuration, --cause, --limit and --time-limit go with --reduce";
+    return result;
+  }
+  if ((o.advise || !o.doxyfile_root.empty()) && o.doxyfile.empty()) {
+    result.error = "--advise and --doxyfile-root go with --doxyfile";
+    return result;
   }
   if (o.tools) {
     for (const project& p : o.projects)
@@ -155,6 +251,10 @@ parsed parse(const std::vector<std::string>& arguments) {
     result.error = "--name, --program, --profiled-program and --generator-out go with --tools";
   else if (!o.suite.empty() && (!o.compile_commands.empty() || !o.source_root.empty()))
     result.error = "--suite takes no compile database or source root";
+  else if (!o.suite.empty() && !o.doxyfile.empty())
+    result.error = "--suite takes no Doxyfile";
+  else if (!o.doxyfile.empty() && (!o.configurations.empty() || !o.only.empty() || !o.generators.empty()))
+    result.error = "--doxyfile is judged alone: it takes no --configurations, --only or --generator";
   else if (o.compile_commands.empty() && o.suite.empty())
     result.error = "--compile-commands FILE is needed";
   return result;

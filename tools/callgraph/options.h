@@ -21,11 +21,26 @@ struct options {
   std::string suite;                          // or a folder of cases, <category>/<case>/
   std::string source_root;                    // empty: the deepest folder holding every file
   std::string out = "callgraph";
+  std::string out_given;                      // --out as given; empty where it was not
   std::string configurations;                 // empty: the configurations the tool ships
   std::vector<std::string> generators;        // empty: doxygen on the path
   std::vector<std::string> only;              // empty: every configuration
   int jobs = 0;                               // 0: one per processor
   bool help = false;
+  bool version = false;
+  // The user's own configuration instead of the shipped ones, and whether to try the changes
+  // its faults point at; relative paths in it are taken from `doxyfile_root` (empty: here).
+  std::string doxyfile;
+  std::string doxyfile_root;
+  bool advise = false;
+  // A reduction of the faults an audit found: its out folder, the configuration and causes to
+  // reduce, how many examples and how long each may take.
+  bool reduce = false;
+  std::string from;
+  std::string configuration;
+  std::string cause;
+  int limit = 5;
+  int time_limit = 600;
   // The other tools instead of the generator: one or more projects, the suite, and where the
   // generator's own results on each were written (SUBJECT=DIR).
   bool tools = false;

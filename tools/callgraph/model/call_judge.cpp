@@ -72,6 +72,30 @@ bool takes_address(const std::string& text, const std::string& word) {
   return false;
 }
 
+// The code of the statement that line `line` of `lines` is part of: back to the end of the
+// statement before it (no earlier than line `earliest`) and on to its own end, at most 30 lines
+// either way. The compiler places a call written over several lines on one of them, not always
+// the one that names the callee.
+std::string statement_at(const std::vector<std::string>& lines, int line, int earliest) {
+  constexpr int most_lines = 30;
+  if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return "";
+  auto code_at = [&](int l) { return code_of(lines[static_cast<std::size_t>(l) - 1]); };
+  std::string statement = code_at(line);
+  for (int l = line - 1; l >= 1 && l > line - most_lines && l >= earliest; --l) {
+    std::string code = code_at(l);
+    std::size_t end = code.find_last_of(";{}");
+    statement = (end == std::string::npos ? code : code.substr(end + 1)) + " " + statement;
+    if (end != std::string::npos) break;
+  }
+  for (int l = line; l < line + most_lines && static_cast<std::size_t>(l) < lines.size() &&
+                     code_at(l).find_first_of(";{}") == std::string::npos;
+       ++l) {
+    std::string code = code_at(l + 1);
+    statement += " " + code.substr(0, code.find_first_of(";{}"));
+  }
+  return statement;
+}
+
 // The word a call of `name` is written with: "ns::Box::set" -> "set", "S::~S" -> "S".
 std::string spelled(const std::string& name) {
   std::string last = names::last_component(names::without_template_arguments(name));
@@ -373,34 +397,16 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       callees_of[c.caller].push_back(c.callee);
   std::set<std::pair<std::size_t, std::size_t>> references;
   for (const truth::reference& r : truth.references) references.insert({r.from, r.to});
-  // Where one of `callers` calls through a pointer at a line that names `word`: a virtual call
-  // of a member of that name. Empty where none does.
-  // A call written over several lines is placed by the compiler on one of them, not always the
-  // one that names the callee: the name is looked for in the whole statement around the call.
+  // Where one of `callers` calls through a pointer in a statement that names `word`: a virtual
+  // call of a member of that name. Empty where none does.
   auto call_through_pointer = [&](const std::vector<std::size_t>& callers, const std::string& word) {
-    constexpr int most_lines = 30;
     for (std::size_t x : callers)
       for (const truth::call* c : made_by[x]) {
         if (c->kind != truth::call_kind::indirect) continue;
         auto lines = with.sources.find(c->file);
-        if (lines == with.sources.end() || c->line < 1 ||
-            static_cast<std::size_t>(c->line) > lines->second.size())
-          continue;
-        auto code_at = [&](int l) { return code_of(lines->second[static_cast<std::size_t>(l) - 1]); };
-        std::string statement = code_at(c->line);
-        for (int l = c->line - 1; l >= 1 && l > c->line - most_lines && l >= truth.functions[x].line; --l) {
-          std::string code = code_at(l);
-          std::size_t end = code.find_last_of(";{}");
-          statement = (end == std::string::npos ? code : code.substr(end + 1)) + " " + statement;
-          if (end != std::string::npos) break;
-        }
-        for (int l = c->line; l < c->line + most_lines && code_at(l).find_first_of(";{}") == std::string::npos &&
-                              static_cast<std::size_t>(l) < lines->second.size();
-             ++l) {
-          std::string code = code_at(l + 1);
-          statement += " " + code.substr(0, code.find_first_of(";{}"));
-        }
-        if (names_word(statement, word)) return site_of(*c);
+        if (lines != with.sources.end() &&
+            names_word(statement_at(lines->second, c->line, truth.functions[x].line), word))
+          return site_of(*c);
       }
     return std::string();
   };
@@ -587,7 +593,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         auto file = colon == std::string::npos ? with.sources.end() : with.sources.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));
         bool spelt = file == with.sources.end() || line < 1 || line > file->second.size() ||
-                     names_word(file->second[line - 1], written);
+                     names_word(statement_at(file->second, static_cast<int>(line),
+                                             truth.functions[caller].line),
+                                written);
         e.cause = other_drawn ? "an overload taken for another"
                   : !spelt    ? "a call not written by its name (an operator, a conversion, a "
                                 "constructor, a destructor or a macro)"

@@ -37,6 +37,7 @@ struct report {
   std::vector<std::string> notes;  // said once under the matrix, such as how `least` was found
   bool has_structure = false;      // zib's six routines are there: the six-call matrix applies
   truth::program truth;
+  std::size_t units_compiled = 0;            // units of the database the truth is made of
   std::vector<std::string> not_compiled;     // "FILE: the compiler's first error lines"
   std::vector<std::string> skipped_entries;  // entries of the database whose file is gone
   std::vector<std::string> not_in_database;  // sources under the root no entry compiles

@@ -77,9 +77,8 @@ std::vector<skipped_graph> skipped_graphs(const std::string& log) {
   return graphs;
 }
 
-std::vector<outcome> run_all(const std::vector<request>& requests, const std::string& doxygen,
-                             int jobs, const std::function<void(std::size_t)>& progress) {
-  std::vector<outcome> outcomes(requests.size());
+std::vector<processes::command> prepare(const std::vector<request>& requests,
+                                        const std::string& doxygen) {
   std::vector<processes::command> commands;
   for (const request& r : requests) {
     fs::path directory(r.directory);
@@ -92,8 +91,13 @@ std::vector<outcome> run_all(const std::vector<request>& requests, const std::st
     commands.push_back(
         {{doxygen, "Doxyfile"}, directory.string(), (directory / "doxygen.log").string(), "", {}});
   }
-  std::vector<processes::finished> finished = processes::run_all(commands, jobs, progress);
-  for (std::size_t i = 0; i < requests.size(); ++i) {
+  return commands;
+}
+
+std::vector<outcome> outcomes_of(const std::vector<request>& requests,
+                                 const std::vector<processes::finished>& finished) {
+  std::vector<outcome> outcomes(requests.size());
+  for (std::size_t i = 0; i < requests.size() && i < finished.size(); ++i) {
     outcomes[i].ran = finished[i].ran;
     outcomes[i].peak_memory_kib = finished[i].peak_memory_kib;
     if (!finished[i].ran)
@@ -101,6 +105,11 @@ std::vector<outcome> run_all(const std::vector<request>& requests, const std::st
                             last_line(log_of(requests[i].directory));
   }
   return outcomes;
+}
+
+std::vector<outcome> run_all(const std::vector<request>& requests, const std::string& doxygen,
+                             int jobs, const std::function<void(std::size_t)>& progress) {
+  return outcomes_of(requests, processes::run_all(prepare(requests, doxygen), jobs, progress));
 }
 
 }  // namespace doxygen_run

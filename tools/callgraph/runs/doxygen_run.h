@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "readers/configuration.h"
+#include "runs/processes.h"
 
 namespace doxygen_run {
 
@@ -23,6 +24,15 @@ struct outcome {
 
 // "doxygen 1.9.4": the generator's name and the version it reports.
 std::string version_of(const std::string& doxygen);
+
+// The generator's run of each request, made ready (its folder emptied, its Doxyfile written)
+// but not run, so that it can run beside other work.
+std::vector<processes::command> prepare(const std::vector<request>& requests,
+                                        const std::string& doxygen);
+
+// What each request's run came to, once the commands `prepare` gave have run.
+std::vector<outcome> outcomes_of(const std::vector<request>& requests,
+                                 const std::vector<processes::finished>& finished);
 
 // Runs every request with `doxygen`, at most `jobs` at a time; one outcome per request.
 // `progress`, where given, is told how many have ended after each one does.

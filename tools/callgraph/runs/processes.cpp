@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -49,6 +50,9 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(std::size_t)>& progress) {
   std::vector<finished> results(commands.size());
   std::map<pid_t, std::size_t> running;
+  using clock = std::chrono::steady_clock;
+  std::vector<clock::time_point> started(commands.size());
+  clock::time_point begun = clock::now();
   std::size_t next = 0, done = 0;
   while (next < commands.size() || !running.empty()) {
     while (next < commands.size() && static_cast<int>(running.size()) < std::max(jobs, 1)) {
@@ -59,6 +63,7 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
         ++done;
       } else {
         running[pid] = next;
+        started[next] = clock::now();
       }
       ++next;
     }
@@ -83,9 +88,12 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
     }
     auto found = running.find(pid);
     if (found == running.end()) continue;
-    finished& f = results[found->second];
+    std::size_t index = found->second;
     running.erase(found);
+    finished& f = results[index];
     f.peak_memory_kib = usage.ru_maxrss;
+    f.seconds = std::chrono::duration<double>(clock::now() - started[index]).count();
+    f.ended_at = std::chrono::duration<double>(clock::now() - begun).count();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) f.ran = true;
     else if (WIFEXITED(status)) f.why = "exited with status " + std::to_string(WEXITSTATUS(status));
     else f.why = "killed by signal " + std::to_string(WTERMSIG(status));

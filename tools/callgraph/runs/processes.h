@@ -20,6 +20,8 @@ struct finished {
   bool ran = false;         // started and exited with status 0
   std::string why;          // otherwise: "exited with status 1", "killed by signal 9", ...
   long peak_memory_kib = 0;  // its resident high-water mark
+  double seconds = 0;        // from its start to its end, on the wall clock
+  double ended_at = 0;       // its end, in seconds since the batch began
 };
 
 // Runs every command, at most `jobs` at once; `done` (may be empty) is told after each one ends

@@ -237,10 +237,10 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
   return out;
 }
 
-compiled compile(const std::vector<compile_database::entry>& entries,
-                 const std::string& truth_directory, int jobs,
-                 const std::function<void(std::size_t)>& progress) {
-  compiled result;
+plan prepare(const std::vector<compile_database::entry>& entries,
+             const std::string& truth_directory, int jobs) {
+  plan p;
+  compiled& result = p.result;
   std::error_code failed;
   fs::create_directories(truth_directory, failed);
 
@@ -282,7 +282,7 @@ compiled compile(const std::vector<compile_database::entry>& entries,
   result.left_out.erase(std::unique(result.left_out.begin(), result.left_out.end()),
                         result.left_out.end());
 
-  std::vector<processes::command> commands;
+  std::vector<processes::command>& commands = p.commands;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     fs::path directory = fs::path(truth_directory) / std::to_string(i + 1);
     fs::remove_all(directory, failed);
@@ -292,10 +292,15 @@ compiled compile(const std::vector<compile_database::entry>& entries,
                                       optimisers[compiler_for(entries[i])]),
                         entries[i].directory, (directory / "compiler.log").string(), "", {}});
   }
-  std::vector<processes::finished> finished = processes::run_all(commands, jobs, progress);
-  for (std::size_t i = 0; i < result.units.size(); ++i) {
+  return p;
+}
+
+compiled finish(plan p, const std::vector<processes::finished>& finished) {
+  compiled result = std::move(p.result);
+  std::error_code failed;
+  for (std::size_t i = 0; i < result.units.size() && i < finished.size(); ++i) {
     unit& u = result.units[i];
-    fs::path directory = fs::path(truth_directory) / std::to_string(i + 1);
+    fs::path directory = fs::path(p.commands[i].output).parent_path();
     u.peak_memory_kib = finished[i].peak_memory_kib;
     std::error_code listing;
     std::vector<fs::path> leftovers;
@@ -308,7 +313,7 @@ compiled compile(const std::vector<compile_database::entry>& entries,
       else if (extension == ".s" || extension == ".o") leftovers.push_back(file.path());
     }
     // The object and the assembly are of no use to the audit, and can be large.
-    for (const fs::path& p : leftovers) fs::remove(p, failed);
+    for (const fs::path& leftover : leftovers) fs::remove(leftover, failed);
     u.compiled = finished[i].ran && !u.callgraph.empty();
     if (!u.compiled) {
       std::string log = file_text((directory / "compiler.log").string());
@@ -317,6 +322,14 @@ compiled compile(const std::vector<compile_database::entry>& entries,
     }
   }
   return result;
+}
+
+compiled compile(const std::vector<compile_database::entry>& entries,
+                 const std::string& truth_directory, int jobs,
+                 const std::function<void(std::size_t)>& progress) {
+  plan p = prepare(entries, truth_directory, jobs);
+  std::vector<processes::finished> finished = processes::run_all(p.commands, jobs, progress);
+  return finish(std::move(p), finished);
 }
 
 }  // namespace truth_compile

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "readers/compile_database.h"
+#include "runs/processes.h"
 
 namespace truth_compile {
 
@@ -57,9 +58,21 @@ struct compiled {
   std::vector<std::string> left_out;
 };
 
-// Compiles every entry, at most `jobs` at once, each into a folder of its own under
-// `truth_directory`; `progress` is told how many have ended. An entry that does not compile is
-// given with its errors; the others go on.
+// The compilers to run for every entry, each into a folder of its own under `truth_directory`
+// (emptied first): made ready, but not run, so that they can run beside other work. The options
+// GCC does not know are asked of it here, at most `jobs` at once.
+struct plan {
+  std::vector<processes::command> commands;  // one per entry, in order
+  compiled result;                           // the units still to be compiled
+};
+plan prepare(const std::vector<compile_database::entry>& entries,
+             const std::string& truth_directory, int jobs);
+
+// What the compilers of `p` left, once they have run: each unit compiled, or its errors.
+compiled finish(plan p, const std::vector<processes::finished>& finished);
+
+// Prepares, runs and finishes: every entry compiled, at most `jobs` at once; `progress` is told
+// how many have ended. An entry that does not compile is given with its errors; the others go on.
 compiled compile(const std::vector<compile_database::entry>& entries,
                  const std::string& truth_directory, int jobs,
                  const std::function<void(std::size_t)>& progress = {});

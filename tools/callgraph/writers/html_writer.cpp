@@ -89,12 +89,15 @@ std::string matrix(const report::report& r) {
 std::string wrong_calls(const report::row& row) {
   using call_judge::edge_verdict;
   std::string page;
-  for (edge_verdict v : {edge_verdict::missed, edge_verdict::reference, edge_verdict::invented}) {
+  for (edge_verdict v : {edge_verdict::missed, edge_verdict::reference, edge_verdict::invented,
+                         edge_verdict::no_graph, edge_verdict::not_judged}) {
     std::map<std::string, std::vector<const call_judge::edge*>> by_cause;
     for (const call_judge::edge& e : row.calls.edges)
       if (e.verdict == v) by_cause[e.cause].push_back(&e);
+    bool wrong = v != edge_verdict::no_graph && v != edge_verdict::not_judged;
     for (const auto& [cause, edges] : by_cause) {
-      page += "<h4><span class=\"wrong\">" + std::string(call_judge::name_of(v)) + "</span>: " +
+      page += "<h4><span class=\"" + std::string(wrong ? "wrong" : call_judge::name_of(v)) + "\">" +
+              std::string(call_judge::name_of(v)) + "</span>: " +
               escaped(cause.empty() ? "cause unknown" : cause) + " (" +
               std::to_string(edges.size()) + ")</h4>\n<ul>\n";
       for (std::size_t i = 0; i < edges.size() && i < shown_per_list; ++i) {
@@ -121,6 +124,7 @@ std::string wrong_calls(const report::row& row) {
   listed("merged definitions", row.calls.merged);
   listed("documented twice", row.calls.twice);
   listed("drawn, and the compiler has no such function", row.calls.unmatched);
+  listed("a function a macro writes around its body, taken as the compiler's", row.calls.macro_written);
   return page;
 }
 
@@ -153,6 +157,11 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
       " functions (<a href=\"truth.tsv\">truth.tsv</a>); every edge in "
       "<a href=\"edges.tsv\">edges.tsv</a>, these counts in <a href=\"summary.tsv\">summary.tsv</a>."
       "</p>\n";
+  if (!r.options_left_out.empty()) {
+    page += "<p>Options of the database that GCC does not know, left out of the truth:";
+    for (const std::string& o : r.options_left_out) page += " <code>" + escaped(o) + "</code>";
+    page += "</p>\n";
+  }
   if (!r.incomplete.empty()) {
     page += "<div class=\"incomplete\"><b>Not everything was judged:</b><ul>\n";
     for (const std::string& line : r.incomplete) page += "<li>" + escaped(line) + "</li>\n";

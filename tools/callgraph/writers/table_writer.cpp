@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace table_writer {
@@ -147,6 +150,51 @@ std::string write_summary(const report::report& r, const std::vector<summary::ro
       "the caller (callee); ref, a taken address drawn as a call; invent, drawn and invented: "
       "no such call at all; n-j, not judged (the compiler has no such function). prec = drawn / "
       "(drawn + ref + invent), recall = drawn / (drawn + missed).");
+  return text;
+}
+
+std::string write_not_judged(const report::report& r) {
+  std::string text;
+  for (const report::row& row : r.rows) {
+    // cause -> folder -> file -> edges
+    std::map<std::string, std::map<std::string, std::map<std::string, std::size_t>>> by_cause;
+    std::size_t all = 0;
+    for (const call_judge::edge& e : row.calls.edges) {
+      if (e.verdict != call_judge::edge_verdict::not_judged) continue;
+      std::string file = e.where.substr(0, e.where.rfind(':'));
+      std::string folder = std::filesystem::path(file).parent_path().generic_string();
+      ++by_cause[e.cause][folder][file];
+      ++all;
+    }
+    if (all == 0) continue;
+    text += row.configuration + ": " + std::to_string(all) +
+            " edges not judged, by cause and where the end not judged is:\n";
+    std::vector<std::pair<std::size_t, std::string>> causes;
+    for (const auto& [cause, folders] : by_cause) {
+      std::vector<std::pair<std::size_t, std::string>> places;
+      std::size_t count = 0;
+      for (const auto& [folder, files] : folders) {
+        std::size_t n = 0;
+        for (const auto& [file, edges] : files) n += edges;
+        count += n;
+        places.emplace_back(n, files.size() == 1 ? files.begin()->first
+                                                 : folder + "/ (" + std::to_string(files.size()) +
+                                                       " files)");
+      }
+      std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+      });
+      std::string line = "  " + std::to_string(count) + " " + cause + ":";
+      for (std::size_t i = 0; i < places.size() && i < 4; ++i)
+        line += (i ? ", " : " ") + places[i].second + " " + std::to_string(places[i].first);
+      if (places.size() > 4) line += ", and " + std::to_string(places.size() - 4) + " more places";
+      causes.emplace_back(count, line);
+    }
+    std::sort(causes.begin(), causes.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& [count, line] : causes) text += wrapped(line);
+  }
   return text;
 }
 

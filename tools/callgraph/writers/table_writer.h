@@ -15,6 +15,10 @@ std::string write(const report::report& r);
 // The summary: a row per configuration and kind of graph, with a legend.
 std::string write_summary(const report::report& r, const std::vector<summary::row>& rows);
 
+// Per configuration, the edges not judged by their cause and where the end that could not be
+// judged is (a file, or a folder of several); empty where every edge was judged.
+std::string write_not_judged(const report::report& r);
+
 // What each stage of the run cost: wall time and peak memory.
 std::string write_costs(const std::vector<report::stage_cost>& costs);
 

@@ -1,4 +1,4 @@
-#include "tools_audit.h"
+#include "modes/modes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,17 +23,14 @@
 #include "writers/structure_svg.h"
 #include "writers/tools_writer.h"
 
-namespace tools_audit {
+namespace modes {
 
 namespace {
 
 namespace fs = std::filesystem;
 using name_judge::graph_kind;
 
-int fail(const std::string& why) {
-  std::fprintf(stderr, "callgraph_report: %s\n", why.c_str());
-  return 2;
-}
+using audit::fail;
 
 // A C or C++ file a user hands a source tool: units and headers.
 bool is_source_or_header(const fs::path& p) {
@@ -193,33 +190,37 @@ void generator_rows(const std::string& subject, const fs::path& directory, bool 
     }
 }
 
-}  // namespace
-
-int run(const options::options& o) {
-  fs::path out = audit::out_path(o);
-  if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
-  int jobs = audit::jobs_for(o);
-  std::vector<std::string> wanted = o.only;
+// The tools asked for, each one known; empty, or why not.
+std::string tools_wanted(const options::options& o, std::vector<std::string>& wanted) {
+  wanted = o.only;
   if (wanted.empty())
     for (const tool_runs::tool& t : tool_runs::tools()) wanted.push_back(t.name);
   for (const std::string& w : wanted)
     if (std::none_of(tool_runs::tools().begin(), tool_runs::tools().end(),
                      [&](const tool_runs::tool& t) { return t.name == w; }))
-      return fail("--only: no tool is named " + w + " (cflow, cscope, global, clang, callgrind, gprof)");
-  audit::progress shown;
+      return "--only: no tool is named " + w + " (cflow, cscope, global, clang, callgrind, gprof)";
+  return "";
+}
 
-  // The projects: their truth as the generator's audit makes it.
+// What the tools run on and are judged by.
+struct subjects_of_runs {
   std::vector<subject> subjects;
-  std::vector<std::string> groups;
-  std::vector<std::string> incomplete;
+  std::vector<std::string> groups;      // the rows' subjects, in the order given
+  std::vector<std::string> incomplete;  // what could not be judged
+};
+
+// The projects: their truth as the generator's audit makes it.
+std::string add_projects(const options::options& o, const fs::path& out, int jobs,
+                         audit::progress& shown, subjects_of_runs& all) {
   for (const options::project& p : o.projects) {
     audit::project units = audit::read_project(p.compile_commands, p.source_root);
-    if (!units.error.empty()) return fail(units.error);
+    if (!units.error.empty()) return units.error;
     subject s;
     s.group = p.name.empty() ? units.root.filename().string() : p.name;
-    if (std::find(groups.begin(), groups.end(), s.group) != groups.end() || s.group == "suite")
-      return fail("two subjects are named " + s.group + ": give each project its own --name");
-    groups.push_back(s.group);
+    if (std::find(all.groups.begin(), all.groups.end(), s.group) != all.groups.end() ||
+        s.group == "suite")
+      return "two subjects are named " + s.group + ": give each project its own --name";
+    all.groups.push_back(s.group);
     fs::path work = out / s.group;
     std::error_code failed;
     fs::remove_all(work / "truth", failed);
@@ -228,9 +229,9 @@ int run(const options::options& o) {
         [&](std::size_t n) { shown.say(s.group + ": units compiled", n, units.entries.size()); }).units;
     std::vector<std::string> not_compiled;
     if (!audit::read_truth(compiled, units.root, s.by, not_compiled))
-      return fail(s.group + ": no unit of the compile database compiled: nothing can be judged");
+      return s.group + ": no unit of the compile database compiled: nothing can be judged";
     for (const std::string& n : not_compiled)
-      incomplete.push_back(s.group + ": not compiled: " + n.substr(0, n.find('\n')));
+      all.incomplete.push_back(s.group + ": not compiled: " + n.substr(0, n.find('\n')));
     s.has_structure = audit::has_zibs_structure(s.by.truth);
     std::vector<fs::path> excluded = units.database_folders;
     excluded.push_back(out);
@@ -242,157 +243,156 @@ int run(const options::options& o) {
              p.program.empty() ? "" : fs::absolute(p.program).string(),
              p.profiled_program.empty() ? "" : fs::absolute(p.profiled_program).string(),
              work.string()};
-    subjects.push_back(std::move(s));
+    all.subjects.push_back(std::move(s));
   }
+  return "";
+}
 
-  // The suite: each case its own small subject; those with a main built to be run.
-  if (!o.suite.empty()) {
-    suite_cases::suite cases = suite_cases::read(o.suite);
-    if (!cases.error.empty()) return fail(cases.error);
-    groups.push_back("suite");
-    std::vector<std::size_t> case_of;
-    std::vector<compile_database::entry> entries = audit::case_entries(cases, case_of);
-    std::error_code failed;
-    fs::remove_all(out / "suite", failed);
-    std::vector<truth_compile::unit> compiled = truth_compile::compile(
-        entries, (out / "suite" / "truth").string(), jobs,
-        [&](std::size_t n) { shown.say("suite: units compiled", n, entries.size()); }).units;
-    std::vector<processes::command> builds;
-    std::vector<std::size_t> built;
-    for (std::size_t i = 0; i < cases.cases.size(); ++i) {
-      const suite_cases::case_folder& c = cases.cases[i];
-      subject s;
-      s.group = "suite";
-      std::vector<truth_compile::unit> own;
-      std::vector<compile_database::entry> own_entries;
-      for (std::size_t u = 0; u < compiled.size(); ++u)
-        if (case_of[u] == i) own.push_back(compiled[u]), own_entries.push_back(entries[u]);
-      std::vector<std::string> not_compiled;
-      audit::read_truth(own, c.directory, s.by, not_compiled);
-      for (const std::string& n : not_compiled)
-        incomplete.push_back("suite/" + c.category + "/" + c.name + ": not compiled: " +
-                             n.substr(0, n.find('\n')));
-      fs::path work = out / "suite" / c.category / c.name;
-      fs::create_directories(work, failed);
-      std::vector<std::string> sources;
-      for (const std::string& f : c.files)
-        if (is_source_or_header(f)) sources.push_back((fs::path(c.directory) / f).string());
-      s.run = {"suite/" + c.category + "/" + c.name, c.directory, own_entries, sources,
-               names_to_ask(s.by.truth), "", "", work.string()};
-      if (has_main(s.by.truth) && not_compiled.empty()) {
-        std::vector<std::string> arguments = {"g++", "-std=c++20", "-g", "-O0", "-I" + c.directory};
-        arguments.insert(arguments.end(), c.units.begin(), c.units.end());
-        arguments.push_back("-o");
-        arguments.push_back((work / "program").string());
-        builds.push_back({arguments, work.string(), (work / "build.txt").string(), "", {}});
-        built.push_back(subjects.size());
-      }
-      subjects.push_back(std::move(s));
+// The suite: each case its own small subject; those with a main built to be run.
+std::string add_suite(const options::options& o, const fs::path& out, int jobs,
+                      audit::progress& shown, subjects_of_runs& all) {
+  if (o.suite.empty()) return "";
+  suite_cases::suite cases = suite_cases::read(o.suite);
+  if (!cases.error.empty()) return cases.error;
+  all.groups.push_back("suite");
+  std::vector<std::size_t> case_of;
+  std::vector<compile_database::entry> entries = audit::case_entries(cases, case_of);
+  std::error_code failed;
+  fs::remove_all(out / "suite", failed);
+  std::vector<truth_compile::unit> compiled = truth_compile::compile(
+      entries, (out / "suite" / "truth").string(), jobs,
+      [&](std::size_t n) { shown.say("suite: units compiled", n, entries.size()); }).units;
+  std::vector<processes::command> builds;
+  std::vector<std::size_t> built;
+  for (std::size_t i = 0; i < cases.cases.size(); ++i) {
+    const suite_cases::case_folder& c = cases.cases[i];
+    subject s;
+    s.group = "suite";
+    std::vector<truth_compile::unit> own;
+    std::vector<compile_database::entry> own_entries;
+    for (std::size_t u = 0; u < compiled.size(); ++u)
+      if (case_of[u] == i) own.push_back(compiled[u]), own_entries.push_back(entries[u]);
+    std::vector<std::string> not_compiled;
+    audit::read_truth(own, c.directory, s.by, not_compiled);
+    for (const std::string& n : not_compiled)
+      all.incomplete.push_back("suite/" + c.category + "/" + c.name + ": not compiled: " +
+                               n.substr(0, n.find('\n')));
+    fs::path work = out / "suite" / c.category / c.name;
+    fs::create_directories(work, failed);
+    std::vector<std::string> sources;
+    for (const std::string& f : c.files)
+      if (is_source_or_header(f)) sources.push_back((fs::path(c.directory) / f).string());
+    s.run = {"suite/" + c.category + "/" + c.name, c.directory, own_entries, sources,
+             names_to_ask(s.by.truth), "", "", work.string()};
+    if (has_main(s.by.truth) && not_compiled.empty()) {
+      std::vector<std::string> arguments = {"g++", "-std=c++20", "-g", "-O0", "-I" + c.directory};
+      arguments.insert(arguments.end(), c.units.begin(), c.units.end());
+      arguments.push_back("-o");
+      arguments.push_back((work / "program").string());
+      builds.push_back({arguments, work.string(), (work / "build.txt").string(), "", {}});
+      built.push_back(all.subjects.size());
     }
-    std::vector<processes::finished> done = processes::run_all(builds, jobs);
-    for (std::size_t b = 0; b < builds.size(); ++b)
-      if (done[b].ran) subjects[built[b]].run.program = builds[b].arguments[builds[b].arguments.size() - 1];
+    all.subjects.push_back(std::move(s));
   }
+  std::vector<processes::finished> done = processes::run_all(builds, jobs);
+  for (std::size_t b = 0; b < builds.size(); ++b)
+    if (done[b].ran)
+      all.subjects[built[b]].run.program = builds[b].arguments[builds[b].arguments.size() - 1];
+  return "";
+}
 
-  // Every tool on every subject at once.
-  std::vector<tool_runs::subject> runs;
-  for (const subject& s : subjects) runs.push_back(s.run);
-  std::vector<std::vector<tool_runs::result>> results = tool_runs::run(
-      runs, wanted, jobs, [&](std::size_t n, std::size_t all) { shown.say("tool runs", n, all); });
-  shown.clear();
-
-  // The judgements, summed per group.
-  tools_report::report r;
-  r.subjects = groups;
-  for (std::size_t t = 0; t < wanted.size(); ++t) {
-    const tool_runs::tool& known = *std::find_if(
-        tool_runs::tools().begin(), tool_runs::tools().end(),
-        [&](const tool_runs::tool& k) { return k.name == wanted[t]; });
-    tools_report::tool info;
-    info.name = known.name;
-    info.version = tool_runs::version_of(known);
-    info.dynamic = known.dynamic;
-    bool structure_seen = false;
-    for (const std::string& group : groups) {
-      name_judge::counts call, caller, structure_call, structure_caller;
-      bool judged = false, has_caller = false, any_program = false, structure = false;
-      std::string not_run;
-      for (std::size_t s = 0; s < subjects.size(); ++s) {
-        if (subjects[s].group != group) continue;
-        const tool_runs::result& res = results[s][t];
-        bool no_program = res.not_run == "no program to run" || res.not_run == "no build made with -pg";
-        any_program = any_program || !no_program;
-        if (!res.not_run.empty()) {
-          if (!no_program && not_run.empty()) not_run = res.not_run;
-          continue;
-        }
-        name_judge::context with{subjects[s].run.root, res.directory, res.dynamic, res.executed,
-                                 known.name == "clang" || known.dynamic};
-        name_judge::judgement j = name_judge::judge(res.graph, subjects[s].by.truth, with);
-        judged = true;
-        has_caller = has_caller || j.has_caller_graph;
-        name_judge::add(call, j.call);
-        name_judge::add(caller, j.caller);
-        for (const std::string& m : res.messages)
-          if (info.messages.size() < 12 &&
-              std::count_if(info.messages.begin(), info.messages.end(), [&](const std::string& x) {
-                return x.rfind(group + ": ", 0) == 0;
-              }) < 3)
-            info.messages.push_back(group + ": " + m);
-        for (name_judge::edge e : j.edges) {
-          if (group == "suite") e.where = subjects[s].run.name.substr(6) + (e.where.empty() ? "" : ": " + e.where);
-          info.edges.push_back({group, e});
-        }
-        if (subjects[s].has_structure) {
-          const truth::program& truth = subjects[s].by.truth;
-          name_judge::judgement only =
-              name_judge::restricted(j, [&](std::size_t f) { return is_routine(truth, f); });
-          name_judge::add(structure_call, only.call);
-          name_judge::add(structure_caller, only.caller);
-          structure = true;
-          if (!structure_seen) {
-            info.structure = structure_row(known.name, &only, &truth);
-            structure_seen = true;
-          }
+// One tool's judgements, summed per group, into its rows of `r` and its own entry.
+tools_report::tool judge_tool(const tool_runs::tool& known, std::size_t t,
+                              const subjects_of_runs& all,
+                              const std::vector<std::vector<tool_runs::result>>& results,
+                              tools_report::report& r) {
+  const std::vector<subject>& subjects = all.subjects;
+  tools_report::tool info;
+  info.name = known.name;
+  info.version = tool_runs::version_of(known);
+  info.dynamic = known.dynamic;
+  bool structure_seen = false;
+  for (const std::string& group : all.groups) {
+    name_judge::counts call, caller, structure_call, structure_caller;
+    bool judged = false, has_caller = false, any_program = false, structure = false;
+    std::string not_run;
+    for (std::size_t s = 0; s < subjects.size(); ++s) {
+      if (subjects[s].group != group) continue;
+      const tool_runs::result& res = results[s][t];
+      bool no_program = res.not_run == "no program to run" || res.not_run == "no build made with -pg";
+      any_program = any_program || !no_program;
+      if (!res.not_run.empty()) {
+        if (!no_program && not_run.empty()) not_run = res.not_run;
+        continue;
+      }
+      name_judge::context with{subjects[s].run.root, res.directory, res.dynamic, res.executed,
+                               known.name == "clang" || known.dynamic};
+      name_judge::judgement j = name_judge::judge(res.graph, subjects[s].by.truth, with);
+      judged = true;
+      has_caller = has_caller || j.has_caller_graph;
+      name_judge::add(call, j.call);
+      name_judge::add(caller, j.caller);
+      for (const std::string& m : res.messages)
+        if (info.messages.size() < 12 &&
+            std::count_if(info.messages.begin(), info.messages.end(), [&](const std::string& x) {
+              return x.rfind(group + ": ", 0) == 0;
+            }) < 3)
+          info.messages.push_back(group + ": " + m);
+      for (name_judge::edge e : j.edges) {
+        if (group == "suite") e.where = subjects[s].run.name.substr(6) + (e.where.empty() ? "" : ": " + e.where);
+        info.edges.push_back({group, e});
+      }
+      if (subjects[s].has_structure) {
+        const truth::program& truth = subjects[s].by.truth;
+        name_judge::judgement only =
+            name_judge::restricted(j, [&](std::size_t f) { return is_routine(truth, f); });
+        name_judge::add(structure_call, only.call);
+        name_judge::add(structure_caller, only.caller);
+        structure = true;
+        if (!structure_seen) {
+          info.structure = structure_row(known.name, &only, &truth);
+          structure_seen = true;
         }
       }
-      if (!any_program) continue;  // a dynamic tool on a subject with nothing to run
-      auto add_rows = [&](const std::string& name, const name_judge::counts& c_call,
-                          const name_judge::counts& c_caller) {
-        tools_report::row row{known.name, name, graph_kind::call, judged, not_run, c_call};
-        if (!judged && row.not_run.empty()) row.not_run = "nothing to judge";
+    }
+    if (!any_program) continue;  // a dynamic tool on a subject with nothing to run
+    auto add_rows = [&](const std::string& name, const name_judge::counts& c_call,
+                        const name_judge::counts& c_caller) {
+      tools_report::row row{known.name, name, graph_kind::call, judged, not_run, c_call};
+      if (!judged && row.not_run.empty()) row.not_run = "nothing to judge";
+      r.rows.push_back(row);
+      if (has_caller) {
+        row.graph = graph_kind::caller;
+        row.counts = c_caller;
         r.rows.push_back(row);
-        if (has_caller) {
-          row.graph = graph_kind::caller;
-          row.counts = c_caller;
-          r.rows.push_back(row);
-        }
-      };
-      bool structure_subject = std::any_of(subjects.begin(), subjects.end(), [&](const subject& s) {
-        return s.group == group && s.has_structure;
-      });
-      if (structure || (structure_subject && !judged)) add_rows(group + "-structure", structure_call, structure_caller);
-      add_rows(group, call, caller);
-      if (!judged && info.not_run.empty()) info.not_run = group + ": " + not_run;
-    }
-    if (!structure_seen)
-      for (const subject& s : subjects)
-        if (s.has_structure) info.structure = structure_row(known.name, nullptr, nullptr);
-    r.tools.push_back(info);
+      }
+    };
+    bool structure_subject = std::any_of(subjects.begin(), subjects.end(), [&](const subject& s) {
+      return s.group == group && s.has_structure;
+    });
+    if (structure || (structure_subject && !judged)) add_rows(group + "-structure", structure_call, structure_caller);
+    add_rows(group, call, caller);
+    if (!judged && info.not_run.empty()) info.not_run = group + ": " + not_run;
   }
+  if (!structure_seen)
+    for (const subject& s : subjects)
+      if (s.has_structure) info.structure = structure_row(known.name, nullptr, nullptr);
+  return info;
+}
 
-  // The generator beside them.
+// The generator beside them, from the audits' own files; rows by subject as given.
+void add_generator_rows(const options::options& o, const subjects_of_runs& all,
+                        tools_report::report& r) {
   std::string doxygen = processes::found_on_path("doxygen");
   if (!o.generator_out.empty() && !doxygen.empty()) r.generator = doxygen_run::version_of(doxygen);
   for (const auto& given : o.generator_out) {
-    bool structure = std::any_of(subjects.begin(), subjects.end(), [&](const subject& s) {
+    bool structure = std::any_of(all.subjects.begin(), all.subjects.end(), [&](const subject& s) {
       return s.group == given.first && s.has_structure;
     });
     generator_rows(given.first, fs::absolute(given.second), structure, r);
   }
-  // Rows by subject as the projects were given, each tool in its order.
   std::vector<std::string> order;
-  for (const std::string& g : groups) {
+  for (const std::string& g : all.groups) {
     order.push_back(g + "-structure");
     order.push_back(g);
   }
@@ -400,8 +400,11 @@ int run(const options::options& o) {
     auto at = [&](const std::string& s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
     return at(a.subject) < at(b.subject);
   });
+}
 
-  // The pictures.
+// Each tool's picture of zib's structure, the files and the terminal's table; the exit status.
+int write_tools_results(tools_report::report& r, const fs::path& out,
+                        const std::vector<std::string>& incomplete) {
   int status = incomplete.empty() ? 0 : 1;
   for (const tools_report::tool& t : r.tools) {
     if (t.structure.verdict.calls.empty()) continue;
@@ -416,14 +419,47 @@ int run(const options::options& o) {
     }
   }
   r.notes.insert(r.notes.end(), incomplete.begin(), incomplete.end());
-  if (!audit::write_file(out / "tools.tsv", tools_writer::write_tsv(r)) ||
-      !audit::write_file(out / "tools_edges.tsv", tools_writer::write_edges(r)) ||
-      !audit::write_file(out / "index.html", tools_writer::write_html(r)))
-    return fail("cannot write into " + out.string());
+  if (std::string error = audit::write_files(out, {{"tools.tsv", tools_writer::write_tsv(r)},
+                                                   {"tools_edges.tsv", tools_writer::write_edges(r)},
+                                                   {"index.html", tools_writer::write_html(r)}});
+      !error.empty())
+    return fail(error);
   std::printf("%s\ntools: %s\nevery edge: %s\npage: %s\n", tools_writer::write_table(r).c_str(),
               (out / "tools.tsv").c_str(), (out / "tools_edges.tsv").c_str(),
               (out / "index.html").c_str());
   return status;
 }
 
-}  // namespace tools_audit
+}  // namespace
+
+int tools(const options::options& o) {
+  fs::path out = audit::out_path(o);
+  if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
+  int jobs = audit::jobs_for(o);
+  std::vector<std::string> wanted;
+  if (std::string error = tools_wanted(o, wanted); !error.empty()) return fail(error);
+  audit::progress shown;
+  subjects_of_runs all;
+  if (std::string error = add_projects(o, out, jobs, shown, all); !error.empty()) return fail(error);
+  if (std::string error = add_suite(o, out, jobs, shown, all); !error.empty()) return fail(error);
+
+  // Every tool on every subject at once.
+  std::vector<tool_runs::subject> runs;
+  for (const subject& s : all.subjects) runs.push_back(s.run);
+  std::vector<std::vector<tool_runs::result>> results = tool_runs::run(
+      runs, wanted, jobs, [&](std::size_t n, std::size_t total) { shown.say("tool runs", n, total); });
+  shown.clear();
+
+  tools_report::report r;
+  r.subjects = all.groups;
+  for (std::size_t t = 0; t < wanted.size(); ++t) {
+    const tool_runs::tool& known = *std::find_if(
+        tool_runs::tools().begin(), tool_runs::tools().end(),
+        [&](const tool_runs::tool& k) { return k.name == wanted[t]; });
+    r.tools.push_back(judge_tool(known, t, all, results, r));
+  }
+  add_generator_rows(o, all, r);
+  return write_tools_results(r, out, all.incomplete);
+}
+
+}  // namespace modes

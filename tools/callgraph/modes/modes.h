@@ -1,0 +1,26 @@
+// The jobs callgraph_report does, one mode each: a project or the case suite under each
+// generator asked for, the user's own Doxyfile, the other call-graph tools, a reduction of the
+// faults an audit found. main picks one from its table; each is a short sequence of named
+// stages, its inputs and outputs in their signatures.
+#pragma once
+
+#include "options.h"
+
+namespace modes {
+
+// The generator's graphs of a project (or of the suite, with --suite) under each generator.
+int generators(const options::options& o);
+
+// The user's own Doxyfile judged, and with --advise the changes that make it right.
+int doxyfile(const options::options& o);
+
+// The other call-graph tools on each project and the suite.
+int tools(const options::options& o);
+
+// The faults of an audit's out folder, each cut to a small example.
+int reduce(const options::options& o);
+
+// The tool's version and the generator's.
+int version(const options::options& o);
+
+}  // namespace modes

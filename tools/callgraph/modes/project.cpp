@@ -1,0 +1,271 @@
+// A project's audit under one generator: its compile databases and the configurations read,
+// the truth compiled while the generator runs each configuration, the runs read back and
+// judged, the searches of the least-of configurations, and the writers.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "audit.h"
+#include "model/summary.h"
+#include "model/verdict.h"
+#include "modes/generator_audits.h"
+#include "readers/file_text.h"
+#include "writers/html_writer.h"
+#include "writers/structure_svg.h"
+#include "writers/table_writer.h"
+#include "writers/tsv_writer.h"
+
+namespace generator_audits {
+
+namespace {
+
+namespace fs = std::filesystem;
+using audit::fail;
+using audit::runs;
+using paths::under;
+
+std::string described(const std::string& from, const std::string& changes) {
+  if (from == "-") return changes.empty() ? "the common base alone" : changes;
+  return from + (changes.empty() ? "" : ", then " + changes);
+}
+
+std::string joined(const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::string text;
+  for (const auto& [name, value] : settings) text += (text.empty() ? "" : " ") + name + "=" + value;
+  return text;
+}
+
+// What the audit starts from: the project's units and the configurations asked for.
+struct inputs {
+  audit::project project;
+  std::vector<fs::path> excluded;  // folders under the root that are not the project's sources
+  std::vector<configuration::configuration> configurations;
+};
+
+std::string read_inputs(const options::options& o, const fs::path& out, inputs& in) {
+  std::string configurations_file = audit::configurations_path(o);
+  std::error_code failed;
+  if (!fs::is_regular_file(configurations_file, failed))
+    return configurations_file + ": no such configurations file";
+  in.project = audit::read_project(o.compile_commands, o.source_root);
+  if (!in.project.error.empty()) return in.project.error;
+  in.excluded = audit::excluded_folders(in.project, out);
+  configuration::read_result read = configuration::read(
+      file_text(configurations_file), audit::common_base(in.project.root, in.excluded));
+  if (!read.error.empty()) return configurations_file + ":" + read.error;
+  in.configurations = std::move(read.configurations);
+  return audit::select(in.configurations, o.only);
+}
+
+// The smallest combinations of the candidates first, in the order they are listed; the first
+// that draws every call of zib's structure wins. Empty `found` when none does.
+struct search_result {
+  runs::done winner;
+  std::vector<std::pair<std::string, std::string>> found;
+  std::size_t tried = 0;
+  std::vector<std::string> ties;  // other combinations of the same size that draw every call
+};
+
+search_result find_least(const configuration::configuration& c, runs& all, const fs::path& output) {
+  search_result result;
+  std::size_t n = c.candidates.size();
+  for (std::size_t size = 1; size <= n && result.found.empty(); ++size) {
+    std::vector<std::vector<std::pair<std::string, std::string>>> combinations;
+    std::vector<bool> chosen(n, false);
+    std::fill(chosen.begin(), chosen.begin() + static_cast<long>(size), true);
+    do {
+      std::vector<std::pair<std::string, std::string>> combination;
+      for (std::size_t i = 0; i < n; ++i)
+        if (chosen[i]) combination.push_back(c.candidates[i]);
+      combinations.push_back(combination);
+    } while (std::prev_permutation(chosen.begin(), chosen.end()));
+
+    std::vector<runs::wanted> batch;
+    for (const auto& combination : combinations) {
+      configuration::setting_map settings = c.settings;
+      std::string name = c.from;
+      for (const auto& [setting, value] : combination) {
+        settings[setting] = value;
+        name += "+" + setting;
+      }
+      batch.push_back({name, output / "search" / name, settings});
+    }
+    std::vector<runs::done> finished = all.run(batch);
+    result.tried += finished.size();
+    for (std::size_t i = 0; i < finished.size(); ++i) {
+      if (!finished[i].row.ran || !verdict::draws_all(finished[i].row.verdict)) continue;
+      if (result.found.empty()) {
+        result.found = combinations[i];
+        result.winner = finished[i];
+      } else {
+        result.ties.push_back(joined(combinations[i]));
+      }
+    }
+  }
+  return result;
+}
+
+// The truth compiled and every configuration with settings of its own run, all at once: the
+// two are independent. The truth is read; the runs are read and judged by it.
+struct first_stage {
+  audit::judging by;
+  truth_compile::compiled truth;
+  std::vector<runs::done> fixed;
+};
+
+std::string compile_and_run(const inputs& in, const fs::path& out, runs& all,
+                            report::report& r, first_stage& done) {
+  std::vector<runs::wanted> fixed;
+  for (const configuration::configuration& c : in.configurations)
+    if (c.candidates.empty()) fixed.push_back({c.name, out / c.name, c.settings});
+  runs::together both = all.run_beside_truth(in.project.entries, out / "truth", fixed);
+  done.truth = std::move(both.truth);
+  r.options_left_out = done.truth.left_out;
+  r.costs.push_back({"compiling the truth", both.truth_seconds, both.truth_memory});
+  audit::clock_type::time_point start = audit::clock_type::now();
+  if (!audit::read_truth(done.truth.units, in.project.root, done.by, r.not_compiled)) {
+    for (const std::string& n : r.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
+    return "no unit of the compile database compiled: nothing can be judged";
+  }
+  r.truth = done.by.truth;
+  r.has_structure = audit::has_zibs_structure(done.by.truth);
+  audit::note_sources_not_compiled(in.project, in.excluded, done.by, r.not_in_database);
+  all.clock.reading += audit::seconds_since(start);
+  done.fixed = all.take(fixed, both.runs, done.by, r.has_structure);
+  return "";
+}
+
+// Each configuration's row, in the file's order: its own run, or the winner of its search.
+void add_rows(const inputs& in, const fs::path& out, runs& all, std::vector<runs::done> fixed,
+              report::report& r) {
+  std::error_code failed;
+  std::size_t next_fixed = 0;
+  for (const configuration::configuration& c : in.configurations) {
+    runs::done d;
+    std::vector<std::pair<std::string, std::string>> found_settings;
+    if (c.candidates.empty()) {
+      d = fixed[next_fixed++];
+    } else if (!r.has_structure) {
+      r.notes.push_back(c.name + ": not searched: it looks for the settings that draw zib's six "
+                                 "calls, and this program does not have them");
+      continue;
+    } else {
+      search_result s = find_least(c, all, out);
+      if (s.found.empty()) {
+        d.row.configuration = c.name;
+        d.row.not_run = "no combination of " + std::to_string(c.candidates.size()) +
+                        " candidates draws all six calls (" + std::to_string(s.tried) + " tried)";
+        d.row.verdict = verdict::judge({}, {}, {});
+      } else {
+        d = s.winner;
+        found_settings = s.found;
+        r.notes.push_back(c.name + ": " + c.from + ", then " + joined(s.found) +
+                          ": the smallest combination of the candidates (" +
+                          joined(c.candidates) + ") that draws all six calls; " +
+                          std::to_string(s.tried) + " combinations tried" +
+                          (s.ties.empty() ? "" : "; as small: " + s.ties.front()));
+        for (std::size_t i = 1; i < s.ties.size(); ++i) r.notes.back() += ", " + s.ties[i];
+      }
+    }
+    // A run reused under another name gets a copy of its own, so every configuration's
+    // folder holds its own Doxyfile, html/ and xml/.
+    fs::path directory = out / c.name;
+    if (!d.directory.empty() && d.directory != directory) {
+      fs::remove_all(directory, failed);
+      fs::copy(d.directory, directory, fs::copy_options::recursive, failed);
+    }
+    fs::create_directories(directory, failed);
+    d.row.configuration = c.name;
+    d.row.description = described(c.from, c.changes);
+    if (!c.candidates.empty() && d.row.ran)
+      d.row.description = c.from + ", then " + joined(found_settings) + ", found by the runs";
+    r.rows.push_back(d.row);
+  }
+}
+
+// The files, then the terminal's report; the exit status.
+int write_results(report::report& r, const fs::path& out, const runs& all) {
+  int status = r.incomplete.empty() ? 0 : 1;
+  if (std::none_of(r.rows.begin(), r.rows.end(), [](const report::row& row) { return row.ran; }))
+    status = 2;
+  if (r.has_structure)
+    for (const report::row& row : r.rows) {
+      std::string error;
+      if (!structure_svg::write(row, (out / row.configuration / "structure.svg").string(), error)) {
+        std::fprintf(stderr, "callgraph_report: %s: %s\n", row.configuration.c_str(), error.c_str());
+        status = std::max(status, 1);
+      }
+    }
+  std::vector<summary::row> rows = summary::rows_of(r);
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"truth.tsv", tsv_writer::write_truth(r.truth)},
+      {"truth_apart.tsv", tsv_writer::write_truth_apart(r.truth)},
+      {"edges.tsv", tsv_writer::write_edges(r)}};
+  if (r.has_structure) files.emplace_back("verdicts.tsv", tsv_writer::write(r));
+  // The summary and the page last: while they are not there, the results are not finished.
+  files.emplace_back("summary.tsv", tsv_writer::write_summary(rows));
+  files.emplace_back("index.html", html_writer::write(r, rows));
+  if (std::string error = audit::write_files(out, files); !error.empty()) return fail(error);
+
+  std::printf("%s, %zu runs; %zu units compiled for the truth\n\n", r.generator.c_str(),
+              all.count(), r.units_compiled);
+  if (r.has_structure) std::printf("%s\n", table_writer::write(r).c_str());
+  std::printf("%s", table_writer::write_summary(r, rows).c_str());
+  if (!r.has_structure)
+    for (const std::string& note : r.notes) std::printf("%s\n", note.c_str());
+  if (std::string not_judged = table_writer::write_not_judged(r); !not_judged.empty())
+    std::printf("\n%s", not_judged.c_str());
+  if (!r.options_left_out.empty()) {
+    std::string options;
+    for (const std::string& o : r.options_left_out) options += (options.empty() ? "" : ", ") + o;
+    std::printf("\noptions of the database GCC does not know, left out of the truth: %s\n",
+                options.c_str());
+  }
+  if (!r.incomplete.empty()) {
+    std::printf("\nNOT EVERYTHING WAS JUDGED:\n");
+    for (const std::string& line : r.incomplete) std::printf("  %s\n", line.c_str());
+  }
+  std::printf("\n%s\n", table_writer::write_costs(r.costs).c_str());
+  std::printf("summary: %s\nevery edge: %s\nthe compiler's call graph: %s\npage: %s\n",
+              (out / "summary.tsv").c_str(), (out / "edges.tsv").c_str(),
+              (out / "truth.tsv").c_str(), (out / "index.html").c_str());
+  if (r.has_structure) std::printf("zib's six calls: %s\n", (out / "verdicts.tsv").c_str());
+  return status;
+}
+
+}  // namespace
+
+int project(const options::options& o, const std::string& doxygen, const fs::path& out,
+            kept& keep) {
+  inputs in;
+  if (std::string error = read_inputs(o, out, in); !error.empty()) return fail(error);
+  if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
+  report::report r;
+  r.source_root = in.project.root.string();
+  r.skipped_entries = in.project.skipped_entries;
+  r.generator = doxygen_run::version_of(doxygen);
+
+  audit::progress shown;
+  runs all(doxygen, audit::jobs_for(o), shown);
+  first_stage first;
+  std::string error = compile_and_run(in, out, all, r, first);
+  if (!error.empty()) {
+    shown.clear();
+    return fail(error);
+  }
+  r.units_compiled = first.truth.units.size() - r.not_compiled.size();
+  add_rows(in, out, all, std::move(first.fixed), r);
+  shown.clear();
+  r.costs.push_back({"the generator's runs", all.generator_seconds, all.generator_memory});
+  r.costs.push_back({"reading", all.clock.reading, all.clock.reading_memory});
+  r.costs.push_back({"judging", all.clock.judging, all.clock.judging_memory});
+  audit::note_what_was_not_judged(r);
+
+  int status = write_results(r, out, all);
+  std::vector<summary::row> rows = summary::rows_of(r);
+  keep.run = {versions::version_in(r.generator), rows, r.rows};
+  keep.has_structure = r.has_structure;
+  return status;
+}
+
+}  // namespace generator_audits

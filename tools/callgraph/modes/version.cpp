@@ -1,0 +1,23 @@
+// callgraph_report --version: the tool's version, the generator's it would run and graphviz's.
+#include <cstdio>
+
+#include "modes/modes.h"
+#include "runs/doxygen_run.h"
+#include "runs/processes.h"
+
+namespace modes {
+
+int version(const options::options&) {
+  std::printf("callgraph_report %s\n", CALLGRAPH_VERSION);
+  std::string doxygen = processes::found_on_path("doxygen");
+  if (doxygen.empty())
+    std::printf("doxygen: not on the path (apt-get install doxygen)\n");
+  else
+    std::printf("%s (%s)\n", doxygen_run::version_of(doxygen).c_str(), doxygen.c_str());
+  std::string dot = processes::found_on_path("dot");
+  std::printf("%s\n", dot.empty() ? "dot: not on the path (apt-get install graphviz)"
+                                  : ("graphviz's dot (" + dot + ")").c_str());
+  return 0;
+}
+
+}  // namespace modes
