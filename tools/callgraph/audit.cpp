@@ -223,9 +223,9 @@ void note_what_was_not_judged(report::report& r) {
     if (!row.ran) r.incomplete.push_back(row.configuration + ": not run: " + row.not_run);
 }
 
-const runs::done* runs::find(const configuration::setting_map& s) const {
-  for (const auto& [settings, d] : done_)
-    if (settings == s) return &d;
+const runs::done* runs::find(const wanted& w) const {
+  for (const auto& [k, d] : done_)
+    if (k == key{w.settings, w.text}) return &d;
   return nullptr;
 }
 
@@ -233,10 +233,10 @@ std::vector<doxygen_run::request> runs::fresh(const std::vector<wanted>& batch,
                                               std::vector<const wanted*>& which) const {
   std::vector<doxygen_run::request> requests;
   for (const wanted& w : batch)
-    if (!find(w.settings) && std::none_of(which.begin(), which.end(), [&](const wanted* f) {
-          return f->settings == w.settings;
+    if (!find(w) && std::none_of(which.begin(), which.end(), [&](const wanted* f) {
+          return f->settings == w.settings && f->text == w.text;
         })) {
-      requests.push_back({w.directory.string(), w.settings});
+      requests.push_back({w.directory.string(), w.settings, w.text, w.working_directory});
       which.push_back(&w);
     }
   return requests;
@@ -280,7 +280,7 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
   }
   generator_seconds += seconds;
   for (std::size_t i = 0; i < pending_wanted_.size() && i < outcomes.size(); ++i)
-    done_.push_back({pending_wanted_[i]->settings,
+    done_.push_back({key{pending_wanted_[i]->settings, pending_wanted_[i]->text},
                      {pending_wanted_[i]->directory,
                       read_run(pending_wanted_[i]->name, pending_wanted_[i]->directory,
                                pending_wanted_[i]->settings, outcomes[i], by, has_structure,
@@ -288,7 +288,7 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
   pending_.clear();
   pending_wanted_.clear();
   std::vector<done> results;
-  for (const wanted& w : batch) results.push_back(*find(w.settings));
+  for (const wanted& w : batch) results.push_back(*find(w));
   return results;
 }
 

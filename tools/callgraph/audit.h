@@ -144,6 +144,8 @@ class runs {
     std::string name;
     std::filesystem::path directory;
     configuration::setting_map settings;
+    std::string text = "";               // a user's configuration under `settings`
+    std::string working_directory = "";  // where the generator runs; empty: `directory`
   };
   struct done {
     std::filesystem::path directory;
@@ -177,7 +179,7 @@ class runs {
   stage_clock clock;
 
  private:
-  const done* find(const configuration::setting_map& s) const;
+  const done* find(const wanted& w) const;
   std::vector<doxygen_run::request> fresh(const std::vector<wanted>& batch,
                                           std::vector<const wanted*>& which) const;
 
@@ -188,7 +190,12 @@ class runs {
   bool has_structure_ = false;
   std::vector<doxygen_run::request> pending_;
   std::vector<const wanted*> pending_wanted_;
-  std::vector<std::pair<configuration::setting_map, done>> done_;
+  struct key {
+    configuration::setting_map settings;
+    std::string text;
+    bool operator==(const key&) const = default;
+  };
+  std::vector<std::pair<key, done>> done_;
 };
 
 // Every unit of every case as a compile database would give it (g++ -std=c++20, or gcc -std=c17

@@ -284,6 +284,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         s.cause = no_function_cause;
         s.why = described + ": no function of the code: a call of the macro " + f.name +
                 " read as a function's definition";
+        result.macros_read_as_functions.push_back(f.name);
       } else if (!truth.kept_lines.empty() && !truth.kept_lines.count(file)) {
         not_judged("in a file no compiled unit reads", "");
       } else {
@@ -323,6 +324,10 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     for (std::size_t t : s.definitions) members[t].push_back(m);
   }
   std::sort(result.macro_written.begin(), result.macro_written.end());
+  std::sort(result.macros_read_as_functions.begin(), result.macros_read_as_functions.end());
+  result.macros_read_as_functions.erase(
+      std::unique(result.macros_read_as_functions.begin(), result.macros_read_as_functions.end()),
+      result.macros_read_as_functions.end());
 
   // A definition no documented function stands for, in another file than one of its name and
   // parameters that has its own: the generator has merged the two (one per platform file).

@@ -270,6 +270,28 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
   return result;
 }
 
+program restricted(const program& p, const std::function<bool(const std::string& file)>& judged) {
+  program kept;
+  kept.kept_lines = p.kept_lines;
+  std::vector<std::size_t> index(p.functions.size(), p.functions.size());
+  for (std::size_t i = 0; i < p.functions.size(); ++i)
+    if (judged(p.functions[i].file)) {
+      index[i] = kept.functions.size();
+      kept.functions.push_back(p.functions[i]);
+    }
+  auto in = [&](std::size_t i) { return index[i] < p.functions.size(); };
+  for (call c : p.calls) {
+    if (!in(c.caller)) continue;
+    if (c.kind == call_kind::direct && !in(c.callee)) c.kind = call_kind::outside;
+    c.callee = c.kind == call_kind::direct ? index[c.callee] : 0;
+    c.caller = index[c.caller];
+    kept.calls.push_back(c);
+  }
+  for (const reference& r : p.references)
+    if (in(r.from) && in(r.to)) kept.references.push_back({index[r.from], index[r.to]});
+  return kept;
+}
+
 bool left_out(const program& p, const std::string& file, int line) {
   auto found = p.kept_lines.find(file);
   if (found == p.kept_lines.end() || line < 1) return false;

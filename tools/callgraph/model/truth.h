@@ -5,6 +5,7 @@
 // held against each other.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ struct program {
   // any unit (element n for line n). A file missing here was not seen preprocessed.
   std::map<std::string, std::vector<bool>> kept_lines;
 };
+
+// The part of `p` whose functions `judged` keeps (by their shown file): the calls between them,
+// and those from them to the others as calls out of it, as to a library.
+program restricted(const program& p, const std::function<bool(const std::string& file)>& judged);
 
 // Line `line` of `file` is code the preprocessor left out of every unit that read the file.
 bool left_out(const program& p, const std::string& file, int line);

@@ -86,10 +86,14 @@ std::vector<processes::command> prepare(const std::vector<request>& requests,
     fs::remove_all(directory, failed);
     fs::create_directories(directory, failed);
     configuration::setting_map settings = r.settings;
-    settings["OUTPUT_DIRECTORY"] = fs::absolute(directory, failed).string();
-    std::ofstream(directory / "Doxyfile") << configuration::doxyfile_text(settings);
-    commands.push_back(
-        {{doxygen, "Doxyfile"}, directory.string(), (directory / "doxygen.log").string(), "", {}});
+    fs::path absolute = fs::absolute(directory, failed);
+    settings["OUTPUT_DIRECTORY"] = absolute.string();
+    std::string text = r.text;
+    if (!text.empty()) text += "\n# Set by callgraph_report for the audit:\n";
+    std::ofstream(directory / "Doxyfile") << text << configuration::doxyfile_text(settings);
+    commands.push_back({{doxygen, (absolute / "Doxyfile").string()},
+                        r.working_directory.empty() ? directory.string() : r.working_directory,
+                        (directory / "doxygen.log").string(), "", {}});
   }
   return commands;
 }

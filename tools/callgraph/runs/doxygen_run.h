@@ -14,6 +14,10 @@ namespace doxygen_run {
 struct request {
   std::string directory;  // emptied, then holds Doxyfile, doxygen.log, html/ and xml/
   configuration::setting_map settings;
+  // A configuration of the user's: its text, written as it is before `settings`, and the folder
+  // the generator runs in, from which its relative paths are taken; empty: `directory`.
+  std::string text = "";
+  std::string working_directory = "";
 };
 
 struct outcome {

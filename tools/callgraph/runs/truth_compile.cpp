@@ -237,6 +237,15 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
   return out;
 }
 
+processes::command macro_definitions(const compile_database::entry& e, const std::string& output_file) {
+  std::vector<std::string> arguments = {compiler_for(e)};
+  std::vector<std::string> kept = kept_options(e, {});
+  arguments.insert(arguments.end(), kept.begin(), kept.end());
+  for (const char* flag : {"-E", "-dM", "-w"}) arguments.push_back(flag);
+  arguments.push_back(e.file);
+  return {arguments, e.directory, output_file, "", {}};
+}
+
 plan prepare(const std::vector<compile_database::entry>& entries,
              const std::string& truth_directory, int jobs) {
   plan p;

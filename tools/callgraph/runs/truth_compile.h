@@ -51,6 +51,10 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
                                        const std::set<std::string>& unknown = {},
                                        const std::set<std::string>& optimisers = {});
 
+// The command that writes the macros `e` defines, as GCC has them once its source is read
+// (-E -dM), into `output_file`; run where the entry's compiler ran.
+processes::command macro_definitions(const compile_database::entry& e, const std::string& output_file);
+
 struct compiled {
   std::vector<unit> units;  // one per entry, in order
   // The options of entries compiled by another compiler that GCC does not know, left out of

@@ -1,0 +1,111 @@
+#include "model/advice.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "readers/doxyfile_settings.h"
+
+namespace advice {
+
+namespace {
+
+bool is_yes(const std::string& value) { return value == "YES"; }
+
+candidate setting(const std::string& name, const std::string& value, const std::string& why) {
+  return {"doxyfile+" + name + "=" + value, name + "=" + value,
+          {name + " = " + doxyfile_settings::quoted(value)}, {{name, value}}, why};
+}
+
+}  // namespace
+
+evidence evidence_of(const report::row& row, const std::string& log) {
+  evidence e;
+  for (const call_judge::edge& edge : row.calls.edges) {
+    if (edge.verdict == call_judge::edge_verdict::no_graph && edge.cause.ends_with("is not documented")) {
+      e.undocumented = true;
+      std::string end = edge.graph == dot_graph::graph_kind::call ? edge.caller : edge.callee;
+      e.anonymous_undocumented |= end.find("anonymous_namespace{") != std::string::npos;
+    }
+    if (edge.cause == "an overload taken for another" ||
+        edge.cause == "a function of the same name in another scope taken for it")
+      e.names_taken = true;
+  }
+  // "... not generated, too many nodes (123), threshold is 50. ..."
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = line.find("not generated, too many nodes (");
+    if (at == std::string::npos) continue;
+    e.largest_graph = std::max(e.largest_graph, std::atoi(line.c_str() + at + 31));
+  }
+  return e;
+}
+
+std::vector<candidate> candidates(const evidence& e,
+                                  const std::function<std::string(const std::string&)>& user,
+                                  bool has_libclang, const std::string& database_folder) {
+  std::vector<candidate> found;
+  if (e.undocumented) {
+    const char* why = "graphs missing for functions that are not documented";
+    for (const char* name : {"EXTRACT_ALL", "EXTRACT_STATIC", "EXTRACT_PRIVATE"})
+      if (!is_yes(user(name))) found.push_back(setting(name, "YES", why));
+    if (e.anonymous_undocumented && !is_yes(user("EXTRACT_ANON_NSPACES")))
+      found.push_back(setting("EXTRACT_ANON_NSPACES", "YES", why));
+  }
+  if (e.names_taken && has_libclang && !is_yes(user("CLANG_ASSISTED_PARSING"))) {
+    candidate c = setting("CLANG_ASSISTED_PARSING", "YES",
+                          "overloads and names taken for one another, which libclang tells apart");
+    c.changes += " CLANG_DATABASE_PATH=" + database_folder;
+    c.lines.push_back("CLANG_DATABASE_PATH = " + doxyfile_settings::quoted(database_folder));
+    c.asked["CLANG_DATABASE_PATH"] = database_folder;
+    found.push_back(c);
+  }
+  if (!e.macros.empty()) {
+    candidate c;
+    c.name = "doxyfile+MACRO_EXPANSION=YES";
+    c.why = "macros taken for functions, expanded as the compiler expands them";
+    if (!is_yes(user("MACRO_EXPANSION"))) {
+      c.changes = "MACRO_EXPANSION=YES EXPAND_ONLY_PREDEF=YES";
+      c.lines = {"MACRO_EXPANSION = YES", "EXPAND_ONLY_PREDEF = YES"};
+      c.asked = {{"MACRO_EXPANSION", "YES"}, {"EXPAND_ONLY_PREDEF", "YES"}};
+    } else {
+      c.name = "doxyfile+PREDEFINED";
+    }
+    for (const std::string& m : e.macros) {
+      c.changes += (c.changes.empty() ? "" : " ") + std::string("PREDEFINED+=") + m;
+      c.lines.push_back("PREDEFINED += " + doxyfile_settings::quoted(m));
+    }
+    found.push_back(c);
+  }
+  if (e.largest_graph > 0 && std::atoi(user("DOT_GRAPH_MAX_NODES").c_str()) < e.largest_graph)
+    found.push_back(setting("DOT_GRAPH_MAX_NODES", std::to_string(e.largest_graph),
+                            "graphs not drawn for their size"));
+  return found;
+}
+
+double score(const std::vector<summary::row>& rows) {
+  std::size_t drawn = 0, wrong = 0, all = 0;
+  for (const summary::row& r : rows) {
+    drawn += r.drawn;
+    wrong += r.reference + r.invented;
+    all += r.drawn + r.missed + r.no_graph;
+  }
+  if (drawn == 0) return 0;
+  double precision = static_cast<double>(drawn) / static_cast<double>(drawn + wrong);
+  double seen = static_cast<double>(drawn) / static_cast<double>(all);
+  return 2 * precision * seen / (precision + seen);
+}
+
+candidate combined(const std::vector<measured>& helped, const std::string& name) {
+  candidate c;
+  c.name = name;
+  c.why = "every change that helped, together";
+  for (const measured& m : helped) {
+    c.changes += (c.changes.empty() ? "" : " ") + m.change.changes;
+    c.lines.insert(c.lines.end(), m.change.lines.begin(), m.change.lines.end());
+    for (const auto& [setting, value] : m.change.asked) c.asked[setting] = value;
+  }
+  return c;
+}
+
+}  // namespace advice

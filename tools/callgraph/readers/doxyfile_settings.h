@@ -1,0 +1,31 @@
+// Reader of the generator's configuration-file syntax, as `doxygen -x` prints a user's
+// configuration resolved (@INCLUDE, += and $(VARIABLE) already applied): each setting with its
+// values, quotes and line continuations taken as the generator takes them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace doxyfile_settings {
+
+// Setting name to its values, in the order they are given; a setting given twice keeps the last,
+// one given with += adds to what it had.
+using values = std::map<std::string, std::vector<std::string>>;
+
+struct read_result {
+  values settings;
+  std::vector<std::string> order;  // the settings' names as they first appear
+  std::string error;               // "LINE: what is wrong"
+};
+
+read_result read(const std::string& text);
+
+// The first value of `name`, or `otherwise` where it has none.
+std::string first(const values& v, const std::string& name, const std::string& otherwise = "");
+
+// One value as the generator reads it back: quoted where it holds a blank, a quote or a
+// backslash.
+std::string quoted(const std::string& value);
+
+}  // namespace doxyfile_settings

@@ -1,0 +1,194 @@
+#include "writers/advice_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include "writers/html_text.h"
+
+namespace advice_writer {
+
+namespace {
+
+using html_text::escaped;
+
+std::string fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+const summary::row* kind_of(const std::vector<summary::row>& rows, const char* graph) {
+  for (const summary::row& r : rows)
+    if (r.graph == graph) return &r;
+  return nullptr;
+}
+
+struct cause {
+  std::size_t count = 0;
+  std::string verdict, text, example;
+};
+
+// The largest causes among a kind of graph's edges that are not drawn, largest first.
+std::vector<cause> largest_causes(const report::row& row, dot_graph::graph_kind kind, std::size_t most) {
+  std::map<std::pair<std::string, std::string>, cause> by;
+  for (const call_judge::edge& e : row.calls.edges) {
+    if (e.graph != kind || e.verdict == call_judge::edge_verdict::drawn) continue;
+    cause& c = by[{call_judge::name_of(e.verdict), e.cause}];
+    if (c.count++ == 0) {
+      c.verdict = call_judge::name_of(e.verdict);
+      c.text = e.cause;
+      c.example = e.caller + " -> " + e.callee;
+    }
+  }
+  std::vector<cause> causes;
+  for (auto& [key, c] : by) causes.push_back(c);
+  std::sort(causes.begin(), causes.end(), [](const cause& a, const cause& b) {
+    return std::tie(b.count, a.verdict, a.text) < std::tie(a.count, b.verdict, b.text);
+  });
+  if (causes.size() > most) causes.resize(most);
+  return causes;
+}
+
+std::string cut(std::string text, std::size_t most) {
+  if (text.size() > most) text = text.substr(0, most - 3) + "...";
+  return text;
+}
+
+// "precision 0.896 (+0.012)".
+std::string compared(const char* what, const std::string& now, const std::string& before) {
+  std::string text = std::string(what) + " " + (now.empty() ? "-" : now);
+  if (!now.empty() && !before.empty() && now != before) {
+    double change = std::atof(now.c_str()) - std::atof(before.c_str());
+    text += std::string(" (") + (change >= 0 ? "+" : "") + fixed(change) + ")";
+  }
+  return text;
+}
+
+std::vector<const advice::measured*> best_first(const std::vector<advice::measured>& tried) {
+  std::vector<const advice::measured*> order;
+  for (const advice::measured& m : tried) order.push_back(&m);
+  std::stable_sort(order.begin(), order.end(), [](const advice::measured* a, const advice::measured* b) {
+    if (a->ran != b->ran) return a->ran;
+    return a->score > b->score;
+  });
+  return order;
+}
+
+}  // namespace
+
+std::string write_headline(const report::row& row, const std::vector<summary::row>& rows) {
+  std::string text;
+  for (auto [kind, graph] : {std::pair{dot_graph::graph_kind::call, "call"},
+                             std::pair{dot_graph::graph_kind::caller, "caller"}}) {
+    const summary::row* r = kind_of(rows, graph);
+    if (!r) continue;
+    std::string line = std::string("your ") + graph + " graphs: precision " +
+                       (r->precision.empty() ? "-" : r->precision) + ", recall " +
+                       (r->recall.empty() ? "-" : r->recall) + "; " + std::to_string(r->drawn) +
+                       " drawn of " + std::to_string(r->drawn + r->missed + r->no_graph) +
+                       " true calls";
+    text += line + "\n";
+    std::string causes;
+    for (const cause& c : largest_causes(row, kind, 3))
+      causes += (causes.empty() ? "  " : "; ") + std::to_string(c.count) + " " + c.verdict + ", " +
+                cut(c.text, 44) + " (" + cut(c.example, 40) + ")";
+    if (!causes.empty()) text += causes + "\n";
+  }
+  return text;
+}
+
+std::string write_tsv(const advice::measured& own, const std::vector<advice::measured>& tried) {
+  std::string text = advice_header;
+  std::vector<const advice::measured*> all = {&own};
+  for (const advice::measured* m : best_first(tried)) all.push_back(m);
+  for (const advice::measured* m : all)
+    for (const char* graph : {"call", "caller"}) {
+      const summary::row* r = kind_of(m->rows, graph);
+      std::string name = m->change.name.empty() ? "doxyfile" : m->change.name;
+      text += name + "\t" + m->change.changes + "\t" + graph + "\t";
+      if (!m->ran || !r) {
+        text += "\t\t\t\t\n";
+        continue;
+      }
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.1f", m->seconds);
+      text += r->precision + "\t" + r->recall + "\t" + std::to_string(r->invented) + "\t" +
+              std::to_string(r->missed) + "\t" + seconds + "\n";
+    }
+  return text;
+}
+
+std::string write_table(const advice::measured& own, const std::vector<advice::measured>& tried) {
+  if (tried.empty()) return "advice: nothing the causes point at can be changed\n";
+  const summary::row* own_call = kind_of(own.rows, "call");
+  std::string text = "advice, best first (call graphs; the score weighs precision against the true "
+                     "calls drawn):\n";
+  for (const advice::measured* m : best_first(tried)) {
+    std::string line = "  " + std::string(m->helped ? "helps  " : "no gain") + "  " +
+                       cut(m->change.changes, 44);
+    if (!m->ran) {
+      line += ": not run: " + m->not_run;
+    } else if (const summary::row* r = kind_of(m->rows, "call"); r && own_call) {
+      line += ": score " + fixed(m->score) + " (" + (m->score >= own.score ? "+" : "") +
+              fixed(m->score - own.score) + "), " + compared("precision", r->precision, own_call->precision) +
+              ", " + compared("recall", r->recall, own_call->recall);
+    }
+    text += cut(line, 100) + "\n";
+  }
+  return text;
+}
+
+std::string write_html(const report::row& row, const std::vector<summary::row>& rows,
+                       const std::vector<std::string>& changed, const advice::measured* own,
+                       const std::vector<advice::measured>& tried) {
+  std::string page = "<h2>Your configuration</h2>\n<pre>" + escaped(write_headline(row, rows)) + "</pre>\n";
+  if (own && !tried.empty()) {
+    page += "<h3>What to change, as measured</h3>\n<table>\n<tr><th>change</th><th></th>"
+            "<th>score</th><th>call graphs: precision</th><th>recall</th><th>invented</th>"
+            "<th>missed</th><th>seconds</th></tr>\n";
+    for (const advice::measured* m : best_first(tried)) {
+      page += "<tr><th><code>" + escaped(m->change.changes) + "</code><br><small>" +
+              escaped(m->change.why) + "</small></th><td>" + (m->helped ? "helps" : "no gain") + "</td>";
+      const summary::row* r = kind_of(m->rows, "call");
+      if (!m->ran || !r) {
+        page += "<td colspan=\"6\">not run: " + escaped(m->not_run) + "</td></tr>\n";
+        continue;
+      }
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.1f", m->seconds);
+      page += "<td class=\"n\">" + fixed(m->score) + "</td><td class=\"n\">" + r->precision +
+              "</td><td class=\"n\">" + r->recall + "</td><td class=\"n\">" +
+              std::to_string(r->invented) + "</td><td class=\"n\">" + std::to_string(r->missed) +
+              "</td><td class=\"n\">" + seconds + "</td></tr>\n";
+    }
+    page += "</table>\n<p>Your own configuration scores " + fixed(own->score) +
+            ". <a href=\"advice.tsv\">advice.tsv</a>; <a href=\"Doxyfile.advised\">Doxyfile.advised</a> "
+            "is your file with the changes that helped appended.</p>\n";
+  }
+  if (!changed.empty()) {
+    page += "<h3>What the audit changed to judge it, and why</h3>\n<ul>\n";
+    for (const std::string& c : changed) page += "<li>" + escaped(c) + "</li>\n";
+    page += "</ul>\n";
+  }
+  return page;
+}
+
+std::string advised_doxyfile(const std::string& original, const advice::measured& own,
+                             const std::vector<advice::measured>& helped) {
+  std::string text = original;
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "\n# Changes callgraph_report measured to make the call and caller graphs right\n"
+          "# (its advice.tsv). Your settings above are as they were; these come after them.\n";
+  if (helped.empty()) return text + "# None of the changes tried drew the graphs better.\n";
+  text += "# Your configuration scored " + fixed(own.score) + ".\n";
+  for (const advice::measured& m : helped) {
+    text += "#   " + m.change.changes + ": scored " + fixed(m.score) + " alone (" + m.change.why + ")\n";
+    for (const std::string& line : m.change.lines) text += line + "\n";
+  }
+  return text;
+}
+
+}  // namespace advice_writer
