@@ -62,6 +62,9 @@ TEST(CallgraphReport, BadInputIsOneLineAndStatusTwo) {
   write_file(top + "/someone_elses/notes.txt", "mine\n");
   write_file(top + "/escape.txt", "../victim  -\n");
   write_file(top + "/blank.txt", "with blank  -\n");
+  write_file(top + "/includes_nothing.cfg", "@INCLUDE = " + top + "/no_such.cfg\n");
+  write_file(top + "/no_input.cfg", "PROJECT_NAME = nothing\n");
+  write_file(top + "/elsewhere.cfg", "INPUT = " + top + "/victim\n");
   const std::string db = ZIB_COMPILE_COMMANDS, out = top + "/out";
   struct bad_case {
     std::vector<std::string> arguments;
@@ -86,6 +89,20 @@ TEST(CallgraphReport, BadInputIsOneLineAndStatusTwo) {
        top + "/someone_elses holds files this tool did not write: give an empty or a new folder"},
       {{"--compile-commands", db, "--out", out}, {"PATH=/nonexistent"},
        "needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz"},
+      // A user's own configuration.
+      {{"--compile-commands", db, "--doxyfile", top + "/no_such", "--out", out}, {},
+       top + "/no_such: no such file"},
+      {{"--compile-commands", db, "--doxyfile", top + "/includes_nothing.cfg", "--out", out}, {},
+       top + "/includes_nothing.cfg: the generator refuses it: error: @INCLUDE = " + top +
+           "/no_such.cfg: not found!"},
+      {{"--compile-commands", db, "--doxyfile", top + "/no_input.cfg", "--out", out}, {},
+       top + "/no_input.cfg: INPUT is empty"},
+      {{"--compile-commands", db, "--doxyfile", top + "/elsewhere.cfg", "--out", out}, {},
+       top + "/elsewhere.cfg: its INPUT names nothing the compile database compiles (under " +
+           ZIB_SOURCE_DIR + ")"},
+      {{"--compile-commands", db, "--doxyfile", top + "/no_input.cfg", "--only", "full"}, {},
+       "--doxyfile is judged alone: it takes no --configurations, --only or --generator (see --help)"},
+      {{"--compile-commands", db, "--advise"}, {}, "--advise and --doxyfile-root go with --doxyfile (see --help)"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.error);

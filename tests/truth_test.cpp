@@ -265,8 +265,9 @@ TEST_F(TruthOfAProject, TheEntrysOwnOptionsAreKeptButThoseOfOutputAndChecking) {
                                       "-funsigned-char", "-fopenmp", "-m32", "-fPIC",
                                       "-Wp,-D_GNU_SOURCE", "-O0", "-fcallgraph-info",
                                       "-fdump-ipa-cgraph", "-save-temps", "-fdirectives-only", "-w",
-                                      "-fdiagnostics-color=never", "-c", top + "/project/a.cpp",
-                                      "-o", "/out/1/unit.o", "-dumpdir", "/out/1/"}));
+                                      "-fdiagnostics-color=never", "-S", top + "/project/a.cpp",
+                                      "-o", "/dev/null", "-dumpdir", "/out/1/", "-dumpbase",
+                                      "unit.cpp"}));
   e.arguments = {"/usr/bin/x86_64-w64-mingw32-g++-posix", "-c", "a.cpp"};
   EXPECT_EQ(truth_compile::arguments_for(e, "/o").front(), "/usr/bin/x86_64-w64-mingw32-g++-posix");
   e.file = top + "/project/c.c";

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -243,8 +246,9 @@ std::vector<doxygen_run::request> runs::fresh(const std::vector<wanted>& batch,
 }
 
 runs::together runs::run_beside_truth(const std::vector<compile_database::entry>& entries,
-                                      const fs::path& truth_directory,
-                                      const std::vector<wanted>& batch) {
+                                      const fs::path& truth_directory, const fs::path& root,
+                                      const std::vector<wanted>& batch, judging& by,
+                                      std::vector<std::string>& not_compiled) {
   together result;
   std::error_code failed;
   fs::remove_all(truth_directory, failed);
@@ -254,16 +258,38 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
   // The generator's runs first: they take longest.
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   std::size_t generators = commands.size();
-  commands.insert(commands.end(), plan.commands.begin(), plan.commands.end());
-  std::vector<processes::finished> finished = processes::run_all(
-      commands, jobs_, [&](std::size_t n) { shown_.say("compilers and generators run", n, commands.size()); });
-  std::vector<processes::finished> compilers(finished.begin() + static_cast<long>(generators), finished.end());
-  result.runs.assign(finished.begin(), finished.begin() + static_cast<long>(generators));
-  for (const processes::finished& f : compilers) {
-    result.truth_seconds = std::max(result.truth_seconds, f.ended_at);
-    result.truth_memory = std::max(result.truth_memory, f.peak_memory_kib);
+  for (std::size_t i : plan.order) {
+    commands.push_back(plan.commands[i]);
+    // The generator's runs are what the user waits for: the compilers give way to them.
+    if (generators > 0) commands.back().niceness = 10;
   }
-  result.truth = truth_compile::finish(std::move(plan), compilers);
+  std::vector<truth_compile::unit> units(plan.commands.size());
+  truth_reader reader(root, units.size());
+  // Once the last compiler has ended, the truth is put together while the generator still runs.
+  std::thread builder;
+  auto build = [&] { result.truth_read = reader.finish(units, by, not_compiled); };
+  std::size_t compiled = 0;
+  std::vector<processes::finished> finished = processes::run_all(
+      commands, jobs_,
+      [&](std::size_t n) { shown_.say("compilers and generators run", n, commands.size()); },
+      [&](std::size_t k, const processes::finished& f) {
+        if (k < generators) return;
+        std::size_t i = plan.order[k - generators];
+        units[i] = truth_compile::finish_one(plan, i, f);
+        reader.add(i, units[i]);
+        if (++compiled == units.size()) builder = std::thread(build);
+      });
+  result.runs.assign(finished.begin(), finished.begin() + static_cast<long>(generators));
+  for (std::size_t k = generators; k < finished.size(); ++k) {
+    result.truth_seconds = std::max(result.truth_seconds, finished[k].ended_at);
+    result.truth_memory = std::max(result.truth_memory, finished[k].peak_memory_kib);
+  }
+  clock_type::time_point start = clock_type::now();
+  if (builder.joinable()) builder.join();
+  else build();
+  result.reading_seconds = seconds_since(start);
+  result.truth.units = std::move(units);
+  result.truth.left_out = plan.result.left_out;
   return result;
 }
 
@@ -284,7 +310,8 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
                      {pending_wanted_[i]->directory,
                       read_run(pending_wanted_[i]->name, pending_wanted_[i]->directory,
                                pending_wanted_[i]->settings, outcomes[i], by, has_structure,
-                               clock)}});
+                               clock),
+                      i < finished.size() ? finished[i].seconds : 0}});
   pending_.clear();
   pending_wanted_.clear();
   std::vector<done> results;
@@ -324,25 +351,23 @@ configuration::setting_map common_base(const fs::path& root, const std::vector<f
   return base;
 }
 
-bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& root,
-                judging& by, std::vector<std::string>& not_compiled) {
-  std::vector<truth::unit_files> unit_files;
-  by.context.source_root = root.string();
-  for (const truth_compile::unit& u : units) {
-    std::string shown_file = paths::shown_path(u.file, root.string());
-    if (!u.compiled) {
-      not_compiled.push_back(shown_file + ": " + u.errors);
-      std::string first = u.errors.substr(0, u.errors.find('\n'));
-      by.context.files_not_judged[shown_file] = "did not compile (" + first + ")";
-      continue;
-    }
-    truth::unit_files f;
-    std::string error;
-    if (!gcc_callgraph::read(file_text(u.callgraph), f.callgraph, error)) {
-      not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + error);
-      by.context.files_not_judged[shown_file] = "its call-graph file cannot be read";
-      continue;
-    }
+struct truth_reader::state {
+  fs::path root;
+  struct read_unit {
+    truth::unit_files files;
+    std::string error;  // where its call-graph file cannot be read
+  };
+  std::vector<read_unit> read;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<std::pair<std::size_t, truth_compile::unit>> queue;
+  bool closed = false;
+  std::vector<std::thread> threads;
+
+  void read_one(std::size_t i, const truth_compile::unit& u) {
+    if (!u.compiled) return;
+    truth::unit_files& f = read[i].files;
+    if (!gcc_callgraph::read(file_text(u.callgraph), f.callgraph, read[i].error)) return;
     std::string dump = file_text(u.dump);
     f.references = gcc_ipa_dump::address_references(dump);
     f.artificial = gcc_ipa_dump::artificial_functions(dump);
@@ -350,7 +375,74 @@ bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& r
     if (!u.preprocessed.empty())
       f.kept = preprocessed_lines::read(file_text(u.preprocessed), u.directory,
                                         [&](const std::string& file) { return under(file, root); });
-    unit_files.push_back(std::move(f));
+    // Read, the dump and the preprocessed source are of no more use, and large: gone before
+    // they take the disk's time or room.
+    std::error_code failed;
+    fs::remove(u.dump, failed);
+    if (!u.preprocessed.empty()) fs::remove(u.preprocessed, failed);
+  }
+
+  void work() {
+    for (;;) {
+      std::unique_lock<std::mutex> held(lock);
+      wake.wait(held, [&] { return closed || !queue.empty(); });
+      if (queue.empty()) return;
+      auto [i, u] = std::move(queue.front());
+      queue.pop_front();
+      held.unlock();
+      read_one(i, u);
+    }
+  }
+
+  void close() {
+    {
+      std::lock_guard<std::mutex> held(lock);
+      closed = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+  }
+};
+
+truth_reader::truth_reader(const fs::path& root, std::size_t units) : state_(new state) {
+  state_->root = root;
+  state_->read.resize(units);
+  // A large project's call-graph files and dumps are hundreds of megabytes: one reader a
+  // processor.
+  std::size_t count = std::min<std::size_t>(units, std::max(1u, std::thread::hardware_concurrency()));
+  for (std::size_t t = 0; t < count; ++t) state_->threads.emplace_back([this] { state_->work(); });
+}
+
+truth_reader::~truth_reader() { state_->close(); }
+
+void truth_reader::add(std::size_t index, const truth_compile::unit& u) {
+  {
+    std::lock_guard<std::mutex> held(state_->lock);
+    state_->queue.emplace_back(index, u);
+  }
+  state_->wake.notify_one();
+}
+
+bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging& by,
+                          std::vector<std::string>& not_compiled) {
+  state_->close();
+  const fs::path& root = state_->root;
+  by.context.source_root = root.string();
+  std::vector<truth::unit_files> unit_files;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const truth_compile::unit& u = units[i];
+    std::string shown_file = paths::shown_path(u.file, root.string());
+    if (!u.compiled) {
+      not_compiled.push_back(shown_file + ": " + u.errors);
+      std::string first = u.errors.substr(0, u.errors.find('\n'));
+      by.context.files_not_judged[shown_file] = "did not compile (" + first + ")";
+    } else if (!state_->read[i].error.empty()) {
+      not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + state_->read[i].error);
+      by.context.files_not_judged[shown_file] = "its call-graph file cannot be read";
+    } else {
+      unit_files.push_back(std::move(state_->read[i].files));
+    }
   }
   if (unit_files.empty()) return false;
   by.truth = truth::build(unit_files, root.string());
@@ -365,6 +457,13 @@ bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& r
       for (std::string line; std::getline(in, line);) lines.push_back(line);
     }
   return true;
+}
+
+bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& root,
+                judging& by, std::vector<std::string>& not_compiled) {
+  truth_reader reader(root, units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) reader.add(i, units[i]);
+  return reader.finish(units, by, not_compiled);
 }
 
 report::row read_run(const std::string& name, const fs::path& directory,

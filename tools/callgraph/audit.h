@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,21 @@ struct judging {
 // the sources the truth names. False where no unit compiled.
 bool read_truth(const std::vector<truth_compile::unit>& units, const std::filesystem::path& root,
                 judging& by, std::vector<std::string>& not_compiled);
+
+// The same, a unit at a time as its compiler ends, each read on a thread of its own while the
+// others still compile; finish() waits for them and puts the truth together.
+class truth_reader {
+ public:
+  truth_reader(const std::filesystem::path& root, std::size_t units);
+  ~truth_reader();
+  void add(std::size_t index, const truth_compile::unit& u);
+  bool finish(const std::vector<truth_compile::unit>& units, judging& by,
+              std::vector<std::string>& not_compiled);
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
 
 // The time and memory reading and judging took, over all runs.
 struct stage_clock {
@@ -150,6 +166,7 @@ class runs {
   struct done {
     std::filesystem::path directory;
     report::row row;
+    double seconds = 0;  // the generator's run, on the wall clock
   };
 
   // The truth's compilers and the runs of those of `batch` not run before, all at once.
@@ -158,10 +175,14 @@ class runs {
     std::vector<processes::finished> runs;  // to hand to take()
     double truth_seconds = 0;                // until the last compiler ended
     long truth_memory = 0;
+    bool truth_read = false;                 // some unit compiled and was read
+    double reading_seconds = 0;              // what reading the truth added at the end
   };
+  // The truth is read into `by` (see read_truth) as its units compile.
   together run_beside_truth(const std::vector<compile_database::entry>& entries,
                             const std::filesystem::path& truth_directory,
-                            const std::vector<wanted>& batch);
+                            const std::filesystem::path& root, const std::vector<wanted>& batch,
+                            judging& by, std::vector<std::string>& not_compiled);
 
   // Reads and judges by `by` the runs of `batch` that run_beside_truth ran; each one's result.
   // Later runs are judged by `by` too.

@@ -38,14 +38,6 @@ input files_given(const doxyfile_settings::values& settings, const fs::path& run
     return result;
   }
   std::vector<std::string> patterns = list(settings, "FILE_PATTERNS");
-  if (patterns.empty())
-    // The generator's own list where a configuration gives none.
-    patterns = {"*.c",   "*.cc",  "*.cxx", "*.cpp", "*.c++", "*.java", "*.ii", "*.ixx", "*.ipp",
-                "*.i++", "*.inl", "*.idl", "*.ddl", "*.odl", "*.h",    "*.hh", "*.hxx", "*.hpp",
-                "*.h++", "*.l",   "*.cs",  "*.d",   "*.php", "*.php4", "*.php5", "*.phtml",
-                "*.inc", "*.m",   "*.markdown", "*.md", "*.mm", "*.dox", "*.py", "*.pyw",
-                "*.f90", "*.f95", "*.f03", "*.f08", "*.f18", "*.f", "*.for", "*.vhd", "*.vhdl",
-                "*.ucf", "*.qsf", "*.ice"};
   std::vector<fs::path> excluded;
   for (const std::string& e : list(settings, "EXCLUDE")) excluded.push_back(absolute(e));
   std::vector<std::string> excluded_patterns = list(settings, "EXCLUDE_PATTERNS");

@@ -1,7 +1,8 @@
 // The files the generator is given by a configuration, as it picks them: INPUT's files and
-// folders (recursive where RECURSIVE says so), the folders' files that match FILE_PATTERNS (its
-// own list where none are given), less EXCLUDE's files and folders and the paths that match
-// EXCLUDE_PATTERNS. Relative paths are taken from the folder the generator runs in.
+// folders (recursive where RECURSIVE says so), the folders' files that match FILE_PATTERNS, less
+// EXCLUDE's files and folders and the paths that match EXCLUDE_PATTERNS (each matched against a
+// file's name and its whole path). Relative paths are taken from the folder the generator runs
+// in. The settings are the generator's in full: its defaults where the file has none.
 #pragma once
 
 #include <filesystem>

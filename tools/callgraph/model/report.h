@@ -44,6 +44,8 @@ struct report {
   // Options of the entries that GCC does not know (a clang entry's), left out of the truth.
   std::vector<std::string> options_left_out;
   std::vector<stage_cost> costs;
+  // Said on the page before the summary: a user's configuration judged, and the advice.
+  std::string preface_html;
   // What was asked and could not be judged; empty when the result is complete.
   std::vector<std::string> incomplete;
 };

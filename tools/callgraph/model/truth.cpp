@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "model/names.h"
 
@@ -80,14 +81,40 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
   program result;
   fs::path root = fs::path(source_root).lexically_normal();
 
+  // The same files and symbols come up in every unit: each path resolved and each symbol
+  // demangled once.
+  struct place {
+    std::string absolute, shown;
+    bool under_root = false;
+  };
+  std::unordered_map<std::string, place> places;
+  auto place_of = [&](const std::string& file, const std::string& directory) -> const place& {
+    std::string key = directory;
+    key += '\n';
+    key += file;
+    auto found = places.find(key);
+    if (found != places.end()) return found->second;
+    place p;
+    p.absolute = absolute_in(file, directory);
+    p.under_root = under(p.absolute, root);
+    p.shown = shown_path(p.absolute, source_root);
+    return places.emplace(std::move(key), std::move(p)).first->second;
+  };
+  std::unordered_map<std::string, std::string> demangled;
+  auto full_of = [&](const std::string& symbol) -> const std::string& {
+    auto found = demangled.find(symbol);
+    if (found != demangled.end()) return found->second;
+    return demangled.emplace(symbol, demangled_in_full(symbol)).first->second;
+  };
+
   // Every function defined under the root, once, by where it is defined and what it is named.
   using identity = std::tuple<std::string, int, int, std::string>;
   std::map<identity, std::size_t> by_identity;
   // Global symbols to their definitions: those a unit defines for the others first, then inline
   // and template definitions, which each unit has a copy of.
-  std::map<std::string, std::vector<std::size_t>> external, copies;
-  std::map<std::string, std::vector<std::size_t>> by_demangled;  // for constructor aliases
-  std::vector<std::map<std::string, std::size_t>> own(units.size());  // per unit, by title
+  std::unordered_map<std::string, std::vector<std::size_t>> external, copies;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_demangled;  // for constructor aliases
+  std::vector<std::unordered_map<std::string, std::size_t>> own(units.size());  // per unit, by title
   auto add_once = [](std::vector<std::size_t>& list, std::size_t index) {
     if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
   };
@@ -114,10 +141,11 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
   for (std::size_t u = 0; u < units.size(); ++u) {
     for (const gcc_callgraph::node& n : units[u].callgraph.nodes) {
       if (!n.defined || n.file.empty()) continue;
-      std::string file = absolute_in(n.file, units[u].directory);
-      if (!under(file, root)) continue;
+      const place& at = place_of(n.file, units[u].directory);
+      if (!at.under_root) continue;
+      const std::string& file = at.absolute;
       std::string symbol = gcc_callgraph::symbol_of(n.title);
-      std::string full = demangled_in_full(symbol);
+      std::string full = full_of(symbol);
       if (std::size_t lambda = full.find("::{lambda("); lambda != std::string::npos) {
         lambdas[u].emplace_back(n.title, without_return_type(full.substr(0, lambda)));
         continue;
@@ -139,7 +167,7 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
       std::string parameters = names::parameters_in_signature(n.signature);
       if (parameters.empty()) parameters = names::parameters_of(symbol);
       function f{symbol, names::generator_name(symbol, n.signature, file), parameters,
-                 shown_path(file, source_root), n.line, n.column,
+                 at.shown, n.line, n.column,
                  n.signature.rfind("virtual ", 0) == 0};
       identity key{f.file, f.line, f.column, f.name};
       auto [found, fresh] = by_identity.emplace(key, result.functions.size());
@@ -166,7 +194,7 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
 
   for (std::size_t u = 0; u < units.size(); ++u) {
     const gcc_callgraph::unit& unit = units[u].callgraph;
-    std::map<std::string, const gcc_callgraph::node*> nodes;
+    std::unordered_map<std::string, const gcc_callgraph::node*> nodes;
     for (const gcc_callgraph::node& n : unit.nodes) nodes[n.title] = &n;
 
     // The functions a title of this unit stands for: its own definition; a global symbol's
@@ -181,10 +209,10 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
       std::string symbol = gcc_callgraph::symbol_of(title);
       if (auto found = external.find(symbol); found != external.end()) return found->second;
       if (auto found = copies.find(symbol); found != copies.end()) return found->second;
-      if (auto found = by_demangled.find(demangled_in_full(symbol)); found != by_demangled.end())
+      if (auto found = by_demangled.find(full_of(symbol)); found != by_demangled.end())
         return found->second;
       if (declared == nodes.end() || declared->second->file.empty() ||
-          !under(absolute_in(declared->second->file, units[u].directory), root))
+          !place_of(declared->second->file, units[u].directory).under_root)
         return {};
       std::string name = names::generator_name(symbol, declared->second->signature,
                                                declared->second->file);
@@ -201,7 +229,7 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
       auto caller = own[u].find(e.source);
       if (caller == own[u].end()) continue;  // a call made outside the root
       std::string file =
-          e.file.empty() ? "" : shown_path(absolute_in(e.file, units[u].directory), source_root);
+          e.file.empty() ? "" : place_of(e.file, units[u].directory).shown;
       auto add = [&](call_kind kind, std::size_t callee, const std::string& name) {
         result.calls.push_back({kind, caller->second, callee, name, file, e.line, e.column});
       };
@@ -236,7 +264,7 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
     }
 
     // The dump names symbols; this unit's titles mark its local ones with the file.
-    std::map<std::string, std::size_t> own_by_symbol;
+    std::unordered_map<std::string, std::size_t> own_by_symbol;
     for (const auto& [title, index] : own[u]) own_by_symbol[gcc_callgraph::symbol_of(title)] = index;
     auto functions_of = [&](const std::string& symbol) -> std::vector<std::size_t> {
       if (auto found = own_by_symbol.find(symbol); found != own_by_symbol.end()) return {found->second};

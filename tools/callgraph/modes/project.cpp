@@ -118,12 +118,14 @@ std::string compile_and_run(const inputs& in, const fs::path& out, runs& all,
   std::vector<runs::wanted> fixed;
   for (const configuration::configuration& c : in.configurations)
     if (c.candidates.empty()) fixed.push_back({c.name, out / c.name, c.settings});
-  runs::together both = all.run_beside_truth(in.project.entries, out / "truth", fixed);
+  runs::together both = all.run_beside_truth(in.project.entries, out / "truth", in.project.root,
+                                             fixed, done.by, r.not_compiled);
   done.truth = std::move(both.truth);
   r.options_left_out = done.truth.left_out;
   r.costs.push_back({"compiling the truth", both.truth_seconds, both.truth_memory});
+  all.clock.reading += both.reading_seconds;
   audit::clock_type::time_point start = audit::clock_type::now();
-  if (!audit::read_truth(done.truth.units, in.project.root, done.by, r.not_compiled)) {
+  if (!both.truth_read) {
     for (const std::string& n : r.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
     return "no unit of the compile database compiled: nothing can be judged";
   }

@@ -96,7 +96,7 @@ std::string first(const values& v, const std::string& name, const std::string& o
 }
 
 std::string quoted(const std::string& value) {
-  if (!value.empty() && value.find_first_of(" \t\"\\#") == std::string::npos) return value;
+  if (!value.empty() && value.find_first_of(" \t\"\\#,") == std::string::npos) return value;
   std::string text = "\"";
   for (char c : value) {
     if (c == '"' || c == '\\') text += '\\';

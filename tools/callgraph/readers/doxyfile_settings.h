@@ -24,8 +24,8 @@ read_result read(const std::string& text);
 // The first value of `name`, or `otherwise` where it has none.
 std::string first(const values& v, const std::string& name, const std::string& otherwise = "");
 
-// One value as the generator reads it back: quoted where it holds a blank, a quote or a
-// backslash.
+// One value as the generator reads it back: quoted where it holds a blank, a comma, a quote or
+// a backslash.
 std::string quoted(const std::string& value);
 
 }  // namespace doxyfile_settings

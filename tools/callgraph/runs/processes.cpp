@@ -1,12 +1,15 @@
 #include "runs/processes.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -24,30 +27,139 @@ std::vector<char*> argv_of(const std::vector<std::string>& arguments) {
   return argv;
 }
 
-// In the child: its descriptors and directory set, then the program. Never returns.
-[[noreturn]] void become(const command& c) {
-  int out = open(c.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  int nothing = open(c.input.empty() ? "/dev/null" : c.input.c_str(), O_RDONLY | O_CLOEXEC);
-  if (out < 0 || nothing < 0 || (!c.directory.empty() && chdir(c.directory.c_str()) != 0))
-    _exit(126);
-  for (const std::string& setting : c.environment) putenv(const_cast<char*>(setting.c_str()));
-  dup2(nothing, STDIN_FILENO);
-  dup2(out, STDOUT_FILENO);
-  dup2(out, STDERR_FILENO);
+volatile std::sig_atomic_t stop_signal = 0;
+
+// Async-signal-safe: it only records the signal; the runs see it between their waits.
+extern "C" void on_stop_signal(int signal) { stop_signal = signal; }
+
+// The running children, by process: each leads a process group of its own, so the generator's
+// dot processes and a compiler's cc1plus end with it.
+struct child {
+  pid_t pid;
+  std::string what;  // "doxygen (OUT/full)"
+};
+
+// Starts `c` in a process group of its own, its descriptors and folder as asked, without copying
+// this process's memory (posix_spawn), however large it is. Where the program cannot be
+// started, says why in its output and gives -1.
+pid_t spawn(const command& c, int output_fd = -1, bool errors_dropped = false) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO,
+                                   c.input.empty() ? "/dev/null" : c.input.c_str(), O_RDONLY, 0);
+  if (output_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                     c.output.empty() ? "/dev/null" : c.output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  if (errors_dropped)
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (!c.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, c.directory.c_str());
+  // A process group of its own; the signals this process handles back at their defaults, and
+  // none blocked.
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // The environment: this process's, with the command's own settings over it.
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    std::string setting = *e;
+    std::string name = setting.substr(0, setting.find('='));
+    if (std::none_of(c.environment.begin(), c.environment.end(), [&](const std::string& own) {
+          return own.substr(0, own.find('=')) == name;
+        }))
+      environment.push_back(setting);
+  }
+  environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+  std::vector<char*> envp = argv_of(environment);
   std::vector<char*> argv = argv_of(c.arguments);
-  execvp(argv[0], argv.data());
-  const char* why = std::strerror(errno);
-  (void)!write(STDERR_FILENO, argv[0], std::strlen(argv[0]));
-  (void)!write(STDERR_FILENO, ": ", 2);
-  (void)!write(STDERR_FILENO, why, std::strlen(why));
-  (void)!write(STDERR_FILENO, "\n", 1);
-  _exit(127);
+  pid_t pid = -1;
+  int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error == 0 && c.niceness > 0) setpriority(PRIO_PGRP, static_cast<id_t>(pid), c.niceness);
+  if (error == 0) return pid;
+  if (output_fd < 0 && !c.output.empty()) {
+    int out = open(c.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out >= 0) {
+      std::string line = c.arguments.front() + ": " + std::strerror(error) + "\n";
+      (void)!write(out, line.data(), line.size());
+      close(out);
+    }
+  }
+  errno = error;
+  return -1;
+}
+
+// Ends every running child's process group: asked to end, then, after a grace, made to; and
+// waits for each. Then says what was cut short by throwing `stopped`.
+[[noreturn]] void stop_all(std::map<pid_t, std::size_t>& running, const std::vector<command>& commands) {
+  int signal = stop_signal;
+  std::vector<std::string> cut_short;
+  for (const auto& [pid, index] : running) {
+    kill(-pid, SIGTERM);
+    const command& c = commands[index];
+    cut_short.push_back(c.arguments.empty() ? "?" : c.arguments.front() + " in " + c.directory);
+  }
+  for (int tick = 0; tick < 100 && !running.empty(); ++tick) {
+    for (pid_t pid; (pid = waitpid(-1, nullptr, WNOHANG)) > 0;) running.erase(pid);
+    if (!running.empty()) usleep(50000);
+  }
+  for (const auto& [pid, index] : running) kill(-pid, SIGKILL);
+  while (!running.empty()) {
+    pid_t pid = waitpid(-1, nullptr, 0);
+    if (pid < 0 && errno != EINTR) break;
+    if (pid > 0) running.erase(pid);
+  }
+  throw stopped(signal, cut_short);
 }
 
 }  // namespace
 
+stopped::stopped(int signal, std::vector<std::string> cut_short)
+    : signal(signal), cut_short(std::move(cut_short)) {}
+
+const char* stopped::what() const noexcept { return "stopped by a signal"; }
+
+void handle_stop_signals() {
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {}, before {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a wait ends at once
+    // A signal the parent had ignored (nohup) stays ignored.
+    if (sigaction(s, &action, &before) == 0 && before.sa_handler == SIG_IGN)
+      sigaction(s, &before, nullptr);
+  }
+}
+
+int stop_requested() { return stop_signal; }
+
+void stop_if_asked() {
+  std::map<pid_t, std::size_t> none;
+  if (stop_signal) stop_all(none, {});
+}
+
 std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(std::size_t)>& progress) {
+  return run_all(commands, jobs, progress, {});
+}
+
+std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
+                              const std::function<void(std::size_t)>& progress,
+                              const std::function<void(std::size_t, const finished&)>& ended) {
   std::vector<finished> results(commands.size());
   std::map<pid_t, std::size_t> running;
   using clock = std::chrono::steady_clock;
@@ -55,9 +167,9 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
   clock::time_point begun = clock::now();
   std::size_t next = 0, done = 0;
   while (next < commands.size() || !running.empty()) {
+    if (stop_signal) stop_all(running, commands);
     while (next < commands.size() && static_cast<int>(running.size()) < std::max(jobs, 1)) {
-      pid_t pid = commands[next].arguments.empty() ? -1 : fork();
-      if (pid == 0) become(commands[next]);
+      pid_t pid = commands[next].arguments.empty() ? -1 : spawn(commands[next]);
       if (pid < 0) {
         results[next].why = std::string("cannot start: ") + std::strerror(errno);
         ++done;
@@ -71,16 +183,14 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
     int status = 0;
     rusage usage{};
     // Waits a second at a time, so the progress line's clock goes on during a long run.
-    pid_t pid = wait4(-1, &status, progress ? WNOHANG : 0, &usage);
+    pid_t pid = wait4(-1, &status, WNOHANG, &usage);
+    for (int tick = 0; tick < 20 && pid == 0 && !stop_signal; ++tick) {
+      usleep(50000);
+      pid = wait4(-1, &status, WNOHANG, &usage);
+    }
     if (pid == 0) {
-      for (int tick = 0; tick < 20 && pid == 0; ++tick) {
-        usleep(50000);
-        pid = wait4(-1, &status, WNOHANG, &usage);
-      }
-      if (pid == 0) {
-        progress(done);
-        continue;
-      }
+      if (progress) progress(done);
+      continue;
     }
     if (pid < 0) {
       if (errno == EINTR) continue;
@@ -97,34 +207,41 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) f.ran = true;
     else if (WIFEXITED(status)) f.why = "exited with status " + std::to_string(WEXITSTATUS(status));
     else f.why = "killed by signal " + std::to_string(WTERMSIG(status));
+    if (ended) ended(index, f);
     if (progress) progress(++done);
   }
   return results;
 }
 
-std::string output_of(const std::vector<std::string>& arguments) {
-  std::string text;
+namespace {
+
+printed capture(const std::vector<std::string>& arguments, const std::string& directory,
+                bool errors_dropped) {
+  printed result;
   int output[2];
-  if (arguments.empty() || pipe(output) != 0) return text;
-  pid_t pid = fork();
-  if (pid == 0) {
-    int nothing = open("/dev/null", O_RDWR);
-    dup2(nothing, STDIN_FILENO);
-    dup2(output[1], STDOUT_FILENO);
-    dup2(nothing, STDERR_FILENO);
-    std::vector<char*> argv = argv_of(arguments);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  if (arguments.empty() || pipe2(output, O_CLOEXEC) != 0) return result;
+  pid_t pid = spawn({arguments, directory, "", "", {}}, output[1], errors_dropped);
   close(output[1]);
   char buffer[4096];
-  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+    if (n > 0) result.text.append(buffer, static_cast<std::size_t>(n));
   close(output[0]);
   int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) text.clear();
-  return text;
+  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.ran = pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return result;
+}
+
+}  // namespace
+
+printed run_for_output(const std::vector<std::string>& arguments, const std::string& directory) {
+  return capture(arguments, directory, false);
+}
+
+std::string output_of(const std::vector<std::string>& arguments) {
+  printed p = capture(arguments, "", true);
+  return p.ran ? p.text : "";
 }
 
 std::string found_on_path(const std::string& program) {

@@ -2,6 +2,7 @@
 // child's output goes to a file of its own; what it cost is read back from the system.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct command {
   std::string output;                  // standard output and standard error go here
   std::string input;                   // standard input comes from here; empty: nothing
   std::vector<std::string> environment;  // NAME=VALUE set on top of this process's own
+  int niceness = 0;  // above 0: it gives way to the others (a compiler beside the generator)
 };
 
 struct finished {
@@ -29,9 +31,42 @@ struct finished {
 std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(std::size_t done)>& progress = {});
 
+// The same, and `ended` told of each command (by its index) as soon as it has ended, while the
+// others still run; it is called on this thread, between waits, so it should be quick.
+std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
+                              const std::function<void(std::size_t done)>& progress,
+                              const std::function<void(std::size_t index, const finished&)>& ended);
+
 // What a program prints on standard output, run with no input and its errors dropped; empty
 // where it cannot run.
 std::string output_of(const std::vector<std::string>& arguments);
+
+// What a program prints on standard output and standard error together, run in `directory`
+// with no input, and whether it exited with status 0.
+struct printed {
+  bool ran = false;
+  std::string text;
+};
+printed run_for_output(const std::vector<std::string>& arguments, const std::string& directory);
+
+// What is thrown where SIGINT, SIGTERM or SIGHUP asked the tool to stop, once every process
+// it had started has ended: the signal and what it cut short.
+struct stopped : std::exception {
+  stopped(int signal, std::vector<std::string> cut_short);
+  const char* what() const noexcept override;
+  int signal;
+  std::vector<std::string> cut_short;  // "doxygen in OUT/full", ...
+};
+
+// Makes SIGINT, SIGTERM and SIGHUP ask the runs to stop (but where they were ignored): every
+// child's process group is then ended, waited for, and `stopped` thrown.
+void handle_stop_signals();
+
+// The signal that asked the tool to stop, or 0.
+int stop_requested();
+
+// Throws `stopped` where a signal asked the tool to stop; for the stages between runs.
+void stop_if_asked();
 
 // The full path of `program` on PATH; empty where it is not there.
 std::string found_on_path(const std::string& program);

@@ -178,6 +178,35 @@ std::set<std::string> optimisers_of(const std::string& compiler) {
   return names;
 }
 
+// How long an entry takes to compile, guessed from its source's size and that of the sources
+// (not headers) it includes, as a unity build does.
+std::uintmax_t size_of(const compile_database::entry& e) {
+  std::error_code failed;
+  std::uintmax_t size = fs::file_size(e.file, failed);
+  if (failed) return 0;
+  std::istringstream in(file_text(e.file));
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = line.find("#include \"");
+    if (at == std::string::npos || line.find_first_not_of(" \t") != at) continue;
+    std::string included = line.substr(at + 10, line.find('"', at + 10) - at - 10);
+    fs::path p(included);
+    static const std::set<std::string> sources = {".c", ".cc", ".cpp", ".cxx", ".c++"};
+    if (!sources.count(p.extension().string())) continue;
+    std::vector<fs::path> folders = {fs::path(e.file).parent_path()};
+    for (std::size_t i = 1; i < e.arguments.size(); ++i) {
+      const std::string& a = e.arguments[i];
+      if (a == "-I" && i + 1 < e.arguments.size()) folders.push_back(fs::path(e.directory) / e.arguments[i + 1]);
+      else if (a.rfind("-I", 0) == 0 && a.size() > 2) folders.push_back(fs::path(e.directory) / a.substr(2));
+    }
+    for (const fs::path& folder : folders)
+      if (std::uintmax_t n = fs::file_size(folder / p, failed); !failed) {
+        size += n;
+        break;
+      }
+  }
+  return size;
+}
+
 }  // namespace
 
 std::vector<std::string> source_arguments(const compile_database::entry& e) {
@@ -226,14 +255,17 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
   for (const std::vector<std::string>& group : groups_of(e))
     if (!dropped(group, optimisers) && !unknown.count(joined(group)))
       out.insert(out.end(), group.begin(), group.end());
+  // No assembly and no object: the audit reads only the call graph, its dump and the source.
   for (const char* flag : {"-O0", "-fcallgraph-info", "-fdump-ipa-cgraph", "-save-temps",
-                           "-fdirectives-only", "-w", "-fdiagnostics-color=never", "-c"})
+                           "-fdirectives-only", "-w", "-fdiagnostics-color=never", "-S"})
     out.push_back(flag);
   out.push_back(e.file);
   out.push_back("-o");
-  out.push_back((fs::path(output_directory) / "unit.o").string());
+  out.push_back("/dev/null");
   out.push_back("-dumpdir");
   out.push_back(output_directory + "/");
+  out.push_back("-dumpbase");
+  out.push_back("unit" + fs::path(e.file).extension().string());
   return out;
 }
 
@@ -291,6 +323,11 @@ plan prepare(const std::vector<compile_database::entry>& entries,
   result.left_out.erase(std::unique(result.left_out.begin(), result.left_out.end()),
                         result.left_out.end());
 
+  std::vector<std::uintmax_t> sizes;
+  for (const compile_database::entry& e : entries) sizes.push_back(size_of(e));
+  for (std::size_t i = 0; i < entries.size(); ++i) p.order.push_back(i);
+  std::stable_sort(p.order.begin(), p.order.end(),
+                   [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
   std::vector<processes::command>& commands = p.commands;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     fs::path directory = fs::path(truth_directory) / std::to_string(i + 1);
@@ -304,40 +341,46 @@ plan prepare(const std::vector<compile_database::entry>& entries,
   return p;
 }
 
-compiled finish(plan p, const std::vector<processes::finished>& finished) {
-  compiled result = std::move(p.result);
+unit finish_one(const plan& p, std::size_t i, const processes::finished& finished) {
+  unit u = p.result.units[i];
   std::error_code failed;
-  for (std::size_t i = 0; i < result.units.size() && i < finished.size(); ++i) {
-    unit& u = result.units[i];
-    fs::path directory = fs::path(p.commands[i].output).parent_path();
-    u.peak_memory_kib = finished[i].peak_memory_kib;
-    std::error_code listing;
-    std::vector<fs::path> leftovers;
-    for (const auto& file : fs::directory_iterator(directory, listing)) {
-      std::string name = file.path().filename().string();
-      std::string extension = file.path().extension().string();
-      if (extension == ".ci") u.callgraph = file.path().string();
-      else if (name.size() > 12 && name.ends_with(".000i.cgraph")) u.dump = file.path().string();
-      else if (extension == ".ii" || extension == ".i") u.preprocessed = file.path().string();
-      else if (extension == ".s" || extension == ".o") leftovers.push_back(file.path());
-    }
-    // The object and the assembly are of no use to the audit, and can be large.
-    for (const fs::path& leftover : leftovers) fs::remove(leftover, failed);
-    u.compiled = finished[i].ran && !u.callgraph.empty();
-    if (!u.compiled) {
-      std::string log = file_text((directory / "compiler.log").string());
-      u.errors = first_errors(log);
-      if (u.errors.empty()) u.errors = "the compiler " + finished[i].why;
-    }
+  fs::path directory = fs::path(p.commands[i].output).parent_path();
+  u.peak_memory_kib = finished.peak_memory_kib;
+  std::vector<fs::path> leftovers;
+  for (const auto& file : fs::directory_iterator(directory, failed)) {
+    std::string name = file.path().filename().string();
+    std::string extension = file.path().extension().string();
+    if (extension == ".ci") u.callgraph = file.path().string();
+    else if (name.size() > 12 && name.ends_with(".000i.cgraph")) u.dump = file.path().string();
+    else if (extension == ".ii" || extension == ".i") u.preprocessed = file.path().string();
+    else if (extension == ".s" || extension == ".o") leftovers.push_back(file.path());
   }
-  return result;
+  // The object and the assembly are of no use to the audit, and can be large.
+  for (const fs::path& leftover : leftovers) fs::remove(leftover, failed);
+  u.compiled = finished.ran && !u.callgraph.empty();
+  if (!u.compiled) {
+    std::string log = file_text((directory / "compiler.log").string());
+    u.errors = first_errors(log);
+    if (u.errors.empty()) u.errors = "the compiler " + finished.why;
+  }
+  return u;
+}
+
+compiled finish(plan p, const std::vector<processes::finished>& finished) {
+  for (std::size_t i = 0; i < p.result.units.size() && i < finished.size(); ++i)
+    p.result.units[i] = finish_one(p, i, finished[i]);
+  return std::move(p.result);
 }
 
 compiled compile(const std::vector<compile_database::entry>& entries,
                  const std::string& truth_directory, int jobs,
                  const std::function<void(std::size_t)>& progress) {
   plan p = prepare(entries, truth_directory, jobs);
-  std::vector<processes::finished> finished = processes::run_all(p.commands, jobs, progress);
+  std::vector<processes::command> ordered;
+  for (std::size_t i : p.order) ordered.push_back(p.commands[i]);
+  std::vector<processes::finished> run = processes::run_all(ordered, jobs, progress);
+  std::vector<processes::finished> finished(run.size());
+  for (std::size_t k = 0; k < run.size(); ++k) finished[p.order[k]] = run[k];
   return finish(std::move(p), finished);
 }
 

@@ -68,9 +68,15 @@ struct compiled {
 struct plan {
   std::vector<processes::command> commands;  // one per entry, in order
   compiled result;                           // the units still to be compiled
+  // The entries, the longest to compile first as far as their sources tell (a unity unit
+  // counts the sources it includes): run in this order, a long one does not start last.
+  std::vector<std::size_t> order;
 };
 plan prepare(const std::vector<compile_database::entry>& entries,
              const std::string& truth_directory, int jobs);
+
+// What the compiler of entry `i` of `p` left, once it has run: the unit compiled, or its errors.
+unit finish_one(const plan& p, std::size_t i, const processes::finished& finished);
 
 // What the compilers of `p` left, once they have run: each unit compiled, or its errors.
 compiled finish(plan p, const std::vector<processes::finished>& finished);

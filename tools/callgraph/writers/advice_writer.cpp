@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "writers/html_text.h"
+#include "writers/table_writer.h"
 
 namespace advice_writer {
 
@@ -90,12 +91,11 @@ std::string write_headline(const report::row& row, const std::vector<summary::ro
                        (r->recall.empty() ? "-" : r->recall) + "; " + std::to_string(r->drawn) +
                        " drawn of " + std::to_string(r->drawn + r->missed + r->no_graph) +
                        " true calls";
-    text += line + "\n";
     std::string causes;
     for (const cause& c : largest_causes(row, kind, 3))
-      causes += (causes.empty() ? "  " : "; ") + std::to_string(c.count) + " " + c.verdict + ", " +
-                cut(c.text, 44) + " (" + cut(c.example, 40) + ")";
-    if (!causes.empty()) text += causes + "\n";
+      causes += "; " + std::to_string(c.count) + " " + c.verdict + ": " + c.text + ", such as " +
+                cut(c.example, 60);
+    text += table_writer::wrapped(line + causes);
   }
   return text;
 }
@@ -127,8 +127,9 @@ std::string write_table(const advice::measured& own, const std::vector<advice::m
   std::string text = "advice, best first (call graphs; the score weighs precision against the true "
                      "calls drawn):\n";
   for (const advice::measured* m : best_first(tried)) {
-    std::string line = "  " + std::string(m->helped ? "helps  " : "no gain") + "  " +
-                       cut(m->change.changes, 44);
+    bool together = m->change.name == "doxyfile+advised";
+    std::string line = "  " + std::string(together ? "together" : m->helped ? "helps   " : "no gain ") +
+                       " " + cut(m->change.changes, 44);
     if (!m->ran) {
       line += ": not run: " + m->not_run;
     } else if (const summary::row* r = kind_of(m->rows, "call"); r && own_call) {

@@ -167,6 +167,7 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
     for (const std::string& line : r.incomplete) page += "<li>" + escaped(line) + "</li>\n";
     page += "</ul></div>\n";
   }
+  page += r.preface_html;
   page += "<h2>Summary</h2>\n" + summary_table(rows) +
           "<p>drawn: a true call, drawn; missed: a true call left out of the graph drawn for it; "
           "no-graph: a true call whose caller (callee) got no such graph; reference: drawn where "

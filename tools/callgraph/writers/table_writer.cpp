@@ -30,8 +30,8 @@ std::string cut(std::string text, std::size_t most) {
   return text;
 }
 
-// Breaks a note at blanks into lines of at most `width`, the later ones indented four more
-// than the first.
+}  // namespace
+
 std::string wrapped(const std::string& note) {
   std::size_t indent = note.find_first_not_of(' ');
   if (indent == std::string::npos) return "\n";
@@ -50,6 +50,8 @@ std::string wrapped(const std::string& note) {
   }
   return text + line + "\n";
 }
+
+namespace {
 
 std::string padded(const std::string& text, std::size_t to) {
   return text.size() >= to ? text : text + std::string(to - text.size(), ' ');
@@ -117,18 +119,25 @@ std::string write_summary(const report::report& r, const std::vector<summary::ro
   std::size_t name_width = 13;
   for (const summary::row& row : rows) name_width = std::max(name_width, row.configuration.size());
   name_width += 2;
+  // Names too long for the row go on a line of their own, the rows indented under them.
+  const bool names_apart = name_width + 66 > width;
+  if (names_apart) name_width = 4;
   const char* const headers[] = {"graph", "graphs", "drawn", "missed", "no-graph", "ref",
                                  "invent", "n-j", "prec", "recall"};
   const std::size_t widths[] = {7, 7, 6, 7, 9, 5, 7, 5, 6, 7};
   auto right = [](const std::string& text, std::size_t to) {
     return text.size() >= to ? text : std::string(to - text.size(), ' ') + text;
   };
-  std::string text = padded("configuration", name_width);
+  std::string text = names_apart ? "configuration\n    " : padded("configuration", name_width);
   for (std::size_t i = 0; i < std::size(headers); ++i)
     text += i == 0 ? padded(headers[i], widths[i]) : right(headers[i], widths[i]);
   text += "\n";
+  std::string previous;
   for (const summary::row& row : rows) {
-    std::string line = padded(row.configuration, name_width) + padded(row.graph, widths[0]);
+    if (names_apart && row.configuration != previous) text += row.configuration + "\n";
+    previous = row.configuration;
+    std::string line = padded(names_apart ? "" : row.configuration, name_width) +
+                       padded(row.graph, widths[0]);
     if (!row.ran) {
       line += "  not run";
     } else {

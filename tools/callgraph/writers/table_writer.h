@@ -12,6 +12,10 @@ namespace table_writer {
 
 std::string write(const report::report& r);
 
+// Breaks a note at blanks into lines of at most 100 columns, the later ones indented four more
+// than the first; ends in a line break.
+std::string wrapped(const std::string& note);
+
 // The summary: a row per configuration and kind of graph, with a legend.
 std::string write_summary(const report::report& r, const std::vector<summary::row>& rows);
 

@@ -1,0 +1,108 @@
+// callgraph_report --doxyfile as a user runs it on their own project: their configuration judged
+// as it is, nothing written into their tree, and --advise's changes measured and written into a
+// Doxyfile the generator runs as it is.
+#include <fcntl.h>
+
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+bool generator_installed() { return on_path("doxygen") && on_path("dot"); }
+
+// Every file under `root` with its bytes.
+std::map<std::string, std::string> tree_of(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    files[entry.path().string()] = entry.is_regular_file() ? file_contents(entry.path().string()) : "/";
+  return files;
+}
+
+// A project whose functions carry no documentation comment: the user's Doxyfile, with its own
+// relative INPUT, OUTPUT_DIRECTORY and warnings file, draws no graph until EXTRACT_ALL.
+struct user_project {
+  std::string top = temporary_path("doxyfile_mode");
+  std::string project = top + "/project";
+  user_project() {
+    fs::remove_all(top);
+    fs::create_directories(project + "/src");
+    fs::create_directories(project + "/build");
+    write_file(project + "/src/box.h",
+               "#pragma once\nstruct Box {\n  int get() const;\n  int get();\n  int value() const;\n};\n"
+               "int top();\n");
+    write_file(project + "/src/box.cpp",
+               "#include \"box.h\"\n"
+               "static int helper(int v) { return v + 1; }\n"
+               "int Box::get() const { return value(); }\n"
+               "int Box::get() { return helper(1); }\n"
+               "int Box::value() const { return 3; }\n"
+               "int top() {\n  Box b;\n  const Box& c = b;\n  return c.get() + b.get();\n}\n");
+    write_file(project + "/build/compile_commands.json",
+               "[{\"directory\": \"" + project + "/build\", \"file\": \"" + project +
+                   "/src/box.cpp\", \"arguments\": [\"g++\", \"-std=c++17\", \"-I" + project +
+                   "/src\", \"-c\", \"" + project + "/src/box.cpp\"]}]\n");
+    write_file(project + "/Doxyfile",
+               "PROJECT_NAME = box\nINPUT = src\nOUTPUT_DIRECTORY = docs\nHAVE_DOT = YES\n"
+               "CALL_GRAPH = YES\nGENERATE_LATEX = NO\nWARN_LOGFILE = warnings.txt\n");
+  }
+  ~user_project() { fs::remove_all(top); }
+};
+
+TEST(Doxyfile, TheUsersConfigurationJudgedAsItIsAndTheAdviceMeasured) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  user_project p;
+  std::map<std::string, std::string> before = tree_of(p.project);
+  captured run = run_capturing({CALLGRAPH_REPORT_PATH, "--compile-commands",
+                                p.project + "/build/compile_commands.json", "--doxyfile", "Doxyfile",
+                                "--doxyfile-root", p.project, "--out", p.top + "/out", "--advise",
+                                "--jobs", "4"});
+  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
+  EXPECT_EQ(tree_of(p.project), before) << "nothing is written into the user's tree";
+
+  // The user's graphs come first; then the advice, best first.
+  EXPECT_EQ(run.standard_output.rfind("your call graphs: precision -, recall -; 0 drawn of 4 true calls", 0), 0u)
+      << run.standard_output;
+  EXPECT_NE(run.standard_output.find("\n  helps    EXTRACT_ALL=YES: score "), std::string::npos)
+      << run.standard_output;
+  EXPECT_NE(run.standard_output.find("  CALLER_GRAPH = YES (yours: NO): the caller graphs are judged\n"),
+            std::string::npos);
+  for (const std::string& line : lines_of(run.standard_output)) EXPECT_LE(line.size(), 100u) << line;
+
+  std::vector<std::string> summary = lines_of(file_contents(p.top + "/out/summary.tsv"));
+  ASSERT_GE(summary.size(), 3u);
+  EXPECT_EQ(summary[1].substr(0, 16), "doxyfile\tcall\t5\t");
+  std::vector<std::string> advice = lines_of(file_contents(p.top + "/out/advice.tsv"));
+  ASSERT_GE(advice.size(), 5u);
+  EXPECT_EQ(advice[0], "configuration\tchanges\tgraph\tprecision\trecall\tinvented\tmissed\tseconds");
+  EXPECT_EQ(advice[1].substr(0, 15), "doxyfile\t\tcall\t");
+  EXPECT_EQ(advice[3].substr(0, 48), "doxyfile+EXTRACT_ALL=YES\tEXTRACT_ALL=YES\tcall\t1.");
+  std::string page = file_contents(p.top + "/out/index.html");
+  EXPECT_LT(page.find("Your configuration"), page.find("<h2>Summary</h2>"));
+  EXPECT_NE(page.find("DOT_CLEANUP = NO (yours: YES)"), std::string::npos);
+
+  // Doxyfile.advised is the user's file with the changes that helped after it: the generator,
+  // run on it where the user runs it, draws graphs the user's own file did not.
+  std::string advised = file_contents(p.top + "/out/Doxyfile.advised");
+  std::string original = file_contents(p.project + "/Doxyfile");
+  EXPECT_EQ(advised.substr(0, original.size()), original);
+  EXPECT_NE(advised.find("\nEXTRACT_ALL = YES\n"), std::string::npos) << advised;
+  std::string copy = p.top + "/copy";
+  fs::copy(p.project, copy, fs::copy_options::recursive);
+  write_file(copy + "/Doxyfile", advised);
+  outcome generated = run_program({"sh", "-c", "cd '" + copy + "' && doxygen Doxyfile"},
+                                  open("/dev/null", O_WRONLY));
+  ASSERT_EQ(generated.exit_status, 0) << generated.standard_error;
+  bool call_graph = false;
+  for (const auto& entry : fs::directory_iterator(copy + "/docs/html"))
+    call_graph |= entry.path().filename().string().find("_cgraph.") != std::string::npos;
+  EXPECT_TRUE(call_graph);
+}
+
+}  // namespace
