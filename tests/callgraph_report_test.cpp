@@ -1,9 +1,12 @@
 // callgraph_report as a user runs it: bad input first, then zib's whole matrix and googletest
 // with the real generator where it is installed.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +65,11 @@ TEST(CallgraphReport, BadInputIsOneLineAndStatusTwo) {
   write_file(top + "/someone_elses/notes.txt", "mine\n");
   write_file(top + "/escape.txt", "../victim  -\n");
   write_file(top + "/blank.txt", "with blank  -\n");
+  write_file(top + "/two.txt", "one  -\ntwo  one  EXTRACT_ALL=YES\n");
+  write_file(top + "/own_folder.txt", "truth  -\n");
+  write_file(top + "/own_file.txt", "index.html  -\n");
+  write_file(top + "/garbage.txt", "this is garbage\n");
+  write_file(top + "/binary.txt", std::string("\x01\x02\xfe\xff -\n"));
   write_file(top + "/includes_nothing.cfg", "@INCLUDE = " + top + "/no_such.cfg\n");
   write_file(top + "/no_input.cfg", "PROJECT_NAME = nothing\n");
   write_file(top + "/elsewhere.cfg", "INPUT = " + top + "/victim\n");
@@ -83,7 +91,18 @@ TEST(CallgraphReport, BadInputIsOneLineAndStatusTwo) {
       {{"--compile-commands", db, "--configurations", top + "/none.txt"}, {}, top + "/none.txt: no such configurations file"},
       {{"--compile-commands", db, "--configurations", top + "/escape.txt", "--out", out}, {},
        top + "/escape.txt:1: not a plain name: ../victim (letters, digits and + - = _ . only)"},
-      {{"--compile-commands", db, "--only", "nonesuch", "--out", out}, {}, "--only: no configuration is named nonesuch"},
+      {{"--compile-commands", db, "--configurations", top + "/two.txt", "--only", "nonesuch", "--out", out}, {},
+       "--only: no configuration is named nonesuch (there are: one, two)"},
+      {{"--compile-commands", db, "--configurations", top + "/own_folder.txt", "--out", out}, {},
+       "configuration truth: the name of one of the tool's own files or folders in the out folder; give it another"},
+      {{"--compile-commands", db, "--configurations", top + "/own_file.txt", "--out", out}, {},
+       "configuration index.html: the name of one of the tool's own files or folders in the out folder; give it another"},
+      {{"--compile-commands", db, "--configurations", top + "/garbage.txt", "--out", out}, {},
+       top + "/garbage.txt:1: not a configuration (NAME FROM SETTING=VALUE...): this is garbage"},
+      {{"--compile-commands", db, "--configurations", top + "/binary.txt", "--out", out}, {},
+       top + "/binary.txt:1: not a plain name: \\x01\\x02\\xfe\\xff (letters, digits and + - = _ . only)"},
+      {{"--compile-commands", db, "--jobs", " 4"}, {}, "--jobs takes a whole number from 1 to 1024, not  4 (see --help)"},
+      {{"--compile-commands", db, "--out", out, "--out", out + "2"}, {}, "--out is given twice (see --help)"},
       {{"--compile-commands", db, "--out", top + "/a_file"}, {}, top + "/a_file is not a folder"},
       {{"--compile-commands", db, "--out", top + "/someone_elses"}, {},
        top + "/someone_elses holds files this tool did not write: give an empty or a new folder"},
@@ -242,17 +261,139 @@ TEST(CallgraphReport, TheWholeMatrixAsTheTargetRunsIt) {
   EXPECT_NE(run.standard_output.find("\nsummary: " + output + "/summary.tsv\n"), std::string::npos);
   EXPECT_EQ(run.result.standard_error, "") << "no progress line where standard error is a pipe";
 
-  // The same input gives the same bytes.
-  std::string again = temporary_path("callgraph_again");
-  fs::remove_all(again);
-  std::vector<std::string> arguments = zib_arguments(again);
-  arguments.insert(arguments.end(), {"--only", "full,full+SHOW_FILES=NO"});
-  ASSERT_EQ(run_report(arguments).result.exit_status, 0);
-  for (const char* file : {"truth.tsv", "truth_apart.tsv", "full/structure.svg",
-                           "full+SHOW_FILES=NO/structure.svg"})
-    EXPECT_EQ(file_contents(output + "/" + file), file_contents(again + "/" + file)) << file;
   fs::remove_all(output);
-  fs::remove_all(again);
+}
+
+// Every file of the out folder as it is, but the generator's HTML, where it stamps the date.
+std::map<std::string, std::string> results_in(const std::string& out) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(out); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_directory() && it->path().filename() == "html") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files[it->path().string()] = file_contents(it->path().string());
+  }
+  return files;
+}
+
+// The same input gives the same bytes in every file the tool writes.
+TEST(CallgraphReport, TwoRunsOfTheSameInputWriteTheSameBytes) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string output = temporary_path("callgraph_twice");
+  fs::remove_all(output);
+  std::vector<std::string> arguments = zib_arguments(output);
+  arguments.insert(arguments.end(), {"--only", "full,full+SHOW_FILES=NO,defaults"});
+  ASSERT_EQ(run_report(arguments).result.exit_status, 0);
+  std::map<std::string, std::string> first = results_in(output);
+  ASSERT_EQ(run_report(arguments).result.exit_status, 0);
+  std::map<std::string, std::string> second = results_in(output);
+  EXPECT_GT(first.size(), 20u);
+  for (const auto& [file, bytes] : first) {
+    auto again = second.find(file);
+    ASSERT_NE(again, second.end()) << file;
+    EXPECT_TRUE(again->second == bytes) << file << " differs";
+  }
+  EXPECT_EQ(first.size(), second.size());
+  EXPECT_FALSE(fs::exists(output + "/full/latex")) << "no LaTeX";
+  fs::remove_all(output);
+}
+
+// Every process whose command line names `text`, but this one.
+std::vector<std::string> processes_naming(const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string line = file_contents(entry.path().string() + "/cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) found.push_back(name + ": " + line);
+  }
+  return found;
+}
+
+// Control-C in the middle of the runs: every process the tool started ends with it, what was
+// cut short is said, the tool ends by SIGINT, and neither its results nor an earlier run's are
+// left to look finished.
+TEST(CallgraphReport, AnInterruptEndsEveryRunAndLeavesNoResultThatLooksFinished) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string output = temporary_path("callgraph_interrupted");
+  fs::remove_all(output);
+  fs::create_directories(output);
+  write_file(output + "/.callgraph_report", "callgraph_report writes here\n");
+  write_file(output + "/summary.tsv", "an earlier run's\n");
+  std::vector<std::string> command = {CALLGRAPH_REPORT_PATH};
+  for (const std::string& a : zib_arguments(output)) command.push_back(a);
+  child started = start_program(command, open("/dev/null", O_WRONLY));
+  for (int tick = 0; tick < 600 && !fs::exists(output + "/full/Doxyfile"); ++tick) usleep(20000);
+  usleep(200000);
+  kill(started.pid, SIGINT);
+  outcome o = wait_for(started);
+  EXPECT_EQ(o.signal, SIGINT);
+  EXPECT_EQ(o.standard_error.rfind("callgraph_report: stopped by SIGINT: ", 0), 0u) << o.standard_error;
+  EXPECT_NE(o.standard_error.find(" cut short ("), std::string::npos) << o.standard_error;
+  EXPECT_NE(o.standard_error.find("; no results written in " + output +
+                                  ", and those of the earlier run there were removed when this one began\n"),
+            std::string::npos)
+      << o.standard_error;
+  EXPECT_EQ(processes_naming(output), std::vector<std::string>{}) << "no run is left behind";
+  for (const char* file : {"summary.tsv", "index.html", "edges.tsv"})
+    EXPECT_FALSE(fs::exists(output + "/" + file)) << file;
+  fs::remove_all(output);
+}
+
+// A result file that cannot be written (here the disk is full for it: /dev/full) is said with
+// the system's words, and leaves no empty or half-written file; the page, written last, is not
+// there to make the run look finished.
+TEST(CallgraphReport, AFullDiskIsSaidInTheSystemsWordsAndLeavesNoHalfFile) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string output = temporary_path("callgraph_full_disk");
+  fs::remove_all(output);
+  fs::create_directories(output);
+  write_file(output + "/.callgraph_report", "callgraph_report writes here\n");
+  fs::create_symlink("/dev/full", output + "/summary.tsv.partial");
+  std::vector<std::string> arguments = zib_arguments(output);
+  arguments.insert(arguments.end(), {"--only", "full"});
+  report_run run = run_report(arguments);
+  EXPECT_EQ(run.result.exit_status, 2);
+  EXPECT_EQ(run.result.standard_error,
+            "callgraph_report: cannot write " + output + "/summary.tsv: No space left on device\n");
+  EXPECT_FALSE(fs::exists(output + "/summary.tsv"));
+  EXPECT_FALSE(fs::exists(output + "/summary.tsv.partial"));
+  EXPECT_FALSE(fs::exists(output + "/index.html"));
+  for (const auto& entry : fs::directory_iterator(output))
+    EXPECT_TRUE(!entry.is_regular_file() || entry.file_size() > 0) << entry.path();
+  fs::remove_all(output);
+}
+
+// An in-source build, as bear writes one for a Makefile project: the database in the project's
+// root, its folder given relative to it. The root is the generator's input, not left out, and
+// the entries' folder is the database's, wherever the tool runs.
+TEST(CallgraphReport, ADatabaseInTheSourceRootWithARelativeFolder) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string top = temporary_path("report_in_source");
+  fs::remove_all(top);
+  fs::create_directories(top + "/project");
+  write_file(top + "/project/a.cpp", "int b();\nint a() { return b(); }\nint b() { return 1; }\n");
+  write_file(top + "/project/compile_commands.json",
+             "[{\"directory\": \".\", \"file\": \"a.cpp\", \"command\": \"g++ -c a.cpp\"}]\n");
+  report_run run = run_report({"--compile-commands", top + "/project/compile_commands.json",
+                               "--out", top + "/out", "--only", "full"});
+  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
+  std::vector<std::string> edges = lines_of(file_contents(top + "/out/edges.tsv"));
+  EXPECT_NE(std::find(edges.begin(), edges.end(), "full\tcall\ta\tb\tdrawn\ta.cpp:2\t"), edges.end())
+      << file_contents(top + "/out/edges.tsv");
+  EXPECT_EQ(file_contents(top + "/out/full/Doxyfile").find("EXCLUDE"), std::string::npos);
+
+  // A configuration that draws no graph at all, with functions there to draw, says so.
+  run = run_report({"--compile-commands", top + "/project/compile_commands.json", "--out",
+                    top + "/out", "--only", "defaults"});
+  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error;
+  EXPECT_NE(run.standard_output.find("defaults: the generator drew no graph at all, though the "
+                                     "compile database defines 2 functions"),
+            std::string::npos)
+      << run.standard_output;
+  fs::remove_all(top);
 }
 
 // Where only a part could be judged, the status is 1 and the summary says which part.

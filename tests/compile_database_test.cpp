@@ -22,6 +22,20 @@ TEST(CompileDatabase, ReadsArgumentsAndCommandsWithPathsMadeAbsolute) {
             (std::vector<std::string>{"c++", "-I/my inc", "-DY=1 2", "a b", "-c", "/src/b.cpp"}));
 }
 
+// A relative folder is taken from the database's own folder, wherever the tool runs.
+TEST(CompileDatabase, ARelativeFolderIsTheDatabasesOwn) {
+  compile_database::database d = compile_database::parse(
+      R"([{"directory": "build/..", "file": "src/a.cpp", "command": "g++ -c src/a.cpp"}])",
+      "/work/project/build/compile_commands.json");
+  ASSERT_EQ(d.error, "");
+  EXPECT_EQ(d.entries[0].directory, "/work/project/build");
+  EXPECT_EQ(d.entries[0].file, "/work/project/build/src/a.cpp");
+  d = compile_database::parse(R"([{"directory": ".", "file": "a.c", "command": "cc -c a.c"}])",
+                              "/p/compile_commands.json");
+  EXPECT_EQ(d.entries[0].directory, "/p");
+  EXPECT_EQ(d.entries[0].file, "/p/a.c");
+}
+
 TEST(CompileDatabase, WhatIsNoDatabaseSaysWhy) {
   struct bad_case {
     const char* text;

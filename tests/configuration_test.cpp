@@ -46,12 +46,14 @@ TEST(Configuration, AFaultyFileNamesItsLineAndGivesNoConfigurations) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"a -\nb missing X=1\n", "2: configuration missing is not defined above b"},
+      {"a -\nb missing X=1\n", "2: b starts from missing, which is no configuration defined above it"},
+      {"this is garbage\n", "1: not a configuration (NAME FROM SETTING=VALUE...): this is garbage"},
+      {"\x01\xfe\xff -\n", "1: not a plain name: \\x01\\xfe\\xff (letters, digits and + - = _ . only)"},
       {"a -\na - X=1\n", "2: configuration a is named twice"},
       {"a - lowercase=1\n", "1: not SETTING=VALUE or -SETTING: lowercase=1"},
       {"a - HAVE_DOT=NO\n", "1: HAVE_DOT belongs to the common base"},
       {"a - -INPUT\n", "1: INPUT belongs to the common base"},
-      {"a\n", "1: a configuration needs a name and the one it starts from"},
+      {"a\n", "1: a configuration needs a name and the one it starts from: a"},
       {"s - least-of\n", "1: least-of names no candidate settings"},
       {"s - least-of X=1\nt s\n", "2: t cannot start from s, whose settings the runs find"},
       {"# nothing\n", "0: no configurations"},

@@ -107,7 +107,8 @@ TEST(Generators, TwoRunsComparedEdgeByEdge) {
 
 TEST(Generators, TheNewestReleaseBesideTheDistributions) {
   const std::string newest = ZIB_NEWEST_GENERATOR;
-  if (!fs::exists(newest)) GTEST_SKIP() << "the newest release was not fetched into " << newest;
+  if (!fs::exists(newest)) GTEST_SKIP() << "the newest release is not fetched into " << newest
+                               << ": .ci/run fetches it, or cmake --build build --target callgraph_newest_generator";
   if (!on_path("doxygen") || !on_path("dot")) GTEST_SKIP() << "doxygen or graphviz is not installed";
   std::string out = temporary_path("generators");
   captured version = run_capturing({newest, "--version"});

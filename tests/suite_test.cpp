@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "model/suite.h"
+#include "readers/suite_cases.h"
 #include "writers/reproducer.h"
 #include "writers/suite_writer.h"
 #include "test_support.h"
@@ -119,6 +120,23 @@ END
 fi
 exit 0
 )";
+
+// A case's title is the first line of text of its opening comment, whatever its comment style
+// and the generator's markup in it.
+TEST(Suite, ACasesTitleIsTheTextOfItsOpeningComment) {
+  struct titled {
+    const char* source;
+    const char* title;
+  } cases[] = {
+      {"// Shows: a call in a lambda.\nint f();\n", "a call in a lambda."},
+      {"// plain words\n", "plain words"},
+      {"/** \\file */\n/** A member called through a base. */\n", "A member called through a base."},
+      {"/**\n * \\file\n * \\brief Overloads by const.\n */\n", "Overloads by const."},
+      {"/* old style */\n", "old style"},
+      {"int main() {}\n// not the opening comment\n", ""},
+  };
+  for (const titled& c : cases) EXPECT_EQ(suite_cases::title_of(c.source), c.title) << c.source;
+}
 
 TEST(Reproduce, ItsThreeEndsDrivenByAStandInGenerator) {
   std::string top = temporary_path("reproduce");

@@ -51,14 +51,14 @@ struct tool_run {
   }
 };
 
-tool_run run_tool(const std::string& tool) {
+tool_run run_tool(const std::string& tool, const std::string& program = ZIB_PROGRAM) {
   tool_run t;
   t.out = temporary_path("tools_" + tool);
   std::vector<std::string> command = {CALLGRAPH_REPORT_PATH, "--tools", "--only", tool, "--name",
                                       "zib", "--compile-commands", ZIB_COMPILE_COMMANDS};
   if (!std::string(ZIB_WINDOWS_COMPILE_COMMANDS).empty())
     command.insert(command.end(), {"--compile-commands", ZIB_WINDOWS_COMPILE_COMMANDS});
-  command.insert(command.end(), {"--source-root", ZIB_SOURCE_DIR "/src", "--program", ZIB_PROGRAM});
+  command.insert(command.end(), {"--source-root", ZIB_SOURCE_DIR "/src", "--program", program});
   if (!std::string(ZIB_PROFILED_PROGRAM).empty())
     command.insert(command.end(), {"--profiled-program", ZIB_PROFILED_PROGRAM});
   command.insert(command.end(), {"--out", t.out});
@@ -162,6 +162,21 @@ TEST(ToolsAudit, CallgrindShowsTheRunAndCountsTheRestApart) {
   EXPECT_EQ(t.verdict("write_list_directed",
                       "platform::connect_standard_output() [src/platform_win32.cpp]"),
             "not-executed");
+}
+
+// A program built without debug information: callgrind names its functions but not where they
+// are, so nothing can be held against the compiler's calls; the row says why, and none of the
+// calls counts as missed.
+TEST(ToolsAudit, CallgrindOnAProgramWithoutDebugInformationSaysSo) {
+  if (!on_path("valgrind")) GTEST_SKIP() << "valgrind is not installed";
+  if (!std::string(ZIB_SANITIZED).empty()) GTEST_SKIP() << "valgrind cannot run a sanitized build";
+  tool_run t = run_tool("callgrind", ZIB_NODEBUG_PATH);
+  const std::vector<std::string>* r = t.row("zib", "call");
+  ASSERT_NE(r, nullptr) << t.run.standard_output;
+  EXPECT_EQ((*r)[3], "its profile names no source file or line: the program was built without "
+                     "debug information (-g)");
+  EXPECT_EQ((*r)[4], "");
+  EXPECT_EQ(t.verdict("LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER"), "");
 }
 
 TEST(ToolsAudit, GprofReadsTheProfiledBuildsRun) {

@@ -1,11 +1,14 @@
 #include "audit.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/printable.h"
 #include "model/call_structure.h"
 #include "model/verdict.h"
 #include "readers/callgraph_xml.h"
@@ -42,6 +46,12 @@ long own_peak_memory_kib() {
 // The file that marks an out folder as this tool's.
 constexpr char marker[] = ".callgraph_report";
 
+// The files a finished run leaves in the out folder.
+constexpr const char* result_files[] = {
+    "summary.tsv", "index.html", "edges.tsv", "truth.tsv", "truth_apart.tsv", "verdicts.tsv",
+    "suite.tsv", "tools.tsv", "tools_edges.tsv", "advice.tsv", "Doxyfile.advised",
+    "Doxyfile.resolved", "versions.tsv"};
+
 progress::progress() : shown_(isatty(STDERR_FILENO) == 1), start_(clock_type::now()) {}
 
 void progress::say(const std::string& what, std::size_t done, std::size_t all) {
@@ -55,16 +65,43 @@ void progress::clear() {
   if (shown_) std::fprintf(stderr, "\r\033[K");
 }
 
-bool write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
+std::string written(const fs::path& path, const std::string& text) {
+  // Into a file beside it, then renamed over it: a full disk or an interrupt never leaves a
+  // result file empty or half-written.
+  fs::path partial = path;
+  partial += ".partial";
+  int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return "cannot write " + path.string() + ": " + std::strerror(errno);
+  std::size_t done = 0;
+  int error = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(partial.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(partial.c_str());
+    return "cannot write " + path.string() + ": " + std::strerror(error);
+  }
+  return "";
 }
+
+bool write_file(const fs::path& path, const std::string& text) { return written(path, text).empty(); }
+
+bool earlier_results_removed = false;
 
 std::string write_files(const fs::path& out,
                         const std::vector<std::pair<std::string, std::string>>& files) {
+  processes::stop_if_asked();
   for (const auto& [name, text] : files)
-    if (!write_file(out / name, text)) return "cannot write into " + out.string();
+    if (std::string error = written(out / name, text); !error.empty()) return error;
   return "";
 }
 
@@ -79,11 +116,25 @@ std::string configurations_path(const options::options& o) {
 
 std::string select(std::vector<configuration::configuration>& all,
                    const std::vector<std::string>& only) {
+  // A configuration's name is its folder's in the out folder: never one of the tool's own.
+  static const std::set<std::string> own = {"truth", "search", "cases", "reproducers", "macros",
+                                            marker};
+  for (const configuration::configuration& c : all) {
+    bool taken = own.count(c.name) || c.name.rfind("doxygen-", 0) == 0 || c.name.ends_with(".partial") ||
+                 std::find_if(std::begin(result_files), std::end(result_files),
+                              [&](const char* f) { return c.name == f; }) != std::end(result_files);
+    if (taken)
+      return "configuration " + c.name + ": the name of one of the tool's own files or folders in "
+             "the out folder; give it another";
+  }
   if (only.empty()) return "";
   for (const std::string& name : only)
     if (std::none_of(all.begin(), all.end(),
-                     [&](const configuration::configuration& c) { return c.name == name; }))
-      return "--only: no configuration is named " + name;
+                     [&](const configuration::configuration& c) { return c.name == name; })) {
+      std::string names;
+      for (const configuration::configuration& c : all) names += (names.empty() ? "" : ", ") + c.name;
+      return "--only: no configuration is named " + printable::of(name) + " (there are: " + names + ")";
+    }
   // Each configuration's settings are resolved along its chain: the ones it starts from need
   // not run.
   std::erase_if(all, [&](const configuration::configuration& c) {
@@ -109,8 +160,13 @@ std::string prepare_out(const fs::path& out) {
   if (fs::is_directory(out, failed) && !fs::is_empty(out, failed) && !fs::exists(out / marker, failed))
     return out.string() + " holds files this tool did not write: give an empty or a new folder";
   fs::create_directories(out, failed);
-  if (failed || !write_file(out / marker, "callgraph_report writes here\n"))
-    return "cannot write into " + out.string();
+  if (failed) return "cannot make " + out.string() + ": " + failed.message();
+  if (std::string error = written(out / marker, "callgraph_report writes here\n"); !error.empty())
+    return error;
+  // The results of an earlier run go before this one writes anything: until it writes its own
+  // at the end, nothing here looks finished.
+  for (const char* name : result_files)
+    if (fs::remove(out / name, failed)) earlier_results_removed = true;
   return "";
 }
 
@@ -215,6 +271,16 @@ void note_sources_not_compiled(const project& p, const std::vector<fs::path>& ex
     }
   }
   std::sort(files.begin(), files.end());
+}
+
+void note_configurations_without_graphs(report::report& r) {
+  if (r.truth.functions.empty()) return;
+  for (const report::row& row : r.rows)
+    if (row.ran && row.calls.call.graphs == 0 && row.calls.caller.graphs == 0)
+      r.notes.push_back(row.configuration + ": the generator drew no graph at all, though the "
+                        "compile database defines " + std::to_string(r.truth.functions.size()) +
+                        " functions under " + r.source_root + " (it documents none of them, or "
+                        "was given none of their files)");
 }
 
 void note_what_was_not_judged(report::report& r) {
@@ -345,6 +411,7 @@ configuration::setting_map common_base(const fs::path& root, const std::vector<f
       {"CALLER_GRAPH", "YES"},
       {"GENERATE_HTML", "YES"},
       {"GENERATE_XML", "YES"},
+      {"GENERATE_LATEX", "NO"},
       {"DOT_CLEANUP", "NO"},
       {"QUIET", "YES"}};
   if (!exclude.empty()) base["EXCLUDE"] = exclude;
@@ -479,6 +546,8 @@ report::row read_run(const std::string& name, const fs::path& directory,
   std::vector<callgraph_xml::function> documented;
   std::string log = doxygen_run::log_of(directory.string());
   row.generator_errors = doxygen_run::error_lines(log);
+  row.generator_warnings = doxygen_run::warning_lines(log);
+  row.generator_said = doxygen_run::first_complaints(log, 3);
   if (row.ran) {
     callgraph_xml::settings used = callgraph_xml::read_settings((directory / "xml").string());
     graphs = dot_graph::read_directory((directory / "html").string());

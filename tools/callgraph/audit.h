@@ -33,7 +33,8 @@ long own_peak_memory_kib();
 bool is_source(const std::filesystem::path& p);
 
 // The settings under every configuration: `root` as the generator's input (recursive, the C and
-// C++ file patterns, `excluded` left out), the graphs on, HTML and XML out, graph sources kept.
+// C++ file patterns, `excluded` left out), the graphs on, HTML and XML out and no LaTeX, graph
+// sources kept.
 configuration::setting_map common_base(const std::filesystem::path& root,
                                        const std::vector<std::filesystem::path>& excluded);
 
@@ -89,7 +90,12 @@ class progress {
   clock_type::time_point start_;
 };
 
+// Writes `text` as `path`, whole or not at all; empty, or why not with the system's words.
+std::string written(const std::filesystem::path& path, const std::string& text);
 bool write_file(const std::filesystem::path& path, const std::string& text);
+
+// Whether prepare_out removed the results an earlier run had left.
+extern bool earlier_results_removed;
 
 // Writes each (name, text) into `out`, in order; empty, or why not.
 std::string write_files(const std::filesystem::path& out,
@@ -112,7 +118,8 @@ std::string generator_path(const std::string& given);
 extern const char no_generator[];
 
 // The out folder, made or checked to be this tool's: it writes and deletes only in a folder that
-// is empty or marked as its own. Empty, or why not.
+// is empty or marked as its own; the results an earlier run left there are removed. Empty, or
+// why not.
 std::string prepare_out(const std::filesystem::path& out);
 
 // The out folder asked for, absolute.
@@ -144,6 +151,10 @@ std::vector<std::filesystem::path> excluded_folders(const project& p, const std:
 // files not judged.
 void note_sources_not_compiled(const project& p, const std::vector<std::filesystem::path>& excluded,
                                judging& by, std::vector<std::string>& files);
+
+// A configuration that ran and drew no graph at all, while the truth has functions, into
+// `r.notes`: the generator was given nothing it documents.
+void note_configurations_without_graphs(report::report& r);
 
 // What could not be judged, into `r.incomplete`: units not compiled, entries gone,
 // configurations not run.

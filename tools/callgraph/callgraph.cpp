@@ -1,14 +1,19 @@
 // callgraph_report: the documentation generator's call and caller graphs of a C or C++ project,
 // held against the compiler's own call graph. main reads the flags and hands over to the mode
 // they ask for; each mode is a short sequence of stages (modes/).
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audit.h"
 #include "modes/modes.h"
 #include "options.h"
+#include "runs/processes.h"
 
 namespace {
 
@@ -33,6 +38,23 @@ const mode modes_table[] = {
      [](const options::options&) { return true; }, modes::generators},
 };
 
+// What an interrupt cut short, in one line: nothing the run made looks finished.
+void said_stopped(const processes::stopped& s, const std::filesystem::path& out) {
+  if (isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr);
+  std::string line = std::string("callgraph_report: stopped by ") +
+                     (s.signal == SIGINT ? "SIGINT" : s.signal == SIGTERM ? "SIGTERM" : "SIGHUP") +
+                     ": " + std::to_string(s.cut_short.size()) +
+                     (s.cut_short.size() == 1 ? " process" : " processes") + " cut short";
+  for (std::size_t i = 0; i < s.cut_short.size() && i < 3; ++i)
+    line += (i ? "; " : " (") + s.cut_short[i];
+  if (s.cut_short.size() > 3) line += "; and " + std::to_string(s.cut_short.size() - 3) + " more";
+  if (!s.cut_short.empty()) line += ")";
+  line += "; no results written in " + out.string();
+  if (audit::earlier_results_removed)
+    line += ", and those of the earlier run there were removed when this one began";
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,9 +67,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "callgraph_report: %s (see --help)\n", parsed.error.c_str());
     return 2;
   }
+  processes::handle_stop_signals();
   try {
     for (const mode& m : modes_table)
       if (m.chosen(parsed.values)) return m.run(parsed.values);
+  } catch (const processes::stopped& s) {
+    said_stopped(s, audit::out_path(parsed.values));
+    // Ended by the signal itself, as a shell or a make that ran it expects.
+    std::signal(s.signal, SIG_DFL);
+    std::raise(s.signal);
+    return 128 + s.signal;
   } catch (const std::exception& e) {
     return audit::fail(e.what());
   }

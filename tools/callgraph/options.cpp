@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "base/printable.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -83,20 +85,7 @@ bool whole_number(const std::string& text, long least, long most, long& value) {
   return value >= least && value <= most;
 }
 
-// The text of a value as an error may show it: what is not printable as a character code.
-std::string shown(const std::string& value) {
-  std::string text;
-  for (unsigned char c : value) {
-    if (c >= 0x20 && c < 0x7f) {
-      text += static_cast<char>(c);
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02x", c);
-      text += code;
-    }
-  }
-  return text;
-}
+std::string shown(const std::string& value) { return printable::of(value); }
 
 }  // namespace
 

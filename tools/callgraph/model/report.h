@@ -17,6 +17,8 @@ struct row {
   bool ran = false;
   std::string not_run;        // why its graphs do not count, when !ran
   int generator_errors = 0;   // error lines in its doxygen.log
+  int generator_warnings = 0;  // warning lines in it
+  std::vector<std::string> generator_said;  // its first error lines, or warnings where none
   std::vector<std::string> changed_settings;  // those the generator ran with away from its default
   std::vector<std::string> macros;            // the macros it documents
   verdict::configuration_verdict verdict;  // zib's six calls, where the program has them

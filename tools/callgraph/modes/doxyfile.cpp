@@ -191,8 +191,8 @@ int doxyfile(const options::options& o) {
     return fail(o.doxyfile + ": its INPUT names nothing the compile database compiles (under " +
                 project.root.string() + ")");
   if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
-  if (!audit::write_file(out / "Doxyfile.resolved", user.resolved))
-    return fail("cannot write into " + out.string());
+  if (std::string error = audit::written(out / "Doxyfile.resolved", user.resolved); !error.empty())
+    return fail(error);
 
   report::report r;
   r.source_root = project.root.string();
@@ -279,6 +279,7 @@ int doxyfile(const options::options& o) {
   r.costs.push_back({"reading", all.clock.reading, all.clock.reading_memory});
   r.costs.push_back({"judging", all.clock.judging, all.clock.judging_memory});
   audit::note_what_was_not_judged(r);
+  audit::note_configurations_without_graphs(r);
 
   // The files: the advice first, the summary and the page last.
   std::vector<summary::row> rows = summary::rows_of(r);
@@ -308,6 +309,9 @@ int doxyfile(const options::options& o) {
   std::printf("\n%s, %zu runs; %zu units compiled for the truth; %zu functions judged\n\n",
               r.generator.c_str(), all.count(), r.units_compiled, r.truth.functions.size());
   std::printf("%s", table_writer::write_summary(r, rows).c_str());
+  for (const std::string& note : r.notes) std::printf("%s", table_writer::wrapped(note).c_str());
+  if (std::string logs = table_writer::write_generator_logs(r); !logs.empty())
+    std::printf("\n%s", logs.c_str());
   if (std::string not_judged = table_writer::write_not_judged(r); !not_judged.empty())
     std::printf("\n%s", not_judged.c_str());
   if (!r.incomplete.empty()) {

@@ -214,7 +214,9 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
   if (r.has_structure) std::printf("%s\n", table_writer::write(r).c_str());
   std::printf("%s", table_writer::write_summary(r, rows).c_str());
   if (!r.has_structure)
-    for (const std::string& note : r.notes) std::printf("%s\n", note.c_str());
+    for (const std::string& note : r.notes) std::printf("%s", table_writer::wrapped(note).c_str());
+  if (std::string logs = table_writer::write_generator_logs(r); !logs.empty())
+    std::printf("\n%s", logs.c_str());
   if (std::string not_judged = table_writer::write_not_judged(r); !not_judged.empty())
     std::printf("\n%s", not_judged.c_str());
   if (!r.options_left_out.empty()) {
@@ -262,6 +264,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   r.costs.push_back({"reading", all.clock.reading, all.clock.reading_memory});
   r.costs.push_back({"judging", all.clock.judging, all.clock.judging_memory});
   audit::note_what_was_not_judged(r);
+  audit::note_configurations_without_graphs(r);
 
   int status = write_results(r, out, all);
   std::vector<summary::row> rows = summary::rows_of(r);

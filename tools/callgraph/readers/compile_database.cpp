@@ -78,8 +78,12 @@ database parse(const std::string& text, const std::string& path) {
                      " lacks its directory, its file or its command";
       return result;
     }
+    // A relative folder is the database's own folder's, as a tool that moved it expects.
     std::error_code ignored;
-    e.directory = fs::absolute(fs::path(e.directory), ignored).lexically_normal().string();
+    fs::path directory(e.directory);
+    if (directory.is_relative()) directory = fs::absolute(fs::path(path), ignored).parent_path() / directory;
+    e.directory = directory.lexically_normal().string();
+    if (e.directory.size() > 1 && e.directory.back() == '/') e.directory.pop_back();
     fs::path f(file);
     if (f.is_relative()) f = fs::path(e.directory) / f;
     e.file = f.lexically_normal().string();

@@ -8,7 +8,8 @@
 namespace compile_database {
 
 struct entry {
-  std::string directory;               // absolute
+  std::string directory;               // absolute; a relative one is taken from the database's
+                                       // own folder
   std::string file;                    // absolute, normalised
   std::vector<std::string> arguments;  // the compiler first
 };

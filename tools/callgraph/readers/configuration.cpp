@@ -1,5 +1,7 @@
 #include "readers/configuration.h"
 
+#include "base/printable.h"
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -82,12 +84,16 @@ read_result read(const std::string& text, const setting_map& base) {
   };
 
   for (const entry& e : entries_of(text)) {
+    std::string written;
+    for (const std::string& w : e.words) written += (written.empty() ? "" : " ") + w;
+    written = printable::of(written);
     if (e.words.size() < 2 || e.words[0].empty())
-      return fail(e.line, "a configuration needs a name and the one it starts from");
+      return fail(e.line, "a configuration needs a name and the one it starts from: " + written);
     const std::string& name = e.words[0];
     const std::string& from = e.words[1];
     if (!plain_name(name))
-      return fail(e.line, "not a plain name: " + name + " (letters, digits and + - = _ . only)");
+      return fail(e.line, "not a plain name: " + printable::of(name) +
+                              " (letters, digits and + - = _ . only)");
     auto named = [&](const std::string& wanted) {
       return std::find_if(result.configurations.begin(), result.configurations.end(),
                           [&](const configuration& c) { return c.name == wanted; });
@@ -98,8 +104,15 @@ read_result read(const std::string& text, const setting_map& base) {
     configuration c{name, from, "", base, {}};
     if (from != "-") {
       auto earlier = named(from);
+      bool changes_well_formed = std::all_of(e.words.begin() + 2, e.words.end(), [](const std::string& w) {
+        return w == "least-of" || (w.size() > 1 && w[0] == '-' && valid_setting_name(w.substr(1))) ||
+               (w.find('=') != std::string::npos && valid_setting_name(w.substr(0, w.find('='))));
+      });
+      if (earlier == result.configurations.end() && !changes_well_formed)
+        return fail(e.line, "not a configuration (NAME FROM SETTING=VALUE...): " + written);
       if (earlier == result.configurations.end())
-        return fail(e.line, "configuration " + from + " is not defined above " + name);
+        return fail(e.line, name + " starts from " + printable::of(from) +
+                                ", which is no configuration defined above it");
       if (!earlier->candidates.empty())
         return fail(e.line, name + " cannot start from " + from + ", whose settings the runs find");
       c.settings = earlier->settings;
@@ -115,14 +128,14 @@ read_result read(const std::string& text, const setting_map& base) {
       }
       if (change[0] == '-' && !searching) {
         std::string setting = change.substr(1);
-        if (!valid_setting_name(setting)) return fail(e.line, "not a setting: " + change);
+        if (!valid_setting_name(setting)) return fail(e.line, "not a setting: " + printable::of(change));
         if (base.count(setting)) return fail(e.line, setting + " belongs to the common base");
         c.settings.erase(setting);
         continue;
       }
       std::string::size_type equals = change.find('=');
       if (equals == std::string::npos || !valid_setting_name(change.substr(0, equals)))
-        return fail(e.line, "not SETTING=VALUE or -SETTING: " + change);
+        return fail(e.line, "not SETTING=VALUE or -SETTING: " + printable::of(change));
       std::string setting = change.substr(0, equals), value = change.substr(equals + 1);
       if (base.count(setting)) return fail(e.line, setting + " belongs to the common base");
       if (searching) c.candidates.emplace_back(setting, value);

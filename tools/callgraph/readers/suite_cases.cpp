@@ -1,6 +1,7 @@
 #include "readers/suite_cases.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -34,13 +35,7 @@ suite read(const std::string& directory) {
       if (c.units.empty()) continue;
       std::sort(c.files.begin(), c.files.end());
       std::sort(c.units.begin(), c.units.end());
-      std::istringstream first(file_text(c.units.front()));
-      std::getline(first, c.shows);
-      for (const char* mark : {"// Shows: ", "// ", "/* "})
-        if (c.shows.rfind(mark, 0) == 0) {
-          c.shows.erase(0, std::char_traits<char>::length(mark));
-          break;
-        }
+      c.shows = title_of(file_text(c.units.front()));
       result.cases.push_back(std::move(c));
     }
   }
@@ -49,6 +44,34 @@ suite read(const std::string& directory) {
   });
   if (result.cases.empty()) result.error = directory + ": holds no case (<category>/<case>/ with a source file)";
   return result;
+}
+
+std::string title_of(const std::string& source) {
+  std::istringstream lines(source);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    if (line.compare(start, 2, "//") != 0 && line.compare(start, 2, "/*") != 0 &&
+        line[start] != '*')
+      break;  // code: the comment at the top is over
+    std::string text = line.substr(start);
+    for (const char* mark : {"///<", "//!", "///", "//", "/**", "/*!", "/*", "*"})
+      if (text.rfind(mark, 0) == 0) {
+        text.erase(0, std::char_traits<char>::length(mark));
+        break;
+      }
+    if (std::size_t end = text.rfind("*/"); end != std::string::npos) text.erase(end);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    std::size_t first = text.find_first_not_of(" \t");
+    text = first == std::string::npos ? "" : text.substr(first);
+    if (text.rfind("Shows: ", 0) == 0) text.erase(0, 7);
+    // The generator's own markup ("\file", "@brief" alone) says nothing of the case.
+    if (text.empty() || ((text[0] == '\\' || text[0] == '@') && text.find(' ') == std::string::npos))
+      continue;
+    if ((text.rfind("\\brief ", 0) == 0 || text.rfind("@brief ", 0) == 0)) text.erase(0, 7);
+    return text;
+  }
+  return "";
 }
 
 }  // namespace suite_cases

@@ -13,7 +13,8 @@ struct case_folder {
   std::string directory;            // absolute
   std::vector<std::string> files;   // every file of the case, by name, sorted
   std::vector<std::string> units;   // the C and C++ source files among them, absolute
-  std::string shows;                // its first line, without the comment marks
+  std::string shows;                // what it shows: the first line of text of its opening
+                                    // comment, without comment marks and the generator's markup
 };
 
 struct suite {
@@ -22,5 +23,9 @@ struct suite {
 };
 
 suite read(const std::string& directory);
+
+// The title of a case from its first unit: the first line of text of the comment that opens
+// it, such as "// Shows: ..." or a line after "/** \file".
+std::string title_of(const std::string& source);
 
 }  // namespace suite_cases

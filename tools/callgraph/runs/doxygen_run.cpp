@@ -52,6 +52,32 @@ int error_lines(const std::string& log) {
   return errors;
 }
 
+namespace {
+
+bool says(const std::string& line, const char* what) {
+  std::string word = std::string(what) + ":";
+  return line.rfind(word, 0) == 0 || line.find(": " + word) != std::string::npos;
+}
+
+}  // namespace
+
+int warning_lines(const std::string& log) {
+  int warnings = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) warnings += says(line, "warning");
+  return warnings;
+}
+
+std::vector<std::string> first_complaints(const std::string& log, std::size_t most) {
+  std::vector<std::string> errors, warnings;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (says(line, "error") && errors.size() < most) errors.push_back(line);
+    else if (says(line, "warning") && warnings.size() < most) warnings.push_back(line);
+  }
+  return errors.empty() ? warnings : errors;
+}
+
 std::vector<std::string> lines_mentioning(const std::string& log, const std::string& setting) {
   std::vector<std::string> lines;
   std::istringstream in(log);

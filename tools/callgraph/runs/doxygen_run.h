@@ -51,6 +51,12 @@ std::string log_of(const std::string& directory);
 // How many error lines the generator logged (a parser's errors, say).
 int error_lines(const std::string& log);
 
+// How many warning lines it logged.
+int warning_lines(const std::string& log);
+
+// Its first `most` error lines, or warning lines where it logged no error.
+std::vector<std::string> first_complaints(const std::string& log, std::size_t most);
+
 // The lines of a run's log that mention `setting`: the generator's own word on why it did not
 // take it.
 std::vector<std::string> lines_mentioning(const std::string& log, const std::string& setting);

@@ -252,6 +252,16 @@ void read_back(const job& j, const subject& s, const std::string& name, result& 
     }
   } else if (name == "callgrind") {
     callgrind_profile::profile p = callgrind_profile::read(file_text((w / "callgrind.out").string()));
+    auto placed = [](const named_graph::end& e) { return !e.file.empty() && e.file != "???"; };
+    if (!p.calls.empty() && std::none_of(p.calls.begin(), p.calls.end(), [&](const named_graph::edge& e) {
+          return placed(e.caller) || placed(e.callee);
+        })) {
+      // Without debug information callgrind names functions but no file or line: the calls
+      // cannot be held against the compiler's, and none counts as missed.
+      r.not_run = "its profile names no source file or line: the program was built without debug "
+                  "information (-g)";
+      return;
+    }
     g.call = p.calls;
     r.executed = p.executed;
   } else if (name == "gprof") {
@@ -259,7 +269,12 @@ void read_back(const job& j, const subject& s, const std::string& name, result& 
       r.not_run = failure(j.second_done[0], j.second[0]);
       return;
     }
-    g.call = gprof_graph::read(file_text((w / "gprof.txt").string()));
+    std::string text = file_text((w / "gprof.txt").string());
+    if (text.find("has no symbols") != std::string::npos) {
+      r.not_run = "gprof finds no symbols in the program: it was stripped";
+      return;
+    }
+    g.call = gprof_graph::read(text);
     r.executed = callgrind_profile::read(file_text((w / "lines" / "callgrind.out").string())).executed;
   }
   r.graph = std::move(g);

@@ -175,6 +175,11 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
           "call; not-judged: drawn, and the compiler has no such function. precision = drawn / "
           "(drawn + reference + invented); recall = drawn / (drawn + missed).</p>\n";
   if (r.has_structure && !r.rows.empty()) page += matrix(r);
+  if (!r.has_structure && !r.notes.empty()) {
+    page += "<ul>\n";
+    for (const std::string& note : r.notes) page += "<li>" + escaped(note) + "</li>\n";
+    page += "</ul>\n";
+  }
 
   page += "<h2>What each configuration gets wrong</h2>\n";
   for (std::size_t i = 0; i < r.rows.size(); ++i) {
@@ -184,6 +189,17 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
     if (!row.ran) {
       page += "<p>not run: " + escaped(row.not_run) + "</p>\n";
       continue;
+    }
+    if (row.generator_errors > 0 || row.generator_warnings > 0) {
+      page += "<p>The generator logged " + std::to_string(row.generator_errors) + " errors and " +
+              std::to_string(row.generator_warnings) + " warnings (<a href=\"" +
+              path_part(row.configuration) + "/doxygen.log\">doxygen.log</a>)" +
+              (row.generator_said.empty() ? "." : "; the first:") + "</p>\n";
+      if (!row.generator_said.empty()) {
+        page += "<pre>";
+        for (const std::string& line : row.generator_said) page += escaped(line) + "\n";
+        page += "</pre>\n";
+      }
     }
     std::string lists = wrong_calls(row);
     const report::row* same = nullptr;

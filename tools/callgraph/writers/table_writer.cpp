@@ -104,10 +104,6 @@ std::string write(const report::report& r) {
   std::vector<std::string> notes = r.notes;
   for (const report::row& row : r.rows) {
     if (!row.ran) notes.push_back(row.configuration + ": not run: " + row.not_run);
-    if (row.generator_errors > 0)
-      notes.push_back(row.configuration + ": the generator logged " +
-                      std::to_string(row.generator_errors) + " errors (" + row.configuration +
-                      "/doxygen.log)");
     for (const std::string& note : row.verdict.notes) notes.push_back(row.configuration + ": " + note);
   }
   if (!notes.empty()) text += "\n";
@@ -159,6 +155,19 @@ std::string write_summary(const report::report& r, const std::vector<summary::ro
       "the caller (callee); ref, a taken address drawn as a call; invent, drawn and invented: "
       "no such call at all; n-j, not judged (the compiler has no such function). prec = drawn / "
       "(drawn + ref + invent), recall = drawn / (drawn + missed).");
+  return text;
+}
+
+std::string write_generator_logs(const report::report& r) {
+  std::string text;
+  for (const report::row& row : r.rows) {
+    if (row.generator_errors == 0 && row.generator_warnings == 0) continue;
+    text += wrapped(row.configuration + ": the generator logged " +
+                    std::to_string(row.generator_errors) + " errors and " +
+                    std::to_string(row.generator_warnings) + " warnings (" + row.configuration +
+                    "/doxygen.log)" + (row.generator_said.empty() ? "" : "; the first:"));
+    for (const std::string& line : row.generator_said) text += "    " + cut(line, width - 4) + "\n";
+  }
   return text;
 }
 

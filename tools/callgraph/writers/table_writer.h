@@ -19,6 +19,9 @@ std::string wrapped(const std::string& note);
 // The summary: a row per configuration and kind of graph, with a legend.
 std::string write_summary(const report::report& r, const std::vector<summary::row>& rows);
 
+// Per configuration, how many errors and warnings the generator logged, and its first ones.
+std::string write_generator_logs(const report::report& r);
+
 // Per configuration, the edges not judged by their cause and where the end that could not be
 // judged is (a file, or a folder of several); empty where every edge was judged.
 std::string write_not_judged(const report::report& r);
