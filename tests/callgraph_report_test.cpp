@@ -396,6 +396,70 @@ TEST(CallgraphReport, ADatabaseInTheSourceRootWithARelativeFolder) {
   fs::remove_all(top);
 }
 
+// A project of C and C++ units: the configuration that tells libclang -std=c++20 gives it to the
+// C++ units only; the C unit, which is no C++, is read as C and draws its call.
+TEST(CallgraphReport, CUnitsAreGivenACStandard) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string top = temporary_path("report_c_and_cxx");
+  fs::remove_all(top);
+  fs::create_directories(top + "/src");
+  write_file(top + "/src/a.c",
+             "#include <stdlib.h>\nint helper(void) { return 1; }\n"
+             "int c_side(void) { int *p = malloc(4); int class = helper(); free(p); return class; }\n");
+  write_file(top + "/src/b.cpp",
+             "#include <string_view>\nint size_of(std::string_view s) { return (int)s.size(); }\n"
+             "int cxx_side() { return size_of(\"x\"); }\n");
+  auto entry = [&](const std::string& compiler, const std::string& file) {
+    return "{\"directory\": \"" + top + "\", \"file\": \"src/" + file + "\", \"command\": \"" +
+           compiler + " -c src/" + file + "\"}";
+  };
+  write_file(top + "/compile_commands.json", "[" + entry("cc", "a.c") + "," + entry("c++ -std=c++20", "b.cpp") + "]");
+  report_run run = run_report({"--compile-commands", top + "/compile_commands.json", "--out",
+                               top + "/out", "--only", "full+CLANG_ASSISTED_PARSING+std"});
+  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
+  EXPECT_NE(run.standard_output.find("full+CLANG_ASSISTED_PARSING+std: the project has C units"),
+            std::string::npos)
+      << run.standard_output;
+  EXPECT_EQ(run.standard_output.find("the generator logged"), std::string::npos) << run.standard_output;
+  std::vector<std::string> edges = lines_of(file_contents(top + "/out/edges.tsv"));
+  EXPECT_NE(std::find(edges.begin(), edges.end(),
+                      "full+CLANG_ASSISTED_PARSING+std\tcall\tc_side\thelper\tdrawn\ta.c:3\t"),
+            edges.end())
+      << file_contents(top + "/out/edges.tsv");
+  fs::remove_all(top);
+}
+
+// Installed, the tool is on its own: from a copy of its prefix, moved away from where it was
+// installed, it reads its configurations and cases beside itself and judges a project.
+TEST(CallgraphReport, TheInstalledToolRunsFromItsPrefix) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string top = temporary_path("report_installed");
+  fs::remove_all(top);
+  outcome installed = run_program({"cmake", "--install", ZIB_BUILD_DIR, "--prefix", top + "/prefix"},
+                                  open("/dev/null", O_WRONLY));
+  ASSERT_EQ(installed.exit_status, 0) << installed.standard_error;
+  fs::rename(top + "/prefix", top + "/moved");
+  std::string tool = top + "/moved/bin/callgraph_report";
+  report_run version = run_capturing({tool, "--version"});
+  ASSERT_EQ(version.result.exit_status, 0) << version.result.standard_error;
+  EXPECT_EQ(version.standard_output.rfind("callgraph_report 1.0\nits configurations: " + top +
+                                              "/moved/share/zib/callgraph/configurations.txt\n"
+                                              "its case suite: " + top + "/moved/share/zib/callgraph/cases\n",
+                                          0),
+            0u)
+      << version.standard_output;
+  EXPECT_TRUE(fs::exists(top + "/moved/share/zib/callgraph/newest_generator.sh"));
+  fs::create_directories(top + "/project");
+  write_file(top + "/project/a.cpp", "int b();\nint a() { return b(); }\nint b() { return 1; }\n");
+  write_file(top + "/project/compile_commands.json",
+             "[{\"directory\": \".\", \"file\": \"a.cpp\", \"command\": \"g++ -c a.cpp\"}]\n");
+  report_run run = run_capturing({tool, "--compile-commands", top + "/project/compile_commands.json",
+                                  "--out", top + "/out", "--only", "full"});
+  EXPECT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
+  EXPECT_TRUE(fs::exists(top + "/out/summary.tsv"));
+  fs::remove_all(top);
+}
+
 // Where only a part could be judged, the status is 1 and the summary says which part.
 TEST(CallgraphReport, APartJudgedIsStatusOneAndSaysWhichPart) {
   if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";

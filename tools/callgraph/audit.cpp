@@ -28,6 +28,8 @@
 #include "readers/html_pages.h"
 #include "readers/preprocessed_lines.h"
 
+#include <nlohmann/json.hpp>
+
 namespace audit {
 
 namespace fs = std::filesystem;
@@ -110,15 +112,26 @@ int fail(const std::string& why) {
   return 2;
 }
 
+fs::path data_folder() {
+  // Installed: bin/callgraph_report beside share/zib/callgraph. Built: the sources it came from.
+  std::error_code failed;
+  fs::path program = fs::read_symlink("/proc/self/exe", failed);
+  if (!failed && program.parent_path().filename() == fs::path(CALLGRAPH_INSTALLED_PROGRAMS).filename()) {
+    fs::path installed = program.parent_path().parent_path() / CALLGRAPH_INSTALLED_DATA;
+    if (fs::is_regular_file(installed / "configurations.txt", failed)) return installed;
+  }
+  return CALLGRAPH_SOURCE_DATA;
+}
+
 std::string configurations_path(const options::options& o) {
-  return o.configurations.empty() ? CALLGRAPH_CONFIGURATIONS : o.configurations;
+  return o.configurations.empty() ? (data_folder() / "configurations.txt").string() : o.configurations;
 }
 
 std::string select(std::vector<configuration::configuration>& all,
                    const std::vector<std::string>& only) {
   // A configuration's name is its folder's in the out folder: never one of the tool's own.
   static const std::set<std::string> own = {"truth", "search", "cases", "reproducers", "macros",
-                                            marker};
+                                            "clang-database", marker};
   for (const configuration::configuration& c : all) {
     bool taken = own.count(c.name) || c.name.rfind("doxygen-", 0) == 0 || c.name.ends_with(".partial") ||
                  std::find_if(std::begin(result_files), std::end(result_files),
@@ -281,6 +294,94 @@ void note_configurations_without_graphs(report::report& r) {
                         "compile database defines " + std::to_string(r.truth.functions.size()) +
                         " functions under " + r.source_root + " (it documents none of them, or "
                         "was given none of their files)");
+}
+
+namespace {
+
+// "-std=c++20" where `options` tell libclang a C++ standard; empty where they do not.
+std::string cxx_standard_in(const std::string& options) {
+  std::istringstream words(options);
+  for (std::string w; words >> w;)
+    if (w.rfind("-std=c++", 0) == 0 || w.rfind("-std=gnu++", 0) == 0) return w;
+  return "";
+}
+
+bool is_header(const fs::path& p) {
+  static const std::set<std::string> extensions = {".h", ".hh", ".hpp", ".hxx", ".h++", ".inc", ".ipp"};
+  return extensions.count(p.extension().string()) > 0;
+}
+
+}  // namespace
+
+std::vector<std::pair<fs::path, std::string>> give_c_units_a_c_standard(
+    const project& p, std::vector<configuration::configuration>& all, const fs::path& folder,
+    std::vector<std::string>& notes) {
+  std::vector<std::pair<fs::path, std::string>> databases;
+  if (std::none_of(p.entries.begin(), p.entries.end(), truth_compile::is_c_unit)) return databases;
+  for (configuration::configuration& c : all) {
+    auto options = c.settings.find("CLANG_OPTIONS");
+    if (options == c.settings.end()) continue;
+    std::string standard = cxx_standard_in(options->second);
+    if (standard.empty()) continue;
+    c.settings.erase(options);
+    fs::path database = folder / standard.substr(5);
+    c.settings["CLANG_DATABASE_PATH"] = database.string();
+    if (std::find(databases.begin(), databases.end(), std::make_pair(database, standard)) == databases.end())
+      databases.emplace_back(database, standard);
+    notes.push_back(c.name + ": the project has C units, which " + standard + " would make libclang "
+                    "read as C++: each unit is given its own standard instead (" + standard +
+                    " for C++, C17 for C, where it has none) by a compile database in " +
+                    (folder / standard.substr(5)).string());
+  }
+  return databases;
+}
+
+std::string write_standards_database(const project& p, const fs::path& folder,
+                                     const std::string& cxx_standard) {
+  nlohmann::json entries = nlohmann::json::array();
+  bool has_cxx = false;
+  const compile_database::entry* first[2] = {nullptr, nullptr};  // of C, of C++
+  std::set<std::string> files;
+  for (const compile_database::entry& e : p.entries) {
+    bool c = truth_compile::is_c_unit(e);
+    has_cxx |= !c;
+    if (!first[c ? 0 : 1]) first[c ? 0 : 1] = &e;
+    files.insert(e.file);
+  }
+  auto arguments = [&](const compile_database::entry& e, bool c, const std::string& file,
+                       bool header) {
+    std::vector<std::string> a = {c ? "clang" : "clang++"};
+    bool standard = false;
+    for (const std::string& option : truth_compile::source_arguments(e)) {
+      standard |= option.rfind("-std=", 0) == 0 || option.rfind("--std=", 0) == 0;
+      a.push_back(option);
+    }
+    if (!standard) a.push_back(c ? "-std=c17" : cxx_standard);
+    if (header) {
+      a.push_back("-x");
+      a.push_back(c ? "c-header" : "c++-header");
+    }
+    a.push_back("-c");
+    a.push_back(file);
+    return a;
+  };
+  for (const compile_database::entry& e : p.entries)
+    entries.push_back({{"directory", e.directory},
+                       {"file", e.file},
+                       {"arguments", arguments(e, truth_compile::is_c_unit(e), e.file, false)}});
+  // The headers, which no entry names: parsed in the language of the project's C++ units, where
+  // it has any.
+  const compile_database::entry* model = has_cxx ? first[1] : first[0];
+  std::error_code failed;
+  for (fs::recursive_directory_iterator it(p.root, fs::directory_options::skip_permission_denied, failed), end;
+       model && !failed && it != end; it.increment(failed))
+    if (it->is_regular_file(failed) && is_header(it->path()) && !files.count(it->path().string()))
+      entries.push_back({{"directory", model->directory},
+                         {"file", it->path().string()},
+                         {"arguments", arguments(*model, !has_cxx, it->path().string(), true)}});
+  fs::create_directories(folder, failed);
+  if (failed) return "cannot make " + folder.string() + ": " + failed.message();
+  return written(folder / "compile_commands.json", entries.dump(1) + "\n");
 }
 
 void note_what_was_not_judged(report::report& r) {

@@ -104,6 +104,10 @@ std::string write_files(const std::filesystem::path& out,
 // "callgraph_report: WHY" on standard error; the status of bad input, 2.
 int fail(const std::string& why);
 
+// Where the tool's own data is (its configurations, the case suite, the fetch of the newest
+// release): beside the installed program, or the sources it was built from.
+std::filesystem::path data_folder();
+
 // The configurations file the options name, or the one the tool ships.
 std::string configurations_path(const options::options& o);
 
@@ -155,6 +159,22 @@ void note_sources_not_compiled(const project& p, const std::vector<std::filesyst
 // A configuration that ran and drew no graph at all, while the truth has functions, into
 // `r.notes`: the generator was given nothing it documents.
 void note_configurations_without_graphs(report::report& r);
+
+// Where the project has C units, a configuration that tells libclang a C++ standard
+// (CLANG_OPTIONS = -std=c++20) would give it to the C units too, which libclang then parses as
+// C++: such a configuration is given the standards file by file instead, by a compile database
+// written into `folder` (each unit its own standard, or that one for C++ and C17 for C; each
+// header the language of the project's C++ units, where it has any). What was changed, in
+// `notes`.
+// Gives the databases to write: each folder with the C++ standard it tells.
+std::vector<std::pair<std::filesystem::path, std::string>> give_c_units_a_c_standard(
+    const project& p, std::vector<configuration::configuration>& all,
+    const std::filesystem::path& folder, std::vector<std::string>& notes);
+
+// Writes the compile database for libclang that give_c_units_a_c_standard names; empty, or why
+// not.
+std::string write_standards_database(const project& p, const std::filesystem::path& folder,
+                                     const std::string& cxx_standard);
 
 // What could not be judged, into `r.incomplete`: units not compiled, entries gone,
 // configurations not run.

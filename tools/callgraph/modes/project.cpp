@@ -40,6 +40,8 @@ struct inputs {
   audit::project project;
   std::vector<fs::path> excluded;  // folders under the root that are not the project's sources
   std::vector<configuration::configuration> configurations;
+  std::vector<std::string> notes;  // what the audit changed of them for this project
+  std::vector<std::pair<fs::path, std::string>> databases;  // for libclang: folder, C++ standard
 };
 
 std::string read_inputs(const options::options& o, const fs::path& out, inputs& in) {
@@ -54,7 +56,18 @@ std::string read_inputs(const options::options& o, const fs::path& out, inputs& 
       file_text(configurations_file), audit::common_base(in.project.root, in.excluded));
   if (!read.error.empty()) return configurations_file + ":" + read.error;
   in.configurations = std::move(read.configurations);
-  return audit::select(in.configurations, o.only);
+  if (std::string error = audit::select(in.configurations, o.only); !error.empty()) return error;
+  in.databases = audit::give_c_units_a_c_standard(in.project, in.configurations,
+                                                  out / "clang-database", in.notes);
+  return "";
+}
+
+// The compile databases that give libclang each unit's standard, where a configuration names one.
+std::string write_databases(const inputs& in) {
+  for (const auto& [folder, standard] : in.databases)
+    if (std::string error = audit::write_standards_database(in.project, folder, standard); !error.empty())
+      return error;
+  return "";
 }
 
 // The smallest combinations of the candidates first, in the order they are listed; the first
@@ -244,7 +257,9 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   inputs in;
   if (std::string error = read_inputs(o, out, in); !error.empty()) return fail(error);
   if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
+  if (std::string error = write_databases(in); !error.empty()) return fail(error);
   report::report r;
+  r.notes = in.notes;
   r.source_root = in.project.root.string();
   r.skipped_entries = in.project.skipped_entries;
   r.generator = doxygen_run::version_of(doxygen);

@@ -1,6 +1,8 @@
 // callgraph_report --version: the tool's version, the generator's it would run and graphviz's.
 #include <cstdio>
+#include <filesystem>
 
+#include "audit.h"
 #include "modes/modes.h"
 #include "runs/doxygen_run.h"
 #include "runs/processes.h"
@@ -9,6 +11,9 @@ namespace modes {
 
 int version(const options::options&) {
   std::printf("callgraph_report %s\n", CALLGRAPH_VERSION);
+  std::filesystem::path data = audit::data_folder();
+  std::printf("its configurations: %s\nits case suite: %s\n", (data / "configurations.txt").c_str(),
+              (data / "cases").c_str());
   std::string doxygen = processes::found_on_path("doxygen");
   if (doxygen.empty())
     std::printf("doxygen: not on the path (apt-get install doxygen)\n");
