@@ -123,6 +123,11 @@ fs::path data_folder() {
   return CALLGRAPH_SOURCE_DATA;
 }
 
+std::string own_program() {
+  std::error_code failed;
+  return fs::read_symlink("/proc/self/exe", failed).string();
+}
+
 std::string configurations_path(const options::options& o) {
   return o.configurations.empty() ? (data_folder() / "configurations.txt").string() : o.configurations;
 }
@@ -131,7 +136,7 @@ std::string select(std::vector<configuration::configuration>& all,
                    const std::vector<std::string>& only) {
   // A configuration's name is its folder's in the out folder: never one of the tool's own.
   static const std::set<std::string> own = {"truth", "search", "cases", "reproducers", "macros",
-                                            "clang-database", marker};
+                                            "clang-database", "cut", "reduce", marker};
   for (const configuration::configuration& c : all) {
     bool taken = own.count(c.name) || c.name.rfind("doxygen-", 0) == 0 || c.name.ends_with(".partial") ||
                  std::find_if(std::begin(result_files), std::end(result_files),
@@ -425,11 +430,7 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
   // The generator's runs first: they take longest.
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   std::size_t generators = commands.size();
-  for (std::size_t i : plan.order) {
-    commands.push_back(plan.commands[i]);
-    // The generator's runs are what the user waits for: the compilers give way to them.
-    if (generators > 0) commands.back().niceness = 10;
-  }
+  for (std::size_t i : plan.order) commands.push_back(plan.commands[i]);
   std::vector<truth_compile::unit> units(plan.commands.size());
   truth_reader reader(root, units.size());
   // Once the last compiler has ended, the truth is put together while the generator still runs.

@@ -108,6 +108,9 @@ int fail(const std::string& why);
 // release): beside the installed program, or the sources it was built from.
 std::filesystem::path data_folder();
 
+// This program, by its full path, for the scripts it writes that run it again.
+std::string own_program();
+
 // The configurations file the options name, or the one the tool ships.
 std::string configurations_path(const options::options& o);
 

@@ -30,6 +30,8 @@ const mode modes_table[] = {
      [](const options::options& o) { return o.version; }, modes::version},
     {"tools", "the other call-graph tools on projects and the suite",
      [](const options::options& o) { return o.tools; }, modes::tools},
+    {"reduce-check", "a reduction's check, run by its test script",
+     [](const options::options& o) { return !o.reduce_check.empty(); }, modes::reduce_check},
     {"reduce", "the faults an audit found, each cut to a small example",
      [](const options::options& o) { return o.reduce; }, modes::reduce},
     {"doxyfile", "the user's own Doxyfile judged, and what to change",

@@ -19,7 +19,7 @@ const char usage[] =
     "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
     "                        [--jobs N]\n"
     "       callgraph_report --reduce --from OUT [--configuration NAME] [--cause TEXT]\n"
-    "                        [--limit N] [--jobs N] [--time-limit SECONDS]\n"
+    "                        [--limit N] [--jobs N] [--time-limit SECONDS] [--generator PATH]...\n"
     "       callgraph_report --tools [--name NAME --compile-commands FILE [--source-root DIR]\n"
     "                        [--program PATH] [--profiled-program PATH]]... [--suite DIR]\n"
     "                        [--generator-out NAME=DIR]... [--out DIR] [--only TOOL,...]\n"
@@ -58,6 +58,8 @@ const char usage[] =
     "  --limit N                (--reduce) at most N examples (default: 5)\n"
     "  --time-limit SECONDS     (--reduce) the most one example may take; then the smallest cut\n"
     "                           so far is kept, said to be incomplete (default: 600)\n"
+    "  --reduce-check FILE      what a reduction's test script runs: exit 0 while the fault of\n"
+    "                           FILE still shows in the folder it runs in\n"
     "  --tools                  run the other call-graph tools instead (cflow, cscope, global,\n"
     "                           clang, callgrind, gprof; --only picks some) on each project and\n"
     "                           the suite, judged against the same truth; writes tools.tsv\n"
@@ -122,7 +124,8 @@ parsed parse(const std::vector<std::string>& arguments) {
                                       "--configurations", "--only", "--jobs", "--suite", "--generator",
                                       "--name", "--program", "--profiled-program",
                                       "--generator-out", "--doxyfile", "--doxyfile-root", "--from",
-                                      "--configuration", "--cause", "--limit", "--time-limit"};
+                                      "--configuration", "--cause", "--limit", "--time-limit",
+                                      "--reduce-check"};
     bool known = false;
     for (const char* option : with_value) known |= name == option;
     if (!known) {
@@ -196,6 +199,7 @@ parsed parse(const std::vector<std::string>& arguments) {
                           : name == "--doxyfile-root"  ? o.doxyfile_root
                           : name == "--from"           ? o.from
                           : name == "--configuration"  ? o.configuration
+                          : name == "--reduce-check"   ? o.reduce_check
                                                        : o.cause;
       ok = once(name, into, value);
     }
@@ -206,11 +210,12 @@ parsed parse(const std::vector<std::string>& arguments) {
     o.compile_commands = o.projects.front().compile_commands;
     o.source_root = o.projects.front().source_root;
   }
-  if (o.version) return result;
+  if (o.version || !o.reduce_check.empty()) return result;
   if (o.reduce) {
     if (o.from.empty()) result.error = "--reduce needs --from OUT, the out folder of an audit";
     else if (!o.compile_commands.empty() || !o.suite.empty() || !o.doxyfile.empty() || o.tools)
       result.error = "--reduce takes an audit's out folder, not a project";
+
     return result;
   }
   bool reduce_only = !o.from.empty() || !o.configuration.empty() || !o.cause.empty() ||

@@ -41,6 +41,7 @@ struct options {
   std::string cause;
   int limit = 5;
   int time_limit = 600;
+  std::string reduce_check;  // the check a reduction's test script runs, by its file
   // The other tools instead of the generator: one or more projects, the suite, and where the
   // generator's own results on each were written (SUBJECT=DIR).
   bool tools = false;

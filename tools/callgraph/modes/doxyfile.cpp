@@ -229,6 +229,7 @@ int doxyfile(const options::options& o) {
     return fail(o.doxyfile + ": its INPUT names nothing the compile database compiles");
   }
   r.truth = by.truth;
+  audit::written(out / "truth" / "source-root", project.root.string() + "\n");
   r.units_compiled = both.truth.units.size() - r.not_compiled.size();
   r.has_structure = audit::has_zibs_structure(by.truth);
   runs::done mine = all.take(own, both.runs, by, r.has_structure).front();

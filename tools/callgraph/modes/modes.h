@@ -20,6 +20,10 @@ int tools(const options::options& o);
 // The faults of an audit's out folder, each cut to a small example.
 int reduce(const options::options& o);
 
+// A reduction's check, run by its test script in the folder C-Vise tries a cut in: status 0
+// while the fault still shows, 1 once it does not.
+int reduce_check(const options::options& o);
+
 // The tool's version and the generator's.
 int version(const options::options& o);
 

@@ -144,6 +144,7 @@ std::string compile_and_run(const inputs& in, const fs::path& out, runs& all,
   }
   r.truth = done.by.truth;
   r.has_structure = audit::has_zibs_structure(done.by.truth);
+  audit::written(out / "truth" / "source-root", in.project.root.string() + "\n");
   audit::note_sources_not_compiled(in.project, in.excluded, done.by, r.not_in_database);
   all.clock.reading += audit::seconds_since(start);
   done.fixed = all.take(fixed, both.runs, done.by, r.has_structure);

@@ -1,8 +1,554 @@
+// The faults an audit found, each cut to an example as small as the suite's: one edge per cause of
+// a configuration, its caller's unit made one file with the project's headers it reads, C-Vise
+// cutting it while the compiler and the generator still show the fault, then the Doxyfile cut to
+// the settings the fault needs, and the example written in the suite's form.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
 #include "audit.h"
 #include "modes/modes.h"
+#include "readers/callgraph_xml.h"
+#include "readers/doxyfile_settings.h"
+#include "readers/file_text.h"
+#include "runs/unit_sources.h"
+#include "writers/reproducer.h"
 
 namespace modes {
 
-int reduce(const options::options&) { return audit::fail("--reduce: not built yet"); }
+namespace {
+
+namespace fs = std::filesystem;
+using audit::fail;
+using call_judge::edge_verdict;
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t begin = 0;
+  for (std::size_t tab; (tab = line.find('\t', begin)) != std::string::npos; begin = tab + 1)
+    fields.push_back(line.substr(begin, tab - begin));
+  fields.push_back(line.substr(begin));
+  return fields;
+}
+
+// A function's name as it stays through a cut: without its parameters and the place that tells
+// two of one name apart, which change as the code around it goes.
+std::string base_name(const std::string& name) {
+  std::string n = name.substr(0, name.find(" at "));
+  int depth = 0;
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    if (n[i] == '<') ++depth;
+    else if (n[i] == '>' && depth > 0) --depth;
+    else if (n[i] == '(' && depth == 0 && n.compare(0, i, "operator") != 0 &&
+             !(i >= 8 && n.compare(i - 8, 8, "operator") == 0))
+      return n.substr(0, i);
+  }
+  return n;
+}
+
+// What a cut must keep: the unit, how it compiles, the configuration, and the edge with its
+// verdict and cause.
+struct check_spec {
+  std::string file;                   // the unit's name, in the folder the check runs in
+  std::vector<std::string> compiler;  // the compiler and the entry's options
+  configuration::setting_map settings;
+  std::string doxygen;
+  std::string graph, caller, callee, verdict, cause;
+};
+
+nlohmann::json json_of(const check_spec& s) {
+  return {{"file", s.file},       {"compiler", s.compiler}, {"settings", s.settings},
+          {"doxygen", s.doxygen}, {"graph", s.graph},       {"caller", s.caller},
+          {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause}};
+}
+
+bool spec_of(const std::string& text, check_spec& s) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return false;
+  try {
+    s.file = j.at("file");
+    s.compiler = j.at("compiler").get<std::vector<std::string>>();
+    s.settings = j.at("settings").get<configuration::setting_map>();
+    s.doxygen = j.at("doxygen");
+    s.graph = j.at("graph");
+    s.caller = j.at("caller");
+    s.callee = j.at("callee");
+    s.verdict = j.at("verdict");
+    s.cause = j.at("cause");
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// The unit in `dir` compiled for its truth and the generator run on it, judged: the run, its
+// truth, and whether the edge still has its verdict and cause (else why not).
+struct checked {
+  bool shows = false;
+  std::string why;
+  report::row row;
+  truth::program truth;
+};
+
+checked check(const check_spec& s, const fs::path& dir) {
+  checked c;
+  fs::path work = dir / ".check";
+  std::error_code failed;
+  fs::remove_all(work, failed);
+  fs::create_directories(work, failed);
+  fs::path file = dir / s.file;
+  std::vector<std::string> arguments = s.compiler;
+  arguments.push_back("-c");
+  arguments.push_back(file.string());
+  compile_database::entry e{dir.string(), file.string(), arguments};
+  truth_compile::compiled units = truth_compile::compile({e}, (work / "truth").string(), 1);
+  audit::judging by;
+  std::vector<std::string> not_compiled;
+  if (!audit::read_truth(units.units, dir, by, not_compiled)) {
+    c.why = "GCC does not compile it";
+    return c;
+  }
+  configuration::setting_map settings = s.settings;
+  settings["INPUT"] = file.string();
+  settings.erase("EXCLUDE");
+  std::vector<doxygen_run::outcome> ran =
+      doxygen_run::run_all({{(work / "run").string(), settings}}, s.doxygen, 1);
+  audit::stage_clock clock;
+  c.row = audit::read_run("check", work / "run", settings, ran.front(), by, false, clock);
+  c.truth = by.truth;
+  if (!c.row.ran) {
+    c.why = "the generator did not run: " + c.row.not_run;
+    return c;
+  }
+  // Overloads share a base name: any edge between them that keeps the verdict and cause will do.
+  c.why = "the edge is gone";
+  for (const call_judge::edge& edge : c.row.calls.edges) {
+    bool kind = (edge.graph == dot_graph::graph_kind::call) == (s.graph == "call");
+    if (!kind || base_name(edge.caller) != base_name(s.caller) ||
+        base_name(edge.callee) != base_name(s.callee))
+      continue;
+    if (call_judge::name_of(edge.verdict) == s.verdict && edge.cause == s.cause) {
+      c.shows = true;
+      return c;
+    }
+    c.why = std::string("the edge reads ") + call_judge::name_of(edge.verdict) + " (" + edge.cause + ")";
+  }
+  return c;
+}
+
+// The out folder of an audit, as a reduction reads it.
+struct audit_folder {
+  fs::path from, root;
+  std::vector<compile_database::entry> entries;
+  std::string configuration;
+  configuration::setting_map settings;  // the run's own
+  std::vector<std::string> changed;     // the generator's settings away from its defaults
+  std::vector<std::vector<std::string>> edges;  // edges.tsv's rows of the configuration
+};
+
+std::string read_audit(const options::options& o, audit_folder& a) {
+  std::error_code failed;
+  a.from = fs::absolute(o.from, failed).lexically_normal();
+  for (const char* file : {"edges.tsv", "truth/compile_commands.json", "truth/source-root"})
+    if (!fs::is_regular_file(a.from / file, failed))
+      return o.from + " is no audit's out folder (it has no " + file + ")";
+  std::string root = file_text((a.from / "truth/source-root").string());
+  a.root = root.substr(0, root.find('\n'));
+  compile_database::database d = compile_database::read((a.from / "truth/compile_commands.json").string());
+  if (!d.error.empty()) return d.error;
+  a.entries = d.entries;
+  std::istringstream lines(file_text((a.from / "edges.tsv").string()));
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> configurations;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f = fields_of(line);
+    if (f.size() < 7) continue;
+    if (std::find(configurations.begin(), configurations.end(), f[0]) == configurations.end())
+      configurations.push_back(f[0]);
+    if (!o.configuration.empty() ? f[0] == o.configuration : f[0] == configurations.front())
+      a.edges.push_back(f);
+  }
+  if (configurations.empty()) return (a.from / "edges.tsv").string() + " holds no edge";
+  a.configuration = o.configuration.empty() ? configurations.front() : o.configuration;
+  if (std::find(configurations.begin(), configurations.end(), a.configuration) == configurations.end()) {
+    std::string names;
+    for (const std::string& c : configurations) names += (names.empty() ? "" : ", ") + c;
+    return "--configuration: no configuration of " + o.from + " is named " + a.configuration +
+           " (there are: " + names + ")";
+  }
+  fs::path run = a.from / a.configuration;
+  doxyfile_settings::read_result settings = doxyfile_settings::read(file_text((run / "Doxyfile").string()));
+  if (!settings.error.empty() || settings.settings.empty())
+    return (run / "Doxyfile").string() + ": cannot be read";
+  for (const auto& [name, values] : settings.settings) {
+    std::string joined;
+    for (const std::string& v : values) joined += (joined.empty() ? "" : ",") + v;
+    a.settings[name] = joined;
+  }
+  a.settings.erase("OUTPUT_DIRECTORY");  // each check has its own
+  a.changed = callgraph_xml::read_settings((run / "xml").string()).changed;
+  return "";
+}
+
+// One edge per cause of the configuration: the largest causes first, the first edge of each in
+// the file's order, so that two runs pick the same ones.
+struct picked {
+  std::string graph, caller, callee, verdict, cause, call_site;
+  std::size_t of_cause = 0;  // how many edges the cause has
+};
+
+std::vector<picked> pick_edges(const audit_folder& a, const options::options& o) {
+  std::map<std::pair<std::string, std::string>, std::vector<const std::vector<std::string>*>> causes;
+  for (const std::vector<std::string>& e : a.edges)
+    if ((e[4] == "missed" || e[4] == "no-graph" || e[4] == "reference" || e[4] == "invented") &&
+        (o.cause.empty() || e[6].find(o.cause) != std::string::npos))
+      causes[{e[4], e[6]}].push_back(&e);
+  std::vector<picked> groups;
+  for (const auto& [key, edges] : causes) {
+    const std::vector<std::string>& e = *edges.front();
+    groups.push_back({e[1], e[2], e[3], e[4], e[6], e[5], edges.size()});
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const picked& x, const picked& y) { return x.of_cause > y.of_cause; });
+  if (groups.size() > static_cast<std::size_t>(o.limit)) groups.resize(static_cast<std::size_t>(o.limit));
+  return groups;
+}
+
+// The truth of the audit again, from its call-graph files: where each function is defined, and
+// which unit defines it.
+struct definitions {
+  truth::program truth;
+  std::vector<std::string> names;             // as the tables show them
+  std::vector<std::vector<std::size_t>> by_unit;  // each unit's functions
+};
+
+definitions read_definitions(const audit_folder& a) {
+  definitions d;
+  std::vector<truth::unit_files> units;
+  std::vector<std::size_t> unit_of;
+  for (std::size_t i = 0; i < a.entries.size(); ++i) {
+    std::error_code failed;
+    for (const auto& file : fs::directory_iterator(a.from / "truth" / std::to_string(i + 1), failed))
+      if (file.path().extension() == ".ci") {
+        truth::unit_files u;
+        std::string error;
+        if (gcc_callgraph::read(file_text(file.path().string()), u.callgraph, error)) {
+          u.directory = a.entries[i].directory;
+          units.push_back(std::move(u));
+          unit_of.push_back(i);
+        }
+      }
+  }
+  d.truth = truth::build(units, a.root.string());
+  d.names = truth::shown_names(d.truth);
+  d.by_unit.resize(a.entries.size());
+  // A function is its unit's where the unit's own file defines it; one in a header, the first
+  // unit's that emits it.
+  for (std::size_t f = 0; f < d.truth.functions.size(); ++f) {
+    const truth::function& fn = d.truth.functions[f];
+    std::size_t chosen = a.entries.size();
+    for (std::size_t u = 0; u < units.size() && chosen == a.entries.size(); ++u)
+      if (paths::shown_path(a.entries[unit_of[u]].file, a.root.string()) == fn.file) chosen = unit_of[u];
+    for (std::size_t u = 0; u < units.size() && chosen == a.entries.size(); ++u)
+      for (const gcc_callgraph::node& n : units[u].callgraph.nodes)
+        if (n.defined && n.line == fn.line &&
+            gcc_callgraph::symbol_of(n.title) == fn.symbol) {
+          chosen = unit_of[u];
+          break;
+        }
+    if (chosen < a.entries.size()) d.by_unit[chosen].push_back(f);
+  }
+  return d;
+}
+
+// A folder's name for a cause, its first words: "invented-an-overload-taken-for".
+std::string slug_of(const std::string& verdict, const std::string& cause) {
+  std::string slug = verdict;
+  std::string word;
+  for (std::size_t i = 0; i <= cause.size(); ++i) {
+    char c = i < cause.size() ? cause[i] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      if (slug.size() + 1 + word.size() > 36) break;
+      slug += "-" + word;
+      word.clear();
+    }
+  }
+  return slug;
+}
+
+// One example, cut.
+struct example {
+  std::string name, verdict, cause, graph, caller, callee, origin;
+  std::string unit;  // the unit it was cut from, relative to the source root
+  std::size_t lines_before = 0, lines_after = 0;
+  double seconds = 0;
+  bool complete = false;
+  std::string not_cut;  // why there is no example
+  std::vector<std::string> reproduced_by;
+  fs::path directory;
+};
+
+// The settings the generator needs for the fault: of those away from its defaults, each left
+// out in turn where the fault still shows without it.
+configuration::setting_map cut_settings(check_spec& spec, const fs::path& dir,
+                                        const std::vector<std::string>& changed) {
+  static const std::set<std::string> needed = {"HAVE_DOT", "CALL_GRAPH", "CALLER_GRAPH", "DOT_CLEANUP",
+                                               "INPUT", "RECURSIVE", "FILE_PATTERNS", "OUTPUT_DIRECTORY",
+                                               "QUIET", "GENERATE_XML", "GENERATE_HTML", "GENERATE_LATEX",
+                                               "WARNINGS", "WARN_IF_UNDOCUMENTED"};
+  configuration::setting_map kept = reproducer::doxyfile_settings(spec.settings, changed);
+  for (const auto& [name, value] : kept) {
+    if (needed.count(name)) continue;
+    check_spec without = spec;
+    without.settings.erase(name);
+    if (check(without, dir).shows) spec = without;
+  }
+  return spec.settings;
+}
+
+std::size_t lines_in(const fs::path& file) { return unit_sources::lines_of_code(file_text(file.string())); }
+
+example cut_one(const audit_folder& a, const definitions& d, const picked& p, std::size_t number,
+                const std::string& doxygen, const options::options& o, audit::progress& shown) {
+  example ex{slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
+             p.caller, p.callee, "", "", 0, 0, 0, false, "", {}, {}};
+  audit::clock_type::time_point start = audit::clock_type::now();
+  // The caller, its place and its unit.
+  std::size_t function = d.names.size();
+  for (std::size_t f = 0; f < d.names.size(); ++f)
+    if (d.names[f] == p.caller) function = f;
+  std::size_t unit = a.entries.size();
+  for (std::size_t u = 0; u < d.by_unit.size() && function < d.names.size(); ++u)
+    if (std::find(d.by_unit[u].begin(), d.by_unit[u].end(), function) != d.by_unit[u].end()) unit = u;
+  if (unit == a.entries.size()) {
+    ex.not_cut = "the compiler has no function " + p.caller + " that a unit defines";
+    return ex;
+  }
+  const truth::function& caller = d.truth.functions[function];
+  ex.origin = (p.call_site.empty() ? paths::root_relative(caller.file, a.root.string()) + ":" +
+                                         std::to_string(caller.line)
+                                   : p.call_site);
+  const compile_database::entry& entry = a.entries[unit];
+  ex.unit = paths::root_relative(paths::shown_path(entry.file, a.root.string()), a.root.string());
+
+  // The unit as one file, with the entry's options but its folders under the root.
+  fs::path work = a.from / "reduce" / a.configuration / ex.name;
+  std::error_code failed;
+  fs::remove_all(work, failed);
+  fs::create_directories(work / "cut", failed);
+  std::string name = fs::path(entry.file).filename().string();
+  std::string text = unit_sources::one_file(entry, a.root);
+  ex.lines_before = unit_sources::lines_of_code(text);
+  if (std::string error = audit::written(work / "cut" / name, text); !error.empty()) {
+    ex.not_cut = error;
+    return ex;
+  }
+  check_spec spec;
+  spec.file = name;
+  spec.compiler = {truth_compile::arguments_for(entry, "").front()};
+  for (const std::string& option : truth_compile::kept_options(entry)) spec.compiler.push_back(option);
+  spec.settings = a.settings;
+  spec.doxygen = doxygen;
+  spec.graph = p.graph;
+  spec.caller = p.caller;
+  spec.callee = p.callee;
+  spec.verdict = p.verdict;
+  spec.cause = p.cause;
+  if (std::string error = audit::written(work / "check.json", json_of(spec).dump(1) + "\n"); !error.empty()) {
+    ex.not_cut = error;
+    return ex;
+  }
+  shown.say("checking " + ex.name, number, static_cast<std::size_t>(o.limit));
+  checked first = check(spec, work / "cut");
+  if (!first.shows) {
+    ex.not_cut = "the fault does not show in " + name + " made one file: " + first.why;
+    return ex;
+  }
+
+  // C-Vise cuts the file while the check holds; at the time limit the smallest so far stays.
+  fs::path test = work / "interesting.sh";
+  std::string script = "#!/bin/sh\n# The fault still shows: GCC compiles the unit, and the generator gives the edge\n"
+                       "# the same verdict and cause.\nexec '" + audit::own_program() +
+                       "' --reduce-check '" + (work / "check.json").string() + "'\n";
+  if (std::string error = audit::written(test, script); !error.empty()) {
+    ex.not_cut = error;
+    return ex;
+  }
+  fs::permissions(test, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, failed);
+  // C-Vise's own scratch folders, in a short temporary folder of ours: the sockets Python's
+  // processes meet by have short paths, which an out folder deep in a tree would pass.
+  const char* system_tmp = std::getenv("TMPDIR");
+  std::string scratch = std::string(system_tmp && *system_tmp ? system_tmp : "/tmp") + "/cvise-cut.XXXXXX";
+  if (!mkdtemp(scratch.data())) {
+    ex.not_cut = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+    return ex;
+  }
+  processes::command cvise{{"cvise", "--n", std::to_string(audit::jobs_for(o)), "--timeout", "120",
+                            "--tidy", test.string(), name},
+                           (work / "cut").string(),
+                           (work / "cvise.log").string(),
+                           "",
+                           {"TMPDIR=" + scratch}};
+  cvise.time_limit = o.time_limit;
+  std::vector<processes::finished> done = processes::run_all({cvise}, 1, [&](std::size_t) {
+    shown.say("cutting " + ex.name + ": " + std::to_string(lines_in(work / "cut" / name)) +
+                  " lines",
+              number, static_cast<std::size_t>(o.limit));
+  });
+  fs::remove_all(scratch, failed);
+  ex.complete = done.front().ran;
+  if (!done.front().ran && !done.front().timed_out) {
+    std::string log = file_text((work / "cvise.log").string());
+    ex.not_cut = "C-Vise " + done.front().why + ": " + log.substr(log.rfind('\n', log.size() - 2) + 1);
+    return ex;
+  }
+
+  // The Doxyfile cut the same way; then the example, laid out for reading where clang-format is
+  // there and the fault still shows so, judged once more as it is.
+  shown.say("cutting the Doxyfile of " + ex.name, number, static_cast<std::size_t>(o.limit));
+  configuration::setting_map settings = cut_settings(spec, work / "cut", a.changed);
+  fs::create_directories(work / "example", failed);
+  fs::copy_file(work / "cut" / name, work / "example" / name, fs::copy_options::overwrite_existing, failed);
+  if (!processes::found_on_path("clang-format").empty()) {
+    processes::printed formatted = processes::run_for_output(
+        {"clang-format", "--style={BasedOnStyle: Google, ColumnLimit: 100}", name}, (work / "cut").string());
+    if (formatted.ran && !formatted.text.empty() &&
+        audit::written(work / "example" / name, formatted.text).empty() &&
+        !check(spec, work / "example").shows)
+      fs::copy_file(work / "cut" / name, work / "example" / name, fs::copy_options::overwrite_existing, failed);
+  }
+  checked last = check(spec, work / "example");
+  if (!last.shows) {
+    ex.not_cut = "the cut example no longer shows the fault: " + last.why;
+    return ex;
+  }
+  ex.lines_after = lines_in(work / "example" / name);
+  last.row.configuration = a.configuration;
+  suite_cases::case_folder folder{a.configuration, ex.name, (work / "example").string(), {name},
+                                  {(work / "example" / name).string()},
+                                  p.verdict + ", " + p.cause + ": " + base_name(p.caller) + " -> " +
+                                      base_name(p.callee)};
+  ex.directory = a.from / "reproducers" / a.configuration / ex.name;
+  std::string error;
+  std::string generator = doxygen_run::version_of(doxygen);
+  if (!reproducer::write(folder, last.row, last.truth, settings, generator, ex.directory.string(), error)) {
+    ex.not_cut = error;
+    return ex;
+  }
+  ex.seconds = audit::seconds_since(start);
+  return ex;
+}
+
+// Where an example came from, and which generators show its fault, in its README.
+std::string origin_text(const audit_folder& a, const example& ex, int time_limit) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.0f", ex.seconds);
+  std::string text =
+      "\n## Where it came from\n\nCut by C-Vise from `" + ex.unit + "` of the project in " +
+      a.root.string() + ", the unit that defines `" + base_name(ex.caller) + "`, whose edge `" +
+      ex.caller + " -> " + ex.callee + "` reads `" + ex.verdict +
+      "` (" + ex.cause + ") in the " + ex.graph + " graphs of `" + a.configuration + "`, at " +
+      ex.origin + ": " + std::to_string(ex.lines_before) + " lines of code, with the project's "
+      "headers it reads, cut to " + std::to_string(ex.lines_after) + " in " + seconds + " s.\n";
+  if (!ex.complete)
+    text += "\nThe cut stopped at its time limit (" + std::to_string(time_limit) +
+            " s): this is the smallest case so far, not the smallest C-Vise would find.\n";
+  return text;
+}
+
+}  // namespace
+
+int reduce_check(const options::options& o) {
+  check_spec spec;
+  if (!spec_of(file_text(o.reduce_check), spec)) return fail(o.reduce_check + ": not a reduction's check");
+  checked c = check(spec, fs::current_path());
+  return c.shows ? 0 : 1;
+}
+
+int reduce(const options::options& o) {
+  if (processes::found_on_path("cvise").empty())
+    return fail("--reduce needs C-Vise on the path: apt-get install cvise");
+  std::vector<std::string> given = o.generators.empty() ? std::vector<std::string>{"doxygen"} : o.generators;
+  std::vector<std::string> generators;
+  for (const std::string& g : given) {
+    std::string path = audit::generator_path(g);
+    if (path.empty() || processes::found_on_path("dot").empty()) return fail(audit::no_generator);
+    generators.push_back(path);
+  }
+  audit_folder a;
+  if (std::string error = read_audit(o, a); !error.empty()) return fail(error);
+  std::vector<picked> edges = pick_edges(a, o);
+  if (edges.empty())
+    return fail("no edge of " + a.configuration + " is missed, no-graph, reference or invented" +
+                (o.cause.empty() ? "" : " for a cause that holds \"" + o.cause + "\""));
+  definitions d = read_definitions(a);
+  audit::progress shown;
+  std::vector<example> examples;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    examples.push_back(cut_one(a, d, edges[i], i + 1, generators.front(), o, shown));
+    example& ex = examples.back();
+    if (!ex.not_cut.empty()) continue;
+    // Which generators show the fault: the example's own script, run with each.
+    std::string text = origin_text(a, ex, o.time_limit) + "\n## Generators\n\n";
+    for (const std::string& g : generators) {
+      std::vector<processes::finished> r = processes::run_all(
+          {{{"sh", (ex.directory / "reproduce").string()}, ex.directory.string(),
+            (ex.directory.parent_path() / (ex.name + ".reproduce.log")).string(), "", {"DOXYGEN=" + g}}},
+          1);
+      std::error_code failed;
+      fs::remove(ex.directory.parent_path() / (ex.name + ".reproduce.log"), failed);
+      bool shows = r.front().ran;
+      if (shows) ex.reproduced_by.push_back(doxygen_run::version_of(g));
+      text += "- " + doxygen_run::version_of(g) + ": " +
+              (shows ? "reproduces" : "does not reproduce") + "\n";
+    }
+    std::ofstream(ex.directory / "README.md", std::ios::app) << text;
+    std::string error;
+    reproducer::pack(ex.directory.string(), error);
+  }
+  shown.clear();
+
+  // The table of them all.
+  std::string tsv = "example\tverdict\tcause\tgraph\tcaller\tcallee\torigin\tlines_before\tlines_after\t"
+                    "seconds\tcomplete\treproduced_by\n";
+  int status = 0;
+  for (const example& ex : examples) {
+    if (!ex.not_cut.empty()) {
+      std::printf("%s: not cut: %s\n", ex.name.c_str(), ex.not_cut.c_str());
+      status = 1;
+      continue;
+    }
+    std::string by;
+    for (const std::string& g : ex.reproduced_by) by += (by.empty() ? "" : ", ") + g;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", ex.seconds);
+    tsv += ex.name + "\t" + ex.verdict + "\t" + ex.cause + "\t" + ex.graph + "\t" + ex.caller + "\t" +
+           ex.callee + "\t" + ex.origin + "\t" + std::to_string(ex.lines_before) + "\t" +
+           std::to_string(ex.lines_after) + "\t" + seconds + "\t" + (ex.complete ? "yes" : "no") +
+           "\t" + by + "\n";
+    std::printf("%s: %zu lines of code from %zu, %s s%s: %s\n", ex.name.c_str(), ex.lines_after,
+                ex.lines_before, seconds, ex.complete ? "" : " (stopped at the time limit)",
+                ex.directory.c_str());
+  }
+  fs::path table = a.from / "reproducers" / a.configuration / "reduced.tsv";
+  std::error_code failed;
+  fs::create_directories(table.parent_path(), failed);
+  if (std::string error = audit::written(table, tsv); !error.empty()) return fail(error);
+  std::printf("examples: %s\n", table.c_str());
+  return status;
+}
 
 }  // namespace modes

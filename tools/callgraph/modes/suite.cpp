@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <tuple>
 
 #include "audit.h"
 #include "model/summary.h"
@@ -104,13 +105,75 @@ std::vector<doxygen_run::request> run_cases(const inputs& in, const fs::path& ou
   return requests;
 }
 
+// What an example's fault is: the edges its graphs get wrong.
+std::set<std::tuple<int, std::string, std::string, int>> fault_of(const report::row& row) {
+  std::set<std::tuple<int, std::string, std::string, int>> wrong;
+  for (const call_judge::edge& e : row.calls.edges)
+    if (e.verdict != call_judge::edge_verdict::drawn && e.verdict != call_judge::edge_verdict::not_judged)
+      wrong.insert({static_cast<int>(e.graph), e.caller, e.callee, static_cast<int>(e.verdict)});
+  return wrong;
+}
+
+// Each differing case's settings cut to those its fault needs: of those away from the
+// generator's defaults, each left out in turn, all cases at once, where the case's graphs get the
+// same edges wrong without it. Gives each request's settings, cut where it differs.
+std::vector<configuration::setting_map> cut_settings(const inputs& in, const fs::path& out,
+                                                     const std::string& doxygen, int jobs,
+                                                     audit::progress& shown,
+                                                     const std::vector<audit::judging>& by,
+                                                     const std::vector<doxygen_run::request>& requests,
+                                                     const std::vector<suite::case_result>& results) {
+  static const std::set<std::string> needed = {"HAVE_DOT", "CALL_GRAPH", "CALLER_GRAPH", "DOT_CLEANUP"};
+  std::vector<configuration::setting_map> settings;
+  struct trying {
+    std::size_t request;
+    std::vector<std::string> left;  // the settings still to try
+    std::set<std::tuple<int, std::string, std::string, int>> fault;
+  };
+  std::vector<trying> cases;
+  for (std::size_t k = 0; k < requests.size(); ++k) {
+    settings.push_back(requests[k].settings);
+    const report::row& row = results[k / in.names.size()].rows[k % in.names.size()];
+    if (!suite::differs(row)) continue;
+    trying t{k, {}, fault_of(row)};
+    for (const auto& [name, value] : reproducer::doxyfile_settings(requests[k].settings, row.changed_settings))
+      if (!needed.count(name)) t.left.push_back(name);
+    cases.push_back(std::move(t));
+  }
+  for (std::size_t round = 0;; ++round) {
+    std::vector<doxygen_run::request> tries;
+    std::vector<std::pair<std::size_t, std::string>> which;  // case, setting left out
+    for (std::size_t c = 0; c < cases.size(); ++c)
+      if (round < cases[c].left.size()) {
+        configuration::setting_map without = settings[cases[c].request];
+        without.erase(cases[c].left[round]);
+        tries.push_back({(out / "cut" / std::to_string(tries.size() + 1)).string(), without});
+        which.emplace_back(c, cases[c].left[round]);
+      }
+    if (tries.empty()) break;
+    std::vector<doxygen_run::outcome> outcomes = doxygen_run::run_all(
+        tries, doxygen, jobs, [&](std::size_t n) { shown.say("examples' settings cut", n, tries.size()); });
+    audit::stage_clock clock;
+    for (std::size_t t = 0; t < tries.size(); ++t) {
+      const trying& c = cases[which[t].first];
+      std::size_t case_index = c.request / in.names.size();
+      report::row row = audit::read_run("cut", tries[t].directory, tries[t].settings, outcomes[t],
+                                        by[case_index], false, clock);
+      if (row.ran && fault_of(row) == c.fault) settings[c.request] = tries[t].settings;
+    }
+  }
+  std::error_code failed;
+  fs::remove_all(out / "cut", failed);
+  return settings;
+}
+
 // The ready examples; one of an earlier run that no longer differs is a fault gone.
 struct examples {
   std::vector<std::string> written, gone, not_written;
 };
 
 examples write_examples(const inputs& in, const fs::path& out, const std::string& generator,
-                        const std::vector<doxygen_run::request>& requests,
+                        const std::vector<configuration::setting_map>& settings,
                         const std::vector<suite::case_result>& results, kept& keep) {
   examples e;
   std::error_code failed;
@@ -126,9 +189,8 @@ examples write_examples(const inputs& in, const fs::path& out, const std::string
       fs::path directory =
           out / "reproducers" / in.names[c] / (r.folder->category + "-" + r.folder->name);
       std::string error;
-      if (reproducer::write(*r.folder, r.rows[c], r.truth,
-                            requests[i * in.names.size() + c].settings, generator,
-                            directory.string(), error)) {
+      if (reproducer::write(*r.folder, r.rows[c], r.truth, settings[i * in.names.size() + c],
+                            generator, directory.string(), error)) {
         e.written.push_back(directory.string());
         keep.examples[{i, c}] = directory;
       } else {
@@ -191,9 +253,11 @@ int suite(const options::options& o, const std::string& doxygen, const fs::path&
   std::vector<audit::judging> by;
   std::vector<suite::case_result> results = compile_cases(in, out, jobs, shown, by);
   std::vector<doxygen_run::request> requests = run_cases(in, out, doxygen, jobs, shown, by, results);
+  std::vector<configuration::setting_map> settings =
+      cut_settings(in, out, doxygen, jobs, shown, by, requests, results);
   shown.clear();
   std::string generator = doxygen_run::version_of(doxygen);
-  examples made = write_examples(in, out, generator, requests, results, keep);
+  examples made = write_examples(in, out, generator, settings, results, keep);
 
   std::vector<std::string> incomplete = not_judged(results);
   incomplete.insert(incomplete.end(), made.not_written.begin(), made.not_written.end());

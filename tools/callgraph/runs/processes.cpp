@@ -89,7 +89,6 @@ pid_t spawn(const command& c, int output_fd = -1, bool errors_dropped = false) {
   int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (error == 0 && c.niceness > 0) setpriority(PRIO_PGRP, static_cast<id_t>(pid), c.niceness);
   if (error == 0) return pid;
   if (output_fd < 0 && !c.output.empty()) {
     int out = open(c.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -189,6 +188,13 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
       pid = wait4(-1, &status, WNOHANG, &usage);
     }
     if (pid == 0) {
+      // A command past its time limit is asked to end; its end is then read as any other.
+      for (const auto& [running_pid, index] : running)
+        if (commands[index].time_limit > 0 && !results[index].timed_out &&
+            std::chrono::duration<double>(clock::now() - started[index]).count() > commands[index].time_limit) {
+          results[index].timed_out = true;
+          kill(-running_pid, SIGTERM);
+        }
       if (progress) progress(done);
       continue;
     }

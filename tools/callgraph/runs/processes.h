@@ -15,7 +15,7 @@ struct command {
   std::string output;                  // standard output and standard error go here
   std::string input;                   // standard input comes from here; empty: nothing
   std::vector<std::string> environment;  // NAME=VALUE set on top of this process's own
-  int niceness = 0;  // above 0: it gives way to the others (a compiler beside the generator)
+  double time_limit = 0;  // above 0: the seconds after which it is asked to end (SIGTERM)
 };
 
 struct finished {
@@ -24,6 +24,7 @@ struct finished {
   long peak_memory_kib = 0;  // its resident high-water mark
   double seconds = 0;        // from its start to its end, on the wall clock
   double ended_at = 0;       // its end, in seconds since the batch began
+  bool timed_out = false;    // it was asked to end at its time limit
 };
 
 // Runs every command, at most `jobs` at once; `done` (may be empty) is told after each one ends

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "readers/file_text.h"
+
+#include <nlohmann/json.hpp>
 #include "runs/processes.h"
 
 namespace truth_compile {
@@ -284,6 +287,11 @@ plan prepare(const std::vector<compile_database::entry>& entries,
   compiled& result = p.result;
   std::error_code failed;
   fs::create_directories(truth_directory, failed);
+  // The entries as they were, for what reads the truth again later (a reduction).
+  nlohmann::json record = nlohmann::json::array();
+  for (const compile_database::entry& e : entries)
+    record.push_back({{"directory", e.directory}, {"file", e.file}, {"arguments", e.arguments}});
+  std::ofstream(fs::path(truth_directory) / "compile_commands.json") << record.dump(1) << "\n";
 
   // Each compiler's optimisation options, and the options of entries made for another compiler
   // that GCC does not know: each asked once, of the compiler that compiles them here.

@@ -1,0 +1,126 @@
+// callgraph_report --reduce: the faults an audit finds in a project a few hundred lines long, each
+// cut by C-Vise to an example that reproduces; and the check its test script runs, which refuses
+// a cut that loses the fault.
+#include <fcntl.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "readers/file_text.h"
+#include "runs/unit_sources.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+bool tools_installed() { return on_path("doxygen") && on_path("dot") && on_path("cvise"); }
+
+// The fixture as a project of its own, with its compile database.
+std::string project_in(const std::string& top) {
+  fs::remove_all(top);
+  fs::create_directories(top + "/project/src");
+  for (const char* file : {"box.h", "box.cpp"})
+    fs::copy_file(std::string(ZIB_REDUCE_FIXTURE "/") + file, top + "/project/src/" + file);
+  write_file(top + "/project/compile_commands.json",
+             "[{\"directory\": \"" + top + "/project\", \"file\": \"src/box.cpp\", \"arguments\": "
+             "[\"g++\", \"-std=c++17\", \"-I\", \"src\", \"-c\", \"src/box.cpp\"]}]\n");
+  return top + "/project";
+}
+
+TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
+  if (!tools_installed()) GTEST_SKIP() << "doxygen, graphviz or C-Vise (cvise) is not installed";
+  if (!std::string(ZIB_SANITIZED).empty())
+    GTEST_SKIP() << "C-Vise runs the tool's check hundreds of times; sanitized, the checks are too "
+                    "slow to cut the fixture within its time limit (the check itself is tested)";
+  std::string top = temporary_path("reduce");
+  std::string project = project_in(top);
+  captured audit = run_capturing({CALLGRAPH_REPORT_PATH, "--compile-commands",
+                                  project + "/compile_commands.json", "--source-root", project + "/src",
+                                  "--out", top + "/out", "--only", "full"});
+  ASSERT_EQ(audit.result.exit_status, 0) << audit.result.standard_error;
+  captured reduced = run_capturing({CALLGRAPH_REPORT_PATH, "--reduce", "--from", top + "/out",
+                                    "--limit", "2", "--time-limit", "45"});
+  ASSERT_EQ(reduced.result.exit_status, 0) << reduced.result.standard_error << reduced.standard_output;
+  std::vector<std::string> table = lines_of(file_contents(top + "/out/reproducers/full/reduced.tsv"));
+  ASSERT_EQ(table.size(), 3u) << reduced.standard_output;
+  EXPECT_EQ(table[0], "example\tverdict\tcause\tgraph\tcaller\tcallee\torigin\tlines_before\t"
+                      "lines_after\tseconds\tcomplete\treproduced_by");
+  std::vector<std::string> examples;
+  for (std::size_t i = 1; i < table.size(); ++i) examples.push_back(words_of(table[i]).front());
+  // The two faults of gather(), one example each: the variable taken for a function, and the
+  // overload taken for the other.
+  EXPECT_EQ(examples, (std::vector<std::string>{"invented-a-name-read-as-a-call-a-1",
+                                                "invented-an-overload-taken-for-2"}));
+  for (const std::string& name : examples) {
+    SCOPED_TRACE(name);
+    std::string example = top + "/out/reproducers/full/" + name;
+    std::string source = file_contents(example + "/box.cpp");
+    EXPECT_LT(unit_sources::lines_of_code(source), 20u) << source;
+    EXPECT_NE(source.find("gather"), std::string::npos) << source;
+    std::string readme = file_contents(example + "/README.md");
+    EXPECT_NE(readme.find("## Where it came from"), std::string::npos) << readme;
+    EXPECT_NE(readme.find("Cut by C-Vise from `box.cpp` of the project in " + project + "/src"),
+              std::string::npos)
+        << readme;
+    EXPECT_NE(readme.find("lines of code, with the project's headers it reads, cut to"), std::string::npos);
+    EXPECT_NE(readme.find("in the configuration `full`"), std::string::npos) << readme;
+    EXPECT_NE(readme.find(": reproduces\n"), std::string::npos) << readme;
+    EXPECT_TRUE(fs::exists(example + ".tar.gz"));
+    // Its own script shows the fault: 0; with no generator it cannot run: 2.
+    captured shows = run_capturing({"sh", example + "/reproduce"});
+    EXPECT_EQ(shows.result.exit_status, 0) << shows.standard_output << shows.result.standard_error;
+    captured cannot = run_capturing({"sh", example + "/reproduce"}, {"DOXYGEN=/nonexistent/doxygen"});
+    EXPECT_EQ(cannot.result.exit_status, 2);
+  }
+  // Its Doxyfile holds what the fault needs and no more: undocumented, gather would have no
+  // graph at all, and the source browser is none of the fault's.
+  std::string doxyfile = file_contents(top + "/out/reproducers/full/" + examples[0] + "/Doxyfile");
+  EXPECT_NE(doxyfile.find("EXTRACT_ALL = YES\n"), std::string::npos) << doxyfile;
+  EXPECT_EQ(doxyfile.find("SOURCE_BROWSER"), std::string::npos) << doxyfile;
+  fs::remove_all(top);
+}
+
+// The check the reduction's test script runs refuses a cut that loses the fault: with a
+// stand-in generator that draws the fault only while a marker line is there, the check holds
+// with the line and fails without it.
+TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
+  if (!on_path("doxygen") || !on_path("dot")) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string top = temporary_path("reduce_check");
+  fs::remove_all(top);
+  fs::create_directories(top + "/cut");
+  write_file(top + "/cut/box.cpp",
+             "struct Box { int get(); };\nint Box::get() { return 1; }\n"
+             "int gather(Box& b) {\n  int spread = b.get();\n  return spread;  // marker\n}\n"
+             "int spread(int n) { return n; }\n");
+  // The real generator, but where the marker line is gone its graphs lose every edge.
+  write_file(top + "/stand-in",
+             "#!/bin/sh\nin=$(sed -n 's/^INPUT = //p' \"$1\")\ndoxygen \"$@\" || exit\n"
+             "grep -q marker \"$in\" && exit 0\nout=$(sed -n 's/^OUTPUT_DIRECTORY = //p' \"$1\")\n"
+             "sed -i '/->/d' \"$out\"/html/*graph.dot\n");
+  fs::permissions(top + "/stand-in", fs::perms::owner_all);
+  write_file(top + "/check.json",
+             "{\"file\": \"box.cpp\", \"compiler\": [\"g++\", \"-std=c++17\"], \"doxygen\": \"" + top +
+                 "/stand-in\", \"settings\": {\"EXTRACT_ALL\": \"YES\", \"HAVE_DOT\": \"YES\", "
+                 "\"CALL_GRAPH\": \"YES\", \"CALLER_GRAPH\": \"YES\", \"DOT_CLEANUP\": \"NO\", "
+                 "\"GENERATE_XML\": \"YES\", \"GENERATE_LATEX\": \"NO\", \"QUIET\": \"YES\"}, "
+                 "\"graph\": \"call\", \"caller\": \"gather\", \"callee\": \"spread\", "
+                 "\"verdict\": \"invented\", \"cause\": \"a name read as a call (a variable, member, "
+                 "parameter or macro)\"}\n");
+  auto check = [&] {
+    return run_program({"sh", "-c", "cd '" + top + "/cut' && '" CALLGRAPH_REPORT_PATH "' --reduce-check '" +
+                                        top + "/check.json'"},
+                       open("/dev/null", O_WRONLY))
+        .exit_status;
+  };
+  EXPECT_EQ(check(), 0) << "the fault shows while the marker is there";
+  std::string source = file_contents(top + "/cut/box.cpp");
+  write_file(top + "/cut/box.cpp", source.substr(0, source.find("  // marker")) + "\n}\n" +
+                                       source.substr(source.find("int spread(int n)")));
+  EXPECT_EQ(check(), 1) << "a cut without it loses the fault, and is refused";
+  fs::remove_all(top);
+}
+
+}  // namespace
