@@ -482,11 +482,13 @@ int reduce(const options::options& o) {
   if (processes::found_on_path("cvise").empty())
     return fail("--reduce needs C-Vise on the path: apt-get install cvise");
   std::vector<std::string> given = o.generators.empty() ? std::vector<std::string>{"doxygen"} : o.generators;
+  // The first generator cuts; the others are only asked whether the example shows their fault.
   std::vector<std::string> generators;
   for (const std::string& g : given) {
     std::string path = audit::generator_path(g);
-    if (path.empty() || processes::found_on_path("dot").empty()) return fail(audit::no_generator);
-    generators.push_back(path);
+    if (!path.empty()) generators.push_back(path);
+    else if (generators.empty() || processes::found_on_path("dot").empty()) return fail(audit::no_generator);
+    else std::printf("--generator %s: no such program; the examples are not tried with it\n", g.c_str());
   }
   audit_folder a;
   if (std::string error = read_audit(o, a); !error.empty()) return fail(error);
