@@ -324,6 +324,13 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     for (std::size_t t : s.definitions) members[t].push_back(m);
   }
   std::sort(result.macro_written.begin(), result.macro_written.end());
+  // A macro that writes a function's head (TEST) is no fault where its nodes are matched: only
+  // the macros none of whose nodes is a function are read as functions.
+  std::set<std::string> writing;
+  for (std::size_t m = 0; m < functions.size(); ++m)
+    if (!stands[m].definitions.empty() && std::binary_search(macros.begin(), macros.end(), functions[m].name))
+      writing.insert(functions[m].name);
+  std::erase_if(result.macros_read_as_functions, [&](const std::string& m) { return writing.count(m) > 0; });
   std::sort(result.macros_read_as_functions.begin(), result.macros_read_as_functions.end());
   result.macros_read_as_functions.erase(
       std::unique(result.macros_read_as_functions.begin(), result.macros_read_as_functions.end()),

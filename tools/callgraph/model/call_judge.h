@@ -69,7 +69,8 @@ struct judgement {
   // Documented functions whose head a macro writes (TEST(Suite, Name) { ... }), matched to the
   // compiler's function that holds their body: "TEST (file:line): Suite_Name_Test::TestBody".
   std::vector<std::string> macro_written;
-  // The macros whose calls it took for functions' definitions, by name, sorted.
+  // The macros whose calls it took for functions' definitions, by name, sorted: those none of
+  // whose nodes is a function a macro writes.
   std::vector<std::string> macros_read_as_functions;
 };
 
