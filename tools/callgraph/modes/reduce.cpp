@@ -201,8 +201,9 @@ std::string read_audit(const options::options& o, audit_folder& a) {
   return "";
 }
 
-// One edge per cause of the configuration: the largest causes first, the first edge of each in
-// the file's order, so that two runs pick the same ones.
+// One edge per cause of the configuration, the first of each in the file's order, so that two
+// runs pick the same ones: invented before reference before missed before no-graph, and within
+// a verdict the largest causes first.
 struct picked {
   std::string graph, caller, callee, verdict, cause, call_site;
   std::size_t of_cause = 0;  // how many edges the cause has
@@ -219,8 +220,13 @@ std::vector<picked> pick_edges(const audit_folder& a, const options::options& o)
     const std::vector<std::string>& e = *edges.front();
     groups.push_back({e[1], e[2], e[3], e[4], e[6], e[5], edges.size()});
   }
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](const picked& x, const picked& y) { return x.of_cause > y.of_cause; });
+  // The edges drawn wrong first, then the true calls left out, each the largest cause first.
+  auto rank = [](const std::string& verdict) {
+    return verdict == "invented" ? 0 : verdict == "reference" ? 1 : verdict == "missed" ? 2 : 3;
+  };
+  std::stable_sort(groups.begin(), groups.end(), [&](const picked& x, const picked& y) {
+    return rank(x.verdict) != rank(y.verdict) ? rank(x.verdict) < rank(y.verdict) : x.of_cause > y.of_cause;
+  });
   if (groups.size() > static_cast<std::size_t>(o.limit)) groups.resize(static_cast<std::size_t>(o.limit));
   return groups;
 }
