@@ -77,225 +77,263 @@ std::size_t local_scope_end(const std::string& name) {
 using paths::shown_path;
 using paths::under;
 
-program build(const std::vector<unit_files>& units, const std::string& source_root) {
-  program result;
-  fs::path root = fs::path(source_root).lexically_normal();
+namespace {
 
-  // The same files and symbols come up in every unit: each path resolved and each symbol
-  // demangled once.
+// The stages that put the units together, with what they share: each path resolved and each
+// symbol demangled once (the same come up in every unit), and where each symbol's definitions
+// are.
+class builder {
+ public:
+  builder(const std::vector<unit_files>& units, const std::string& source_root)
+      : units_(units), source_root_(source_root), root_(fs::path(source_root).lexically_normal()),
+        own_(units.size()), lambdas_(units.size()) {}
+
+  program build() {
+    for (std::size_t u = 0; u < units_.size(); ++u) collect_definitions(u);
+    collect_kept_lines();
+    fold_lambdas();
+    for (std::size_t u = 0; u < units_.size(); ++u) {
+      collect_calls(u);
+      collect_references(u);
+    }
+    once_each();
+    return std::move(result_);
+  }
+
+ private:
   struct place {
     std::string absolute, shown;
     bool under_root = false;
   };
-  std::unordered_map<std::string, place> places;
-  auto place_of = [&](const std::string& file, const std::string& directory) -> const place& {
+
+  const place& place_of(const std::string& file, const std::string& directory) {
     std::string key = directory;
     key += '\n';
     key += file;
-    auto found = places.find(key);
-    if (found != places.end()) return found->second;
+    auto found = places_.find(key);
+    if (found != places_.end()) return found->second;
     place p;
     p.absolute = absolute_in(file, directory);
-    p.under_root = under(p.absolute, root);
-    p.shown = shown_path(p.absolute, source_root);
-    return places.emplace(std::move(key), std::move(p)).first->second;
-  };
-  std::unordered_map<std::string, std::string> demangled;
-  auto full_of = [&](const std::string& symbol) -> const std::string& {
-    auto found = demangled.find(symbol);
-    if (found != demangled.end()) return found->second;
-    return demangled.emplace(symbol, demangled_in_full(symbol)).first->second;
-  };
+    p.under_root = under(p.absolute, root_);
+    p.shown = shown_path(p.absolute, source_root_);
+    return places_.emplace(std::move(key), std::move(p)).first->second;
+  }
 
-  // Every function defined under the root, once, by where it is defined and what it is named.
-  using identity = std::tuple<std::string, int, int, std::string>;
-  std::map<identity, std::size_t> by_identity;
-  // Global symbols to their definitions: those a unit defines for the others first, then inline
-  // and template definitions, which each unit has a copy of.
-  std::unordered_map<std::string, std::vector<std::size_t>> external, copies;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_demangled;  // for constructor aliases
-  std::vector<std::unordered_map<std::string, std::size_t>> own(units.size());  // per unit, by title
-  auto add_once = [](std::vector<std::size_t>& list, std::size_t index) {
+  const std::string& full_of(const std::string& symbol) {
+    auto found = demangled_.find(symbol);
+    if (found != demangled_.end()) return found->second;
+    return demangled_.emplace(symbol, demangled_in_full(symbol)).first->second;
+  }
+
+  static void add_once(std::vector<std::size_t>& list, std::size_t index) {
     if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
-  };
-  // A lambda is part of the function it is written in: the calls its body makes are that
-  // function's, as the source shows them.
-  std::vector<std::vector<std::pair<std::string, std::string>>> lambdas(units.size());
+  }
+
   // Whether line `line` of `file` spells the name the generator gives `symbol`.
-  std::map<std::string, std::vector<std::string>> source_lines;
-  auto spelt_at = [&](const std::string& file, int line, const std::string& symbol,
-                      const std::string& signature) {
-    auto found = source_lines.find(file);
-    if (found == source_lines.end()) {
+  bool spelt_at(const std::string& file, int line, const std::string& symbol,
+                const std::string& signature) {
+    auto found = source_lines_.find(file);
+    if (found == source_lines_.end()) {
       std::vector<std::string> lines;
       std::ifstream in(file);
       for (std::string text; std::getline(in, text);) lines.push_back(text);
-      found = source_lines.emplace(file, std::move(lines)).first;
+      found = source_lines_.emplace(file, std::move(lines)).first;
     }
     if (line < 1 || static_cast<std::size_t>(line) > found->second.size()) return true;
     std::string word = names::last_component(
         names::without_template_arguments(names::generator_name(symbol, signature, file)));
     if (!word.empty() && word[0] == '~') word.erase(0, 1);
     return word.empty() || found->second[static_cast<std::size_t>(line) - 1].find(word) != std::string::npos;
-  };
-  for (std::size_t u = 0; u < units.size(); ++u) {
-    for (const gcc_callgraph::node& n : units[u].callgraph.nodes) {
+  }
+
+  // Every function unit `u` defines under the root, once, by where it is defined and what it is
+  // named. A lambda, and a member of a class a macro writes inside a function's body, are set
+  // aside for the function they are written in.
+  void collect_definitions(std::size_t u) {
+    const unit_files& unit = units_[u];
+    for (const gcc_callgraph::node& n : unit.callgraph.nodes) {
       if (!n.defined || n.file.empty()) continue;
-      const place& at = place_of(n.file, units[u].directory);
+      const place& at = place_of(n.file, unit.directory);
       if (!at.under_root) continue;
       const std::string& file = at.absolute;
       std::string symbol = gcc_callgraph::symbol_of(n.title);
       std::string full = full_of(symbol);
       if (std::size_t lambda = full.find("::{lambda("); lambda != std::string::npos) {
-        lambdas[u].emplace_back(n.title, without_return_type(full.substr(0, lambda)));
+        lambdas_[u].emplace_back(n.title, without_return_type(full.substr(0, lambda)));
         continue;
       }
       // A generic lambda's symbol may not demangle; GCC's signature names it all the same.
       if (std::size_t lambda = n.signature.find("::<lambda("); lambda != std::string::npos) {
-        lambdas[u].emplace_back(n.title, without_return_type(n.signature.substr(0, lambda)));
+        lambdas_[u].emplace_back(n.title, without_return_type(n.signature.substr(0, lambda)));
         continue;
       }
-      if (std::binary_search(units[u].artificial.begin(), units[u].artificial.end(), symbol))
-        continue;
+      if (std::binary_search(unit.artificial.begin(), unit.artificial.end(), symbol)) continue;
       // A member of a class that a macro writes inside a function's body (an assertion macro's
       // helper) is part of that function too: nothing the reader sees names it.
       if (std::size_t local = local_scope_end(full);
           local != std::string::npos && !spelt_at(file, n.line, symbol, n.signature)) {
-        lambdas[u].emplace_back(n.title, without_return_type(full.substr(0, local)));
+        lambdas_[u].emplace_back(n.title, without_return_type(full.substr(0, local)));
         continue;
       }
       std::string parameters = names::parameters_in_signature(n.signature);
       if (parameters.empty()) parameters = names::parameters_of(symbol);
       function f{symbol, names::generator_name(symbol, n.signature, file), parameters,
-                 at.shown, n.line, n.column,
-                 n.signature.rfind("virtual ", 0) == 0};
+                 at.shown, n.line, n.column, n.signature.rfind("virtual ", 0) == 0};
       identity key{f.file, f.line, f.column, f.name};
-      auto [found, fresh] = by_identity.emplace(key, result.functions.size());
-      if (fresh) result.functions.push_back(f);
-      own[u][n.title] = found->second;
+      auto [found, fresh] = by_identity_.emplace(key, result_.functions.size());
+      if (fresh) result_.functions.push_back(f);
+      own_[u][n.title] = found->second;
       bool local = n.title != symbol;
       if (symbol.find("_GLOBAL__N_") == std::string::npos)
-        add_once(local ? copies[symbol] : external[symbol], found->second);
-      add_once(by_demangled[full], found->second);
+        add_once(local ? copies_[symbol] : external_[symbol], found->second);
+      add_once(by_demangled_[full], found->second);
     }
   }
-  for (const unit_files& u : units)
-    for (const auto& [file, lines] : u.kept) {
-      if (!under(file, root)) continue;
-      std::vector<bool>& kept = result.kept_lines[shown_path(file, source_root)];
-      if (kept.size() < lines.size()) kept.resize(lines.size());
-      for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i]) kept[i] = true;
-    }
-  for (std::size_t u = 0; u < units.size(); ++u)
-    for (const auto& [title, enclosing] : lambdas[u])
-      if (auto found = by_demangled.find(enclosing); found != by_demangled.end() && found->second.size() == 1)
-        own[u][title] = found->second.front();
 
-  for (std::size_t u = 0; u < units.size(); ++u) {
-    const gcc_callgraph::unit& unit = units[u].callgraph;
+  void collect_kept_lines() {
+    for (const unit_files& u : units_)
+      for (const auto& [file, lines] : u.kept) {
+        if (!under(file, root_)) continue;
+        std::vector<bool>& kept = result_.kept_lines[shown_path(file, source_root_)];
+        if (kept.size() < lines.size()) kept.resize(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+          if (lines[i]) kept[i] = true;
+      }
+  }
+
+  void fold_lambdas() {
+    for (std::size_t u = 0; u < units_.size(); ++u)
+      for (const auto& [title, enclosing] : lambdas_[u])
+        if (auto found = by_demangled_.find(enclosing);
+            found != by_demangled_.end() && found->second.size() == 1)
+          own_[u][title] = found->second.front();
+  }
+
+  // The functions a title of unit `u` stands for: its own definition; a global symbol's
+  // definitions elsewhere; a complete-object constructor or destructor, which GCC emits as an
+  // alias of another, by its demangled signature; and, where two compilers spell a type
+  // differently (uintptr_t) and so mangle the same function two ways, the functions under the
+  // root of the same name and parameter count.
+  std::vector<std::size_t> targets_of(std::size_t u, const std::string& title,
+                                      const std::unordered_map<std::string, const gcc_callgraph::node*>& nodes) {
+    if (auto found = own_[u].find(title); found != own_[u].end()) return {found->second};
+    auto declared = nodes.find(title);
+    if (declared != nodes.end() && declared->second->defined) return {};  // defined outside
+    std::string symbol = gcc_callgraph::symbol_of(title);
+    if (auto found = external_.find(symbol); found != external_.end()) return found->second;
+    if (auto found = copies_.find(symbol); found != copies_.end()) return found->second;
+    if (auto found = by_demangled_.find(full_of(symbol)); found != by_demangled_.end())
+      return found->second;
+    if (declared == nodes.end() || declared->second->file.empty() ||
+        !place_of(declared->second->file, units_[u].directory).under_root)
+      return {};
+    std::string name = names::generator_name(symbol, declared->second->signature, declared->second->file);
+    int parameters = names::parameter_count(names::parameters_in_signature(declared->second->signature));
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < result_.functions.size(); ++i)
+      if (result_.functions[i].name == name &&
+          names::parameter_count(result_.functions[i].parameters) == parameters)
+        found.push_back(i);
+    return found;
+  }
+
+  // Each call unit `u` makes from a function under the root, by its kind.
+  void collect_calls(std::size_t u) {
+    const unit_files& unit = units_[u];
     std::unordered_map<std::string, const gcc_callgraph::node*> nodes;
-    for (const gcc_callgraph::node& n : unit.nodes) nodes[n.title] = &n;
-
-    // The functions a title of this unit stands for: its own definition; a global symbol's
-    // definitions elsewhere; a complete-object constructor or destructor, which GCC emits as an
-    // alias of another, by its demangled signature; and, where two compilers spell a type
-    // differently (uintptr_t) and so mangle the same function two ways, the functions under the
-    // root of the same name and parameter count.
-    auto targets_of = [&](const std::string& title) -> std::vector<std::size_t> {
-      if (auto found = own[u].find(title); found != own[u].end()) return {found->second};
+    for (const gcc_callgraph::node& n : unit.callgraph.nodes) nodes[n.title] = &n;
+    auto name_of = [&](const std::string& title) {
       auto declared = nodes.find(title);
-      if (declared != nodes.end() && declared->second->defined) return {};  // defined outside
-      std::string symbol = gcc_callgraph::symbol_of(title);
-      if (auto found = external.find(symbol); found != external.end()) return found->second;
-      if (auto found = copies.find(symbol); found != copies.end()) return found->second;
-      if (auto found = by_demangled.find(full_of(symbol)); found != by_demangled.end())
-        return found->second;
-      if (declared == nodes.end() || declared->second->file.empty() ||
-          !place_of(declared->second->file, units[u].directory).under_root)
-        return {};
-      std::string name = names::generator_name(symbol, declared->second->signature,
-                                               declared->second->file);
-      int parameters = names::parameter_count(names::parameters_in_signature(declared->second->signature));
-      std::vector<std::size_t> found;
-      for (std::size_t i = 0; i < result.functions.size(); ++i)
-        if (result.functions[i].name == name &&
-            names::parameter_count(result.functions[i].parameters) == parameters)
-          found.push_back(i);
-      return found;
+      return names::generator_name(gcc_callgraph::symbol_of(title),
+                                   declared == nodes.end() ? "" : declared->second->signature,
+                                   declared == nodes.end() ? "" : declared->second->file);
     };
-
-    for (const gcc_callgraph::edge& e : unit.edges) {
-      auto caller = own[u].find(e.source);
-      if (caller == own[u].end()) continue;  // a call made outside the root
-      std::string file =
-          e.file.empty() ? "" : place_of(e.file, units[u].directory).shown;
+    for (const gcc_callgraph::edge& e : unit.callgraph.edges) {
+      auto caller = own_[u].find(e.source);
+      if (caller == own_[u].end()) continue;  // a call made outside the root
+      std::string file = e.file.empty() ? "" : place_of(e.file, unit.directory).shown;
       auto add = [&](call_kind kind, std::size_t callee, const std::string& name) {
-        result.calls.push_back({kind, caller->second, callee, name, file, e.line, e.column});
+        result_.calls.push_back({kind, caller->second, callee, name, file, e.line, e.column});
       };
       if (e.target == gcc_callgraph::indirect_call) {
         add(call_kind::indirect, 0, "(through a pointer)");
         continue;
       }
       std::string target_symbol = gcc_callgraph::symbol_of(e.target);
-      if (std::binary_search(units[u].artificial.begin(), units[u].artificial.end(), target_symbol)) {
-        auto declared = nodes.find(e.target);
-        add(call_kind::implicit, 0,
-            names::generator_name(target_symbol,
-                                  declared == nodes.end() ? "" : declared->second->signature,
-                                  declared == nodes.end() ? "" : declared->second->file));
+      if (std::binary_search(unit.artificial.begin(), unit.artificial.end(), target_symbol)) {
+        add(call_kind::implicit, 0, name_of(e.target));
         continue;
       }
-      std::vector<std::size_t> callees = targets_of(e.target);
+      std::vector<std::size_t> callees = targets_of(u, e.target, nodes);
       // One of a constructor's or destructor's variants calling another is the compiler's own
       // plumbing, not a call the source makes.
       if (callees.size() == 1 && callees.front() == caller->second &&
           gcc_callgraph::symbol_of(e.source) != target_symbol)
         continue;
-      if (callees.empty()) {
-        auto declared = nodes.find(e.target);
-        std::string symbol = gcc_callgraph::symbol_of(e.target);
-        std::string name = names::generator_name(
-            symbol, declared == nodes.end() ? "" : declared->second->signature,
-            declared == nodes.end() ? "" : declared->second->file);
-        add(call_kind::outside, 0, name);
-      }
-      for (std::size_t callee : callees) add(call_kind::direct, callee, result.functions[callee].name);
+      if (callees.empty()) add(call_kind::outside, 0, name_of(e.target));
+      for (std::size_t callee : callees) add(call_kind::direct, callee, result_.functions[callee].name);
     }
+  }
 
-    // The dump names symbols; this unit's titles mark its local ones with the file.
+  // The addresses unit `u` takes of functions under the root; the dump names symbols, the unit's
+  // titles mark its local ones with the file.
+  void collect_references(std::size_t u) {
     std::unordered_map<std::string, std::size_t> own_by_symbol;
-    for (const auto& [title, index] : own[u]) own_by_symbol[gcc_callgraph::symbol_of(title)] = index;
+    for (const auto& [title, index] : own_[u]) own_by_symbol[gcc_callgraph::symbol_of(title)] = index;
     auto functions_of = [&](const std::string& symbol) -> std::vector<std::size_t> {
       if (auto found = own_by_symbol.find(symbol); found != own_by_symbol.end()) return {found->second};
-      if (auto found = external.find(symbol); found != external.end()) return found->second;
-      if (auto found = copies.find(symbol); found != copies.end()) return found->second;
+      if (auto found = external_.find(symbol); found != external_.end()) return found->second;
+      if (auto found = copies_.find(symbol); found != copies_.end()) return found->second;
       return {};
     };
-    for (const gcc_ipa_dump::reference& r : units[u].references)
+    for (const gcc_ipa_dump::reference& r : units_[u].references)
       for (std::size_t from : functions_of(r.from))
-        for (std::size_t to : functions_of(r.to)) result.references.push_back({from, to});
+        for (std::size_t to : functions_of(r.to)) result_.references.push_back({from, to});
   }
 
   // One entry per call site: calls from a function that several units emit are the same calls.
-  auto key = [](const call& c) {
-    return std::make_tuple(c.file, c.line, c.caller, c.callee_name, c.callee, c.kind);
-  };
-  std::sort(result.calls.begin(), result.calls.end(),
-            [&](const call& a, const call& b) { return key(a) < key(b); });
-  result.calls.erase(std::unique(result.calls.begin(), result.calls.end(),
-                                 [&](const call& a, const call& b) { return key(a) == key(b); }),
-                     result.calls.end());
-  auto reference_key = [](const reference& r) { return std::make_pair(r.from, r.to); };
-  std::sort(result.references.begin(), result.references.end(),
-            [&](const reference& a, const reference& b) { return reference_key(a) < reference_key(b); });
-  result.references.erase(
-      std::unique(result.references.begin(), result.references.end(),
-                  [&](const reference& a, const reference& b) {
-                    return reference_key(a) == reference_key(b);
-                  }),
-      result.references.end());
-  return result;
+  void once_each() {
+    auto key = [](const call& c) {
+      return std::make_tuple(c.file, c.line, c.caller, c.callee_name, c.callee, c.kind);
+    };
+    std::sort(result_.calls.begin(), result_.calls.end(),
+              [&](const call& a, const call& b) { return key(a) < key(b); });
+    result_.calls.erase(std::unique(result_.calls.begin(), result_.calls.end(),
+                                    [&](const call& a, const call& b) { return key(a) == key(b); }),
+                        result_.calls.end());
+    auto reference_key = [](const reference& r) { return std::make_pair(r.from, r.to); };
+    std::sort(result_.references.begin(), result_.references.end(),
+              [&](const reference& a, const reference& b) { return reference_key(a) < reference_key(b); });
+    result_.references.erase(
+        std::unique(result_.references.begin(), result_.references.end(),
+                    [&](const reference& a, const reference& b) { return reference_key(a) == reference_key(b); }),
+        result_.references.end());
+  }
+
+  using identity = std::tuple<std::string, int, int, std::string>;
+
+  const std::vector<unit_files>& units_;
+  const std::string& source_root_;
+  fs::path root_;
+  program result_;
+  std::unordered_map<std::string, place> places_;
+  std::unordered_map<std::string, std::string> demangled_;
+  std::map<std::string, std::vector<std::string>> source_lines_;
+  std::map<identity, std::size_t> by_identity_;
+  // Global symbols to their definitions: those a unit defines for the others first, then inline
+  // and template definitions, which each unit has a copy of.
+  std::unordered_map<std::string, std::vector<std::size_t>> external_, copies_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_demangled_;  // for constructor aliases
+  std::vector<std::unordered_map<std::string, std::size_t>> own_;  // per unit, by title
+  // A lambda is part of the function it is written in: the calls its body makes are that
+  // function's, as the source shows them. Per unit: its title, the enclosing function's name.
+  std::vector<std::vector<std::pair<std::string, std::string>>> lambdas_;
+};
+
+}  // namespace
+
+program build(const std::vector<unit_files>& units, const std::string& source_root) {
+  return builder(units, source_root).build();
 }
 
 program restricted(const program& p, const std::function<bool(const std::string& file)>& judged) {
