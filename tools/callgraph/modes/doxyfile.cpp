@@ -172,161 +172,203 @@ advice::measured measure(const advice::candidate& change, const runs::done& d) {
   return m;
 }
 
+// One judging of the user's configuration, stage by stage: its input read and checked, its run
+// beside the truth judged, the advice measured, then the files and the terminal.
+class judging_of_doxyfile {
+ public:
+  judging_of_doxyfile(const options::options& o, const std::string& doxygen)
+      : o_(o), doxygen_(doxygen), out_(audit::out_path(o)), jobs_(audit::jobs_for(o)),
+        all_(doxygen, jobs_, shown_) {}
+
+  int run() {
+    if (std::string error = read_input(); !error.empty()) return fail(error);
+    if (std::string error = judge_users_run(); !error.empty()) {
+      shown_.clear();
+      return fail(error);
+    }
+    if (o_.advise && mine_.row.ran) advise();
+    shown_.clear();
+    note_costs();
+    if (std::string error = write_files(); !error.empty()) return fail(error);
+    print();
+    if (!r_.rows.front().ran) return 2;
+    return r_.incomplete.empty() ? 0 : 1;
+  }
+
+ private:
+  bool judged(const std::string& shown) const {
+    return user_.given.count((project_.root.parent_path() / shown).lexically_normal().string()) > 0;
+  }
+
+  // The database and the Doxyfile read, and what the audit changes in it written down.
+  std::string read_input() {
+    project_ = audit::read_project(o_.compile_commands, o_.source_root);
+    if (!project_.error.empty()) return project_.error;
+    if (std::string error = read_configuration(o_, doxygen_, user_); !error.empty()) return error;
+    if (std::none_of(user_.given.begin(), user_.given.end(),
+                     [&](const std::string& f) { return paths::under(f, project_.root); }))
+      return o_.doxyfile + ": its INPUT names nothing the compile database compiles (under " +
+             project_.root.string() + ")";
+    if (std::string error = audit::prepare_out(out_); !error.empty()) return error;
+    if (std::string error = audit::written(out_ / "Doxyfile.resolved", user_.resolved); !error.empty())
+      return error;
+    r_.source_root = project_.root.string();
+    r_.skipped_entries = project_.skipped_entries;
+    r_.generator = doxygen_run::version_of(doxygen_);
+    changes_ = changes_needed(user_, directory());
+    for (const change& c : changes_) {
+      std::string yours = value_of(user_, c.setting);
+      changed_.push_back(c.setting + " = " + c.value + " (yours: " + (yours.empty() ? "not set" : yours) +
+                         "): " + c.why);
+    }
+    return "";
+  }
+
+  fs::path directory() const { return out_ / "doxyfile"; }
+
+  // The user's run beside the truth, judged for the functions of the files it is given.
+  std::string judge_users_run() {
+    std::vector<runs::wanted> own = {
+        {"doxyfile", directory(), settings_of(changes_), user_.resolved, user_.run_in.string()}};
+    runs::together both =
+        all_.run_beside_truth(project_.entries, out_ / "truth", project_.root, own, by_, r_.not_compiled);
+    r_.options_left_out = both.truth.left_out;
+    r_.costs.push_back({"compiling the truth", both.truth_seconds, both.truth_memory});
+    all_.clock.reading += both.reading_seconds;
+    if (!both.truth_read) {
+      shown_.clear();
+      for (const std::string& n : r_.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
+      return "no unit of the compile database compiled: nothing can be judged";
+    }
+    by_.truth = truth::restricted(by_.truth, [this](const std::string& s) { return judged(s); });
+    if (by_.truth.functions.empty()) return o_.doxyfile + ": its INPUT names nothing the compile database compiles";
+    r_.truth = by_.truth;
+    audit::written(out_ / "truth" / "source-root", project_.root.string() + "\n");
+    r_.units_compiled = both.truth.units.size() - r_.not_compiled.size();
+    r_.has_structure = audit::has_zibs_structure(by_.truth);
+    mine_ = all_.take(own, both.runs, by_, r_.has_structure).front();
+    mine_.row.description = "your configuration, with what the audit needs";
+    r_.rows.push_back(mine_.row);
+    own_ = measure({}, mine_);
+    return "";
+  }
+
+  // Each change the causes point at, run on top of the user's file; then those that helped together.
+  void advise() {
+    advice::evidence e = advice::evidence_of(mine_.row, doxygen_run::log_of(directory().string()));
+    e.macros = macro_definitions(mine_.row.calls.macros_read_as_functions, project_, out_, jobs_);
+    bool libclang = processes::output_of({doxygen_, "-V"}).find("clang support") != std::string::npos;
+    tried_ = run_candidates(advice::candidates(
+        e, [&](const std::string& s) { return value_of(user_, s); }, libclang,
+        project_.database_folders.front().string()));
+    std::vector<advice::measured> helped;
+    for (const advice::measured& m : tried_)
+      if (m.helped) helped.push_back(m);
+    if (helped.empty()) return;
+    std::vector<advice::measured> together = run_candidates({advice::combined(helped, "doxyfile+advised")});
+    tried_.insert(tried_.end(), together.begin(), together.end());
+  }
+
+  std::vector<advice::measured> run_candidates(const std::vector<advice::candidate>& batch) {
+    std::vector<runs::wanted> wanted;
+    for (const advice::candidate& c : batch) {
+      configuration::setting_map settings = settings_of(changes_);
+      for (const auto& [k, v] : c.asked) settings[k] = v;
+      std::string text = user_.resolved + "\n# Tried by callgraph_report: " + c.changes + "\n";
+      for (const std::string& line : c.lines) text += line + "\n";
+      wanted.push_back({c.name, out_ / c.name, settings, text, user_.run_in.string()});
+    }
+    std::vector<runs::done> done = all_.run(wanted);
+    std::vector<advice::measured> measured;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      measured.push_back(measure(batch[i], done[i]));
+      measured.back().helped = measured.back().ran && measured.back().score > own_.score;
+      done[i].row.configuration = batch[i].name;
+      done[i].row.description = batch[i].changes;
+      r_.rows.push_back(done[i].row);
+    }
+    return measured;
+  }
+
+  void note_costs() {
+    r_.costs.push_back({"the generator's runs", all_.generator_seconds, all_.generator_memory});
+    r_.costs.push_back({"reading", all_.clock.reading, all_.clock.reading_memory});
+    r_.costs.push_back({"judging", all_.clock.judging, all_.clock.judging_memory});
+    audit::note_what_was_not_judged(r_);
+    audit::note_configurations_without_graphs(r_);
+    rows_ = summary::rows_of(r_);
+  }
+
+  // The advice first, the summary and the page last.
+  std::string write_files() {
+    std::vector<advice::measured> helped;
+    for (const advice::measured& m : tried_)
+      if (m.helped && m.change.name != "doxyfile+advised") helped.push_back(m);
+    r_.preface_html = advice_writer::write_html(r_.rows.front(), own_.rows, changed_,
+                                                o_.advise ? &own_ : nullptr, tried_);
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"truth.tsv", tsv_writer::write_truth(r_.truth)},
+        {"truth_apart.tsv", tsv_writer::write_truth_apart(r_.truth)},
+        {"edges.tsv", tsv_writer::write_edges(r_)}};
+    if (o_.advise) {
+      files.emplace_back("advice.tsv", advice_writer::write_tsv(own_, tried_));
+      files.emplace_back("Doxyfile.advised", advice_writer::advised_doxyfile(user_.original, own_, helped));
+    }
+    files.emplace_back("summary.tsv", tsv_writer::write_summary(rows_));
+    files.emplace_back("index.html", html_writer::write(r_, rows_));
+    return audit::write_files(out_, files);
+  }
+
+  // The user's graphs first, then the advice, then the details.
+  void print() const {
+    std::printf("%s", advice_writer::write_headline(r_.rows.front(), own_.rows).c_str());
+    if (o_.advise) std::printf("\n%s", advice_writer::write_table(own_, tried_).c_str());
+    std::printf("\nchanged to judge it (the rest is yours):\n");
+    for (const std::string& c : changed_) std::printf("%s", table_writer::wrapped("  " + c).c_str());
+    std::printf("\n%s, %zu runs; %zu units compiled for the truth; %zu functions judged\n\n",
+                r_.generator.c_str(), all_.count(), r_.units_compiled, r_.truth.functions.size());
+    std::printf("%s", table_writer::write_summary(r_, rows_).c_str());
+    for (const std::string& note : r_.notes) std::printf("%s", table_writer::wrapped(note).c_str());
+    if (std::string logs = table_writer::write_generator_logs(r_); !logs.empty())
+      std::printf("\n%s", logs.c_str());
+    if (std::string not_judged = table_writer::write_not_judged(r_); !not_judged.empty())
+      std::printf("\n%s", not_judged.c_str());
+    if (!r_.incomplete.empty()) {
+      std::printf("\nNOT EVERYTHING WAS JUDGED:\n");
+      for (const std::string& line : r_.incomplete) std::printf("  %s\n", line.c_str());
+    }
+    std::printf("\n%s\n", table_writer::write_costs(r_.costs).c_str());
+    std::printf("summary: %s\nevery edge: %s\npage: %s\n", (out_ / "summary.tsv").c_str(),
+                (out_ / "edges.tsv").c_str(), (out_ / "index.html").c_str());
+    if (o_.advise)
+      std::printf("advice: %s\nyour file with the changes that helped: %s\n",
+                  (out_ / "advice.tsv").c_str(), (out_ / "Doxyfile.advised").c_str());
+  }
+
+  const options::options& o_;
+  std::string doxygen_;
+  fs::path out_;
+  int jobs_;
+  audit::progress shown_;
+  runs all_;
+  audit::project project_;
+  users_configuration user_;
+  std::vector<change> changes_;
+  std::vector<std::string> changed_;  // each change as the user is told it
+  report::report r_;
+  audit::judging by_;
+  runs::done mine_;
+  advice::measured own_;
+  std::vector<advice::measured> tried_;
+  std::vector<summary::row> rows_;
+};
+
 }  // namespace
 
 int doxyfile(const options::options& o) {
   std::string doxygen = audit::generator_path("doxygen");
   if (doxygen.empty() || processes::found_on_path("dot").empty()) return fail(audit::no_generator);
-  fs::path out = audit::out_path(o);
-  audit::project project = audit::read_project(o.compile_commands, o.source_root);
-  if (!project.error.empty()) return fail(project.error);
-  users_configuration user;
-  if (std::string error = read_configuration(o, doxygen, user); !error.empty()) return fail(error);
-  // Judged: the functions of the files the generator is given that the database compiles.
-  auto judged = [&](const std::string& shown) {
-    return user.given.count((project.root.parent_path() / shown).lexically_normal().string()) > 0;
-  };
-  if (std::none_of(user.given.begin(), user.given.end(),
-                   [&](const std::string& f) { return paths::under(f, project.root); }))
-    return fail(o.doxyfile + ": its INPUT names nothing the compile database compiles (under " +
-                project.root.string() + ")");
-  if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
-  if (std::string error = audit::written(out / "Doxyfile.resolved", user.resolved); !error.empty())
-    return fail(error);
-
-  report::report r;
-  r.source_root = project.root.string();
-  r.skipped_entries = project.skipped_entries;
-  r.generator = doxygen_run::version_of(doxygen);
-  fs::path directory = out / "doxyfile";
-  std::vector<change> changes = changes_needed(user, directory);
-  std::vector<std::string> changed;
-  for (const change& c : changes)
-    changed.push_back(c.setting + " = " + c.value + " (yours: " +
-                      (value_of(user, c.setting).empty() ? "not set" : value_of(user, c.setting)) +
-                      "): " + c.why);
-
-  // The user's run beside the truth.
-  audit::progress shown;
-  int jobs = audit::jobs_for(o);
-  runs all(doxygen, jobs, shown);
-  std::vector<runs::wanted> own = {
-      {"doxyfile", directory, settings_of(changes), user.resolved, user.run_in.string()}};
-  audit::judging by;
-  runs::together both =
-      all.run_beside_truth(project.entries, out / "truth", project.root, own, by, r.not_compiled);
-  r.options_left_out = both.truth.left_out;
-  r.costs.push_back({"compiling the truth", both.truth_seconds, both.truth_memory});
-  all.clock.reading += both.reading_seconds;
-  if (!both.truth_read) {
-    shown.clear();
-    for (const std::string& n : r.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
-    return fail("no unit of the compile database compiled: nothing can be judged");
-  }
-  by.truth = truth::restricted(by.truth, judged);
-  if (by.truth.functions.empty()) {
-    shown.clear();
-    return fail(o.doxyfile + ": its INPUT names nothing the compile database compiles");
-  }
-  r.truth = by.truth;
-  audit::written(out / "truth" / "source-root", project.root.string() + "\n");
-  r.units_compiled = both.truth.units.size() - r.not_compiled.size();
-  r.has_structure = audit::has_zibs_structure(by.truth);
-  runs::done mine = all.take(own, both.runs, by, r.has_structure).front();
-  mine.row.description = "your configuration, with what the audit needs";
-  r.rows.push_back(mine.row);
-  advice::measured own_measure = measure({}, mine);
-
-  // The advice: each change the causes point at, then those that helped together.
-  std::vector<advice::measured> tried;
-  if (o.advise && mine.row.ran) {
-    advice::evidence e = advice::evidence_of(mine.row, doxygen_run::log_of(directory.string()));
-    e.macros = macro_definitions(mine.row.calls.macros_read_as_functions, project, out, jobs);
-    bool libclang = processes::output_of({doxygen, "-V"}).find("clang support") != std::string::npos;
-    std::vector<advice::candidate> candidates = advice::candidates(
-        e, [&](const std::string& s) { return value_of(user, s); }, libclang,
-        project.database_folders.front().string());
-    auto run_candidates = [&](const std::vector<advice::candidate>& batch) {
-      std::vector<runs::wanted> wanted;
-      for (const advice::candidate& c : batch) {
-        configuration::setting_map settings = settings_of(changes);
-        for (const auto& [k, v] : c.asked) settings[k] = v;
-        std::string text = user.resolved + "\n# Tried by callgraph_report: " + c.changes + "\n";
-        for (const std::string& line : c.lines) text += line + "\n";
-        wanted.push_back({c.name, out / c.name, settings, text, user.run_in.string()});
-      }
-      std::vector<runs::done> done = all.run(wanted);
-      std::vector<advice::measured> measured;
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        measured.push_back(measure(batch[i], done[i]));
-        measured.back().helped = measured.back().ran && measured.back().score > own_measure.score;
-        done[i].row.configuration = batch[i].name;
-        done[i].row.description = batch[i].changes;
-        r.rows.push_back(done[i].row);
-      }
-      return measured;
-    };
-    tried = run_candidates(candidates);
-    std::vector<advice::measured> helped;
-    for (const advice::measured& m : tried)
-      if (m.helped) helped.push_back(m);
-    if (!helped.empty()) {
-      std::vector<advice::measured> together = run_candidates({advice::combined(helped, "doxyfile+advised")});
-      tried.insert(tried.end(), together.begin(), together.end());
-    }
-  }
-  shown.clear();
-  r.costs.push_back({"the generator's runs", all.generator_seconds, all.generator_memory});
-  r.costs.push_back({"reading", all.clock.reading, all.clock.reading_memory});
-  r.costs.push_back({"judging", all.clock.judging, all.clock.judging_memory});
-  audit::note_what_was_not_judged(r);
-  audit::note_configurations_without_graphs(r);
-
-  // The files: the advice first, the summary and the page last.
-  std::vector<summary::row> rows = summary::rows_of(r);
-  std::vector<summary::row> own_rows = own_measure.rows;
-  std::vector<advice::measured> helped;
-  for (const advice::measured& m : tried)
-    if (m.helped && m.change.name != "doxyfile+advised") helped.push_back(m);
-  r.preface_html = advice_writer::write_html(r.rows.front(), own_rows, changed,
-                                             o.advise ? &own_measure : nullptr, tried);
-  std::vector<std::pair<std::string, std::string>> files = {
-      {"truth.tsv", tsv_writer::write_truth(r.truth)},
-      {"truth_apart.tsv", tsv_writer::write_truth_apart(r.truth)},
-      {"edges.tsv", tsv_writer::write_edges(r)}};
-  if (o.advise) {
-    files.emplace_back("advice.tsv", advice_writer::write_tsv(own_measure, tried));
-    files.emplace_back("Doxyfile.advised", advice_writer::advised_doxyfile(user.original, own_measure, helped));
-  }
-  files.emplace_back("summary.tsv", tsv_writer::write_summary(rows));
-  files.emplace_back("index.html", html_writer::write(r, rows));
-  if (std::string error = audit::write_files(out, files); !error.empty()) return fail(error);
-
-  // The terminal: the user's graphs first, then the advice, then the details.
-  std::printf("%s", advice_writer::write_headline(r.rows.front(), own_rows).c_str());
-  if (o.advise) std::printf("\n%s", advice_writer::write_table(own_measure, tried).c_str());
-  std::printf("\nchanged to judge it (the rest is yours):\n");
-  for (const std::string& c : changed) std::printf("%s", table_writer::wrapped("  " + c).c_str());
-  std::printf("\n%s, %zu runs; %zu units compiled for the truth; %zu functions judged\n\n",
-              r.generator.c_str(), all.count(), r.units_compiled, r.truth.functions.size());
-  std::printf("%s", table_writer::write_summary(r, rows).c_str());
-  for (const std::string& note : r.notes) std::printf("%s", table_writer::wrapped(note).c_str());
-  if (std::string logs = table_writer::write_generator_logs(r); !logs.empty())
-    std::printf("\n%s", logs.c_str());
-  if (std::string not_judged = table_writer::write_not_judged(r); !not_judged.empty())
-    std::printf("\n%s", not_judged.c_str());
-  if (!r.incomplete.empty()) {
-    std::printf("\nNOT EVERYTHING WAS JUDGED:\n");
-    for (const std::string& line : r.incomplete) std::printf("  %s\n", line.c_str());
-  }
-  std::printf("\n%s\n", table_writer::write_costs(r.costs).c_str());
-  std::printf("summary: %s\nevery edge: %s\npage: %s\n", (out / "summary.tsv").c_str(),
-              (out / "edges.tsv").c_str(), (out / "index.html").c_str());
-  if (o.advise)
-    std::printf("advice: %s\nyour file with the changes that helped: %s\n",
-                (out / "advice.tsv").c_str(), (out / "Doxyfile.advised").c_str());
-  if (!r.rows.front().ran) return 2;
-  return r.incomplete.empty() ? 0 : 1;
+  return judging_of_doxyfile(o, doxygen).run();
 }
 
 }  // namespace modes

@@ -327,12 +327,18 @@ configuration::setting_map cut_settings(check_spec& spec, const fs::path& dir,
 
 std::size_t lines_in(const fs::path& file) { return unit_sources::lines_of_code(file_text(file.string())); }
 
-example cut_one(const audit_folder& a, const definitions& d, const picked& p, std::size_t number,
-                const std::string& doxygen, const options::options& o, audit::progress& shown) {
-  example ex{slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
-             p.caller, p.callee, "", "", 0, 0, 0, false, "", {}, {}};
-  audit::clock_type::time_point start = audit::clock_type::now();
-  // The caller, its place and its unit.
+// One example's work: the folder it is cut in and the check that says whether the fault shows.
+struct cutting {
+  example ex;
+  fs::path work;
+  std::string name;  // the unit's file name, in work/cut and then work/example
+  check_spec spec;
+};
+
+// The caller's unit made one file in the work folder, with the entry's options but its folders
+// under the root, and the check written beside it; false, with why, where it cannot be.
+bool prepare(const audit_folder& a, const definitions& d, const picked& p, const std::string& doxygen,
+             cutting& c) {
   std::size_t function = d.names.size();
   for (std::size_t f = 0; f < d.names.size(); ++f)
     if (d.names[f] == p.caller) function = f;
@@ -340,30 +346,29 @@ example cut_one(const audit_folder& a, const definitions& d, const picked& p, st
   for (std::size_t u = 0; u < d.by_unit.size() && function < d.names.size(); ++u)
     if (std::find(d.by_unit[u].begin(), d.by_unit[u].end(), function) != d.by_unit[u].end()) unit = u;
   if (unit == a.entries.size()) {
-    ex.not_cut = "the compiler has no function " + p.caller + " that a unit defines";
-    return ex;
+    c.ex.not_cut = "the compiler has no function " + p.caller + " that a unit defines";
+    return false;
   }
   const truth::function& caller = d.truth.functions[function];
-  ex.origin = (p.call_site.empty() ? paths::root_relative(caller.file, a.root.string()) + ":" +
-                                         std::to_string(caller.line)
-                                   : p.call_site);
+  c.ex.origin = (p.call_site.empty() ? paths::root_relative(caller.file, a.root.string()) + ":" +
+                                           std::to_string(caller.line)
+                                     : p.call_site);
   const compile_database::entry& entry = a.entries[unit];
-  ex.unit = paths::root_relative(paths::shown_path(entry.file, a.root.string()), a.root.string());
+  c.ex.unit = paths::root_relative(paths::shown_path(entry.file, a.root.string()), a.root.string());
 
-  // The unit as one file, with the entry's options but its folders under the root.
-  fs::path work = a.from / "reduce" / a.configuration / ex.name;
+  c.work = a.from / "reduce" / a.configuration / c.ex.name;
   std::error_code failed;
-  fs::remove_all(work, failed);
-  fs::create_directories(work / "cut", failed);
-  std::string name = fs::path(entry.file).filename().string();
+  fs::remove_all(c.work, failed);
+  fs::create_directories(c.work / "cut", failed);
+  c.name = fs::path(entry.file).filename().string();
   std::string text = unit_sources::one_file(entry, a.root);
-  ex.lines_before = unit_sources::lines_of_code(text);
-  if (std::string error = audit::written(work / "cut" / name, text); !error.empty()) {
-    ex.not_cut = error;
-    return ex;
+  c.ex.lines_before = unit_sources::lines_of_code(text);
+  if (std::string error = audit::written(c.work / "cut" / c.name, text); !error.empty()) {
+    c.ex.not_cut = error;
+    return false;
   }
-  check_spec spec;
-  spec.file = name;
+  check_spec& spec = c.spec;
+  spec.file = c.name;
   spec.compiler = {truth_compile::arguments_for(entry, "").front()};
   for (const std::string& option : truth_compile::kept_options(entry)) spec.compiler.push_back(option);
   spec.settings = a.settings;
@@ -373,89 +378,107 @@ example cut_one(const audit_folder& a, const definitions& d, const picked& p, st
   spec.callee = p.callee;
   spec.verdict = p.verdict;
   spec.cause = p.cause;
-  if (std::string error = audit::written(work / "check.json", json_of(spec).dump(1) + "\n"); !error.empty()) {
-    ex.not_cut = error;
-    return ex;
+  if (std::string error = audit::written(c.work / "check.json", json_of(spec).dump(1) + "\n"); !error.empty()) {
+    c.ex.not_cut = error;
+    return false;
   }
-  shown.say("checking " + ex.name, number, static_cast<std::size_t>(o.limit));
-  checked first = check(spec, work / "cut");
-  if (!first.shows) {
-    ex.not_cut = "the fault does not show in " + name + " made one file: " + first.why;
-    return ex;
-  }
+  return true;
+}
 
-  // C-Vise cuts the file while the check holds; at the time limit the smallest so far stays.
-  fs::path test = work / "interesting.sh";
+// C-Vise cuts the file while the check holds; at the time limit the smallest so far stays.
+bool cut_with_cvise(const options::options& o, audit::progress& shown, std::size_t number, cutting& c) {
+  fs::path test = c.work / "interesting.sh";
   std::string script = "#!/bin/sh\n# The fault still shows: GCC compiles the unit, and the generator gives the edge\n"
                        "# the same verdict and cause.\nexec '" + audit::own_program() +
-                       "' --reduce-check '" + (work / "check.json").string() + "'\n";
+                       "' --reduce-check '" + (c.work / "check.json").string() + "'\n";
   if (std::string error = audit::written(test, script); !error.empty()) {
-    ex.not_cut = error;
-    return ex;
+    c.ex.not_cut = error;
+    return false;
   }
+  std::error_code failed;
   fs::permissions(test, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, failed);
   // C-Vise's own scratch folders, in a short temporary folder of ours: the sockets Python's
   // processes meet by have short paths, which an out folder deep in a tree would pass.
   const char* system_tmp = std::getenv("TMPDIR");
   std::string scratch = std::string(system_tmp && *system_tmp ? system_tmp : "/tmp") + "/cvise-cut.XXXXXX";
   if (!mkdtemp(scratch.data())) {
-    ex.not_cut = std::string("cannot make a temporary folder: ") + std::strerror(errno);
-    return ex;
+    c.ex.not_cut = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+    return false;
   }
   processes::command cvise{{"cvise", "--n", std::to_string(audit::jobs_for(o)), "--timeout", "120",
-                            "--tidy", test.string(), name},
-                           (work / "cut").string(),
-                           (work / "cvise.log").string(),
+                            "--tidy", test.string(), c.name},
+                           (c.work / "cut").string(),
+                           (c.work / "cvise.log").string(),
                            "",
                            {"TMPDIR=" + scratch}};
   cvise.time_limit = o.time_limit;
   std::vector<processes::finished> done = processes::run_all({cvise}, 1, [&](std::size_t) {
-    shown.say("cutting " + ex.name + ": " + std::to_string(lines_in(work / "cut" / name)) +
-                  " lines",
+    shown.say("cutting " + c.ex.name + ": " + std::to_string(lines_in(c.work / "cut" / c.name)) + " lines",
               number, static_cast<std::size_t>(o.limit));
   });
   fs::remove_all(scratch, failed);
-  ex.complete = done.front().ran;
+  c.ex.complete = done.front().ran;
   if (!done.front().ran && !done.front().timed_out) {
-    std::string log = file_text((work / "cvise.log").string());
-    ex.not_cut = "C-Vise " + done.front().why + ": " + log.substr(log.rfind('\n', log.size() - 2) + 1);
-    return ex;
+    std::string log = file_text((c.work / "cvise.log").string());
+    c.ex.not_cut = "C-Vise " + done.front().why + ": " + log.substr(log.rfind('\n', log.size() - 2) + 1);
+    return false;
   }
+  return true;
+}
 
-  // The Doxyfile cut the same way; then the example, laid out for reading where clang-format is
-  // there and the fault still shows so, judged once more as it is.
-  shown.say("cutting the Doxyfile of " + ex.name, number, static_cast<std::size_t>(o.limit));
-  configuration::setting_map settings = cut_settings(spec, work / "cut", a.changed);
-  fs::create_directories(work / "example", failed);
-  fs::copy_file(work / "cut" / name, work / "example" / name, fs::copy_options::overwrite_existing, failed);
+// The Doxyfile cut the same way; then the example, laid out for reading where clang-format is
+// there and the fault still shows so, judged once more as it is and written as a reproducer.
+bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, cutting& c) {
+  configuration::setting_map settings = cut_settings(c.spec, c.work / "cut", a.changed);
+  fs::path cut = c.work / "cut" / c.name, example = c.work / "example" / c.name;
+  std::error_code failed;
+  fs::create_directories(c.work / "example", failed);
+  fs::copy_file(cut, example, fs::copy_options::overwrite_existing, failed);
   if (!processes::found_on_path("clang-format").empty()) {
     processes::printed formatted = processes::run_for_output(
-        {"clang-format", "--style={BasedOnStyle: Google, ColumnLimit: 100}", name}, (work / "cut").string());
-    if (formatted.ran && !formatted.text.empty() &&
-        audit::written(work / "example" / name, formatted.text).empty() &&
-        !check(spec, work / "example").shows)
-      fs::copy_file(work / "cut" / name, work / "example" / name, fs::copy_options::overwrite_existing, failed);
+        {"clang-format", "--style={BasedOnStyle: Google, ColumnLimit: 100}", c.name}, (c.work / "cut").string());
+    if (formatted.ran && !formatted.text.empty() && audit::written(example, formatted.text).empty() &&
+        !check(c.spec, c.work / "example").shows)
+      fs::copy_file(cut, example, fs::copy_options::overwrite_existing, failed);
   }
-  checked last = check(spec, work / "example");
+  checked last = check(c.spec, c.work / "example");
   if (!last.shows) {
-    ex.not_cut = "the cut example no longer shows the fault: " + last.why;
-    return ex;
+    c.ex.not_cut = "the cut example no longer shows the fault: " + last.why;
+    return false;
   }
-  ex.lines_after = lines_in(work / "example" / name);
+  c.ex.lines_after = lines_in(example);
   last.row.configuration = a.configuration;
-  suite_cases::case_folder folder{a.configuration, ex.name, (work / "example").string(), {name},
-                                  {(work / "example" / name).string()},
+  suite_cases::case_folder folder{a.configuration, c.ex.name, (c.work / "example").string(), {c.name},
+                                  {example.string()},
                                   p.verdict + ", " + p.cause + ": " + base_name(p.caller) + " -> " +
                                       base_name(p.callee)};
-  ex.directory = a.from / "reproducers" / a.configuration / ex.name;
+  c.ex.directory = a.from / "reproducers" / a.configuration / c.ex.name;
   std::string error;
-  std::string generator = doxygen_run::version_of(doxygen);
-  if (!reproducer::write(folder, last.row, last.truth, settings, generator, ex.directory.string(), error)) {
-    ex.not_cut = error;
-    return ex;
+  if (!reproducer::write(folder, last.row, last.truth, settings, doxygen_run::version_of(doxygen),
+                         c.ex.directory.string(), error)) {
+    c.ex.not_cut = error;
+    return false;
   }
-  ex.seconds = audit::seconds_since(start);
-  return ex;
+  return true;
+}
+
+example cut_one(const audit_folder& a, const definitions& d, const picked& p, std::size_t number,
+                const std::string& doxygen, const options::options& o, audit::progress& shown) {
+  cutting c;
+  c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
+          p.caller, p.callee, "", "", 0, 0, 0, false, "", {}, {}};
+  audit::clock_type::time_point start = audit::clock_type::now();
+  if (!prepare(a, d, p, doxygen, c)) return c.ex;
+  shown.say("checking " + c.ex.name, number, static_cast<std::size_t>(o.limit));
+  if (checked first = check(c.spec, c.work / "cut"); !first.shows) {
+    c.ex.not_cut = "the fault does not show in " + c.name + " made one file: " + first.why;
+    return c.ex;
+  }
+  if (!cut_with_cvise(o, shown, number, c)) return c.ex;
+  shown.say("cutting the Doxyfile of " + c.ex.name, number, static_cast<std::size_t>(o.limit));
+  if (!finish(a, p, doxygen, c)) return c.ex;
+  c.ex.seconds = audit::seconds_since(start);
+  return c.ex;
 }
 
 // Where an example came from, and which generators show its fault, in its README.
@@ -473,6 +496,58 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
     text += "\nThe cut stopped at its time limit (" + std::to_string(time_limit) +
             " s): this is the smallest case so far, not the smallest C-Vise would find.\n";
   return text;
+}
+
+// Which generators show the fault: the example's own script, run with each; said in its README.
+void try_generators(const audit_folder& a, const std::vector<std::string>& generators, int time_limit,
+                    example& ex) {
+  std::string text = origin_text(a, ex, time_limit) + "\n## Generators\n\n";
+  fs::path log = ex.directory.parent_path() / (ex.name + ".reproduce.log");
+  for (const std::string& g : generators) {
+    std::vector<processes::finished> r = processes::run_all(
+        {{{"sh", (ex.directory / "reproduce").string()}, ex.directory.string(), log.string(), "",
+          {"DOXYGEN=" + g}}},
+        1);
+    std::error_code failed;
+    fs::remove(log, failed);
+    bool shows = r.front().ran;
+    if (shows) ex.reproduced_by.push_back(doxygen_run::version_of(g));
+    text += "- " + doxygen_run::version_of(g) + ": " + (shows ? "reproduces" : "does not reproduce") + "\n";
+  }
+  std::ofstream(ex.directory / "README.md", std::ios::app) << text;
+  std::string error;
+  reproducer::pack(ex.directory.string(), error);
+}
+
+// The table of them all, and each on the terminal; status 1 where one was not cut.
+int write_table(const audit_folder& a, const std::vector<example>& examples) {
+  std::string tsv = "example\tverdict\tcause\tgraph\tcaller\tcallee\torigin\tlines_before\tlines_after\t"
+                    "seconds\tcomplete\treproduced_by\n";
+  int status = 0;
+  for (const example& ex : examples) {
+    if (!ex.not_cut.empty()) {
+      std::printf("%s: not cut: %s\n", ex.name.c_str(), ex.not_cut.c_str());
+      status = 1;
+      continue;
+    }
+    std::string by;
+    for (const std::string& g : ex.reproduced_by) by += (by.empty() ? "" : ", ") + g;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", ex.seconds);
+    tsv += ex.name + "\t" + ex.verdict + "\t" + ex.cause + "\t" + ex.graph + "\t" + ex.caller + "\t" +
+           ex.callee + "\t" + ex.origin + "\t" + std::to_string(ex.lines_before) + "\t" +
+           std::to_string(ex.lines_after) + "\t" + seconds + "\t" + (ex.complete ? "yes" : "no") +
+           "\t" + by + "\n";
+    std::printf("%s: %zu lines of code from %zu, %s s%s: %s\n", ex.name.c_str(), ex.lines_after,
+                ex.lines_before, seconds, ex.complete ? "" : " (stopped at the time limit)",
+                ex.directory.c_str());
+  }
+  fs::path table = a.from / "reproducers" / a.configuration / "reduced.tsv";
+  std::error_code failed;
+  fs::create_directories(table.parent_path(), failed);
+  if (std::string error = audit::written(table, tsv); !error.empty()) return fail(error);
+  std::printf("examples: %s\n", table.c_str());
+  return status;
 }
 
 }  // namespace
@@ -507,56 +582,10 @@ int reduce(const options::options& o) {
   std::vector<example> examples;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     examples.push_back(cut_one(a, d, edges[i], i + 1, generators.front(), o, shown));
-    example& ex = examples.back();
-    if (!ex.not_cut.empty()) continue;
-    // Which generators show the fault: the example's own script, run with each.
-    std::string text = origin_text(a, ex, o.time_limit) + "\n## Generators\n\n";
-    for (const std::string& g : generators) {
-      std::vector<processes::finished> r = processes::run_all(
-          {{{"sh", (ex.directory / "reproduce").string()}, ex.directory.string(),
-            (ex.directory.parent_path() / (ex.name + ".reproduce.log")).string(), "", {"DOXYGEN=" + g}}},
-          1);
-      std::error_code failed;
-      fs::remove(ex.directory.parent_path() / (ex.name + ".reproduce.log"), failed);
-      bool shows = r.front().ran;
-      if (shows) ex.reproduced_by.push_back(doxygen_run::version_of(g));
-      text += "- " + doxygen_run::version_of(g) + ": " +
-              (shows ? "reproduces" : "does not reproduce") + "\n";
-    }
-    std::ofstream(ex.directory / "README.md", std::ios::app) << text;
-    std::string error;
-    reproducer::pack(ex.directory.string(), error);
+    if (examples.back().not_cut.empty()) try_generators(a, generators, o.time_limit, examples.back());
   }
   shown.clear();
-
-  // The table of them all.
-  std::string tsv = "example\tverdict\tcause\tgraph\tcaller\tcallee\torigin\tlines_before\tlines_after\t"
-                    "seconds\tcomplete\treproduced_by\n";
-  int status = 0;
-  for (const example& ex : examples) {
-    if (!ex.not_cut.empty()) {
-      std::printf("%s: not cut: %s\n", ex.name.c_str(), ex.not_cut.c_str());
-      status = 1;
-      continue;
-    }
-    std::string by;
-    for (const std::string& g : ex.reproduced_by) by += (by.empty() ? "" : ", ") + g;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", ex.seconds);
-    tsv += ex.name + "\t" + ex.verdict + "\t" + ex.cause + "\t" + ex.graph + "\t" + ex.caller + "\t" +
-           ex.callee + "\t" + ex.origin + "\t" + std::to_string(ex.lines_before) + "\t" +
-           std::to_string(ex.lines_after) + "\t" + seconds + "\t" + (ex.complete ? "yes" : "no") +
-           "\t" + by + "\n";
-    std::printf("%s: %zu lines of code from %zu, %s s%s: %s\n", ex.name.c_str(), ex.lines_after,
-                ex.lines_before, seconds, ex.complete ? "" : " (stopped at the time limit)",
-                ex.directory.c_str());
-  }
-  fs::path table = a.from / "reproducers" / a.configuration / "reduced.tsv";
-  std::error_code failed;
-  fs::create_directories(table.parent_path(), failed);
-  if (std::string error = audit::written(table, tsv); !error.empty()) return fail(error);
-  std::printf("examples: %s\n", table.c_str());
-  return status;
+  return write_table(a, examples);
 }
 
 }  // namespace modes
