@@ -42,7 +42,7 @@ TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
                                   "--out", top + "/out", "--only", "full"});
   ASSERT_EQ(audit.result.exit_status, 0) << audit.result.standard_error;
   captured reduced = run_capturing({CALLGRAPH_REPORT_PATH, "--reduce", "--from", top + "/out",
-                                    "--limit", "2", "--time-limit", "45"});
+                                    "--limit", "2"});
   ASSERT_EQ(reduced.result.exit_status, 0) << reduced.result.standard_error << reduced.standard_output;
   std::vector<std::string> table = lines_of(file_contents(top + "/out/reproducers/full/reduced.tsv"));
   ASSERT_EQ(table.size(), 3u) << reduced.standard_output;

@@ -195,7 +195,7 @@ fs::path out_path(const options::options& o) {
 }
 
 int jobs_for(const options::options& o) {
-  return o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return o.jobs > 0 ? o.jobs : processes::processors();
 }
 
 bool has_zibs_structure(const truth::program& p) {
@@ -579,7 +579,7 @@ truth_reader::truth_reader(const fs::path& root, std::size_t units) : state_(new
   state_->read.resize(units);
   // A large project's call-graph files and dumps are hundreds of megabytes: one reader a
   // processor.
-  std::size_t count = std::min<std::size_t>(units, std::max(1u, std::thread::hardware_concurrency()));
+  std::size_t count = std::min<std::size_t>(units, static_cast<std::size_t>(processes::processors()));
   for (std::size_t t = 0; t < count; ++t) state_->threads.emplace_back([this] { state_->work(); });
 }
 

@@ -41,7 +41,7 @@ const mode modes_table[] = {
 };
 
 // What an interrupt cut short, in one line: nothing the run made looks finished.
-void said_stopped(const processes::stopped& s, const std::filesystem::path& out) {
+void said_stopped(const processes::stopped& s, const options::options& o) {
   if (isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr);
   std::string line = std::string("callgraph_report: stopped by ") +
                      (s.signal == SIGINT ? "SIGINT" : s.signal == SIGTERM ? "SIGTERM" : "SIGHUP") +
@@ -51,7 +51,12 @@ void said_stopped(const processes::stopped& s, const std::filesystem::path& out)
     line += (i ? "; " : " (") + s.cut_short[i];
   if (s.cut_short.size() > 3) line += "; and " + std::to_string(s.cut_short.size() - 3) + " more";
   if (!s.cut_short.empty()) line += ")";
-  line += "; no results written in " + out.string();
+  // A reduction's examples are each whole once written; only its table is left unwritten.
+  if (o.reduce)
+    line += "; no reduced.tsv written in " + (std::filesystem::path(o.from) / "reproducers").string() +
+            " (the examples cut before are there)";
+  else
+    line += "; no results written in " + audit::out_path(o).string();
   if (audit::earlier_results_removed)
     line += ", and those of the earlier run there were removed when this one began";
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
     for (const mode& m : modes_table)
       if (m.chosen(parsed.values)) return m.run(parsed.values);
   } catch (const processes::stopped& s) {
-    said_stopped(s, audit::out_path(parsed.values));
+    said_stopped(s, parsed.values);
     // Ended by the signal itself, as a shell or a make that ran it expects.
     std::signal(s.signal, SIG_DFL);
     std::raise(s.signal);

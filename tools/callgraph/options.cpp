@@ -40,7 +40,7 @@ const char usage[] =
     "                           in doxygen-<version>/ inside it, and versions.tsv (default: doxygen)\n"
     "  --only NAME,...          run only these configurations\n"
     "  --jobs N                 at most N compilers or generators at once (default: one per\n"
-    "                           processor)\n"
+    "                           processor the tool may run on)\n"
     "  --doxyfile PATH          judge the graphs this Doxyfile draws, as it is, instead of the\n"
     "                           shipped configurations; named doxyfile in the tables\n"
     "  --doxyfile-root DIR      the folder the Doxyfile's relative paths are taken from (default:\n"

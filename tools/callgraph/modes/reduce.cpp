@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -107,6 +108,14 @@ checked check(const check_spec& s, const fs::path& dir) {
   fs::remove_all(work, failed);
   fs::create_directories(work, failed);
   fs::path file = dir / s.file;
+  // Most of C-Vise's variants no longer compile: GCC's front end alone says so, at a fraction of
+  // what compiling for the truth costs.
+  std::vector<std::string> syntax = s.compiler;
+  syntax.insert(syntax.end(), {"-fsyntax-only", "-w", file.string()});
+  if (!processes::run_for_output(syntax, dir.string()).ran) {
+    c.why = "GCC does not compile it";
+    return c;
+  }
   std::vector<std::string> arguments = s.compiler;
   arguments.push_back("-c");
   arguments.push_back(file.string());
@@ -201,31 +210,33 @@ std::string read_audit(const options::options& o, audit_folder& a) {
   return "";
 }
 
-// One edge per cause of the configuration, the first of each in the file's order, so that two
-// runs pick the same ones: invented before reference before missed before no-graph, and within
-// a verdict the largest causes first.
+// The edges of each cause of the configuration, in the file's order: invented before reference
+// before missed before no-graph, and within a verdict the largest causes first.
 struct picked {
   std::string graph, caller, callee, verdict, cause, call_site;
   std::size_t of_cause = 0;  // how many edges the cause has
 };
 
-std::vector<picked> pick_edges(const audit_folder& a, const options::options& o) {
+std::vector<std::vector<picked>> cause_groups(const audit_folder& a, const options::options& o) {
   std::map<std::pair<std::string, std::string>, std::vector<const std::vector<std::string>*>> causes;
   for (const std::vector<std::string>& e : a.edges)
     if ((e[4] == "missed" || e[4] == "no-graph" || e[4] == "reference" || e[4] == "invented") &&
         (o.cause.empty() || e[6].find(o.cause) != std::string::npos))
       causes[{e[4], e[6]}].push_back(&e);
-  std::vector<picked> groups;
+  std::vector<std::vector<picked>> groups;
   for (const auto& [key, edges] : causes) {
-    const std::vector<std::string>& e = *edges.front();
-    groups.push_back({e[1], e[2], e[3], e[4], e[6], e[5], edges.size()});
+    groups.emplace_back();
+    for (const std::vector<std::string>* e : edges)
+      groups.back().push_back({(*e)[1], (*e)[2], (*e)[3], (*e)[4], (*e)[6], (*e)[5], edges.size()});
   }
   // The edges drawn wrong first, then the true calls left out, each the largest cause first.
   auto rank = [](const std::string& verdict) {
     return verdict == "invented" ? 0 : verdict == "reference" ? 1 : verdict == "missed" ? 2 : 3;
   };
-  std::stable_sort(groups.begin(), groups.end(), [&](const picked& x, const picked& y) {
-    return rank(x.verdict) != rank(y.verdict) ? rank(x.verdict) < rank(y.verdict) : x.of_cause > y.of_cause;
+  std::stable_sort(groups.begin(), groups.end(), [&](const auto& x, const auto& y) {
+    const picked& p = x.front();
+    const picked& q = y.front();
+    return rank(p.verdict) != rank(q.verdict) ? rank(p.verdict) < rank(q.verdict) : p.of_cause > q.of_cause;
   });
   if (groups.size() > static_cast<std::size_t>(o.limit)) groups.resize(static_cast<std::size_t>(o.limit));
   return groups;
@@ -237,6 +248,7 @@ struct definitions {
   truth::program truth;
   std::vector<std::string> names;             // as the tables show them
   std::vector<std::vector<std::size_t>> by_unit;  // each unit's functions
+  std::map<std::string, std::pair<std::size_t, std::size_t>> by_name;  // a name's function and unit
 };
 
 definitions read_definitions(const audit_folder& a) {
@@ -273,7 +285,10 @@ definitions read_definitions(const audit_folder& a) {
           chosen = unit_of[u];
           break;
         }
-    if (chosen < a.entries.size()) d.by_unit[chosen].push_back(f);
+    if (chosen < a.entries.size()) {
+      d.by_unit[chosen].push_back(f);
+      d.by_name[d.names[f]] = {f, chosen};
+    }
   }
   return d;
 }
@@ -339,16 +354,12 @@ struct cutting {
 // under the root, and the check written beside it; false, with why, where it cannot be.
 bool prepare(const audit_folder& a, const definitions& d, const picked& p, const std::string& doxygen,
              cutting& c) {
-  std::size_t function = d.names.size();
-  for (std::size_t f = 0; f < d.names.size(); ++f)
-    if (d.names[f] == p.caller) function = f;
-  std::size_t unit = a.entries.size();
-  for (std::size_t u = 0; u < d.by_unit.size() && function < d.names.size(); ++u)
-    if (std::find(d.by_unit[u].begin(), d.by_unit[u].end(), function) != d.by_unit[u].end()) unit = u;
-  if (unit == a.entries.size()) {
+  auto found = d.by_name.find(p.caller);
+  if (found == d.by_name.end()) {
     c.ex.not_cut = "the compiler has no function " + p.caller + " that a unit defines";
     return false;
   }
+  auto [function, unit] = found->second;
   const truth::function& caller = d.truth.functions[function];
   c.ex.origin = (p.call_site.empty() ? paths::root_relative(caller.file, a.root.string()) + ":" +
                                            std::to_string(caller.line)
@@ -462,6 +473,34 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
   return true;
 }
 
+// Of each cause's edges, the one whose caller's unit is the smallest to cut (the first of
+// those): C-Vise's checks compile and document the whole unit, so a small one is cut many times
+// faster.
+std::vector<picked> smallest_of_each(const audit_folder& a, const definitions& d,
+                                     const std::vector<std::vector<picked>>& groups) {
+  std::map<std::size_t, std::size_t> lines;  // of a unit made one file
+  auto size_of = [&](const picked& p) {
+    auto found = d.by_name.find(p.caller);
+    if (found == d.by_name.end()) return std::numeric_limits<std::size_t>::max();
+    std::size_t unit = found->second.second;
+    if (!lines.count(unit))
+      lines[unit] = unit_sources::lines_of_code(unit_sources::one_file(a.entries[unit], a.root));
+    return lines[unit];
+  };
+  std::vector<picked> chosen;
+  for (const std::vector<picked>& group : groups) {
+    const picked* best = &group.front();
+    std::size_t best_size = size_of(*best);
+    for (const picked& p : group)
+      if (std::size_t size = size_of(p); size < best_size) {
+        best = &p;
+        best_size = size;
+      }
+    chosen.push_back(*best);
+  }
+  return chosen;
+}
+
 example cut_one(const audit_folder& a, const definitions& d, const picked& p, std::size_t number,
                 const std::string& doxygen, const options::options& o, audit::progress& shown) {
   cutting c;
@@ -573,11 +612,16 @@ int reduce(const options::options& o) {
   }
   audit_folder a;
   if (std::string error = read_audit(o, a); !error.empty()) return fail(error);
-  std::vector<picked> edges = pick_edges(a, o);
-  if (edges.empty())
+  std::vector<std::vector<picked>> groups = cause_groups(a, o);
+  if (groups.empty())
     return fail("no edge of " + a.configuration + " is missed, no-graph, reference or invented" +
                 (o.cause.empty() ? "" : " for a cause that holds \"" + o.cause + "\""));
+  // The table of an earlier reduction must not stand beside examples this one leaves unfinished.
+  std::error_code failed;
+  if (fs::remove(a.from / "reproducers" / a.configuration / "reduced.tsv", failed))
+    audit::earlier_results_removed = true;
   definitions d = read_definitions(a);
+  std::vector<picked> edges = smallest_of_each(a, d, groups);
   audit::progress shown;
   std::vector<example> examples;
   for (std::size_t i = 0; i < edges.size(); ++i) {

@@ -72,4 +72,8 @@ void stop_if_asked();
 // The full path of `program` on PATH; empty where it is not there.
 std::string found_on_path(const std::string& program);
 
+// The processors this process may run on: fewer than the machine's where a parent (taskset, a
+// container's limit) narrowed them.
+int processors();
+
 }  // namespace processes
