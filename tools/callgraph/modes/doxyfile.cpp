@@ -95,6 +95,9 @@ std::vector<change> changes_needed(const users_configuration& c, const fs::path&
   need("GENERATE_HTML", "YES", "the graphs are written with the HTML");
   need("HTML_OUTPUT", "html", "the audit reads the graphs from html/ in its own folder");
   need("GENERATE_XML", "YES", "the audit reads from the XML which function each node is");
+  // Where the user asks for no XML, it is the audit's alone, and it reads no sources from it.
+  if (value_of(c, "GENERATE_XML") != "YES")
+    need("XML_PROGRAMLISTING", "NO", "the XML is the audit's alone, and it needs no copy of the sources");
   need("XML_OUTPUT", "xml", "the audit reads the XML from xml/ in its own folder");
   need("DOT_CLEANUP", "NO", "the graphs' sources are kept for the audit to read");
   // Nothing is written into the user's tree.

@@ -249,6 +249,7 @@ struct definitions {
   std::vector<std::string> names;             // as the tables show them
   std::vector<std::vector<std::size_t>> by_unit;  // each unit's functions
   std::map<std::string, std::pair<std::size_t, std::size_t>> by_name;  // a name's function and unit
+  std::vector<std::set<std::size_t>> emitted_by;  // each function's units that define it
 };
 
 definitions read_definitions(const audit_folder& a) {
@@ -271,6 +272,11 @@ definitions read_definitions(const audit_folder& a) {
   d.truth = truth::build(units, a.root.string());
   d.names = truth::shown_names(d.truth);
   d.by_unit.resize(a.entries.size());
+  d.emitted_by.resize(d.truth.functions.size());
+  std::vector<std::set<std::pair<std::string, int>>> defined(units.size());  // symbol, line
+  for (std::size_t u = 0; u < units.size(); ++u)
+    for (const gcc_callgraph::node& n : units[u].callgraph.nodes)
+      if (n.defined) defined[u].insert({gcc_callgraph::symbol_of(n.title), n.line});
   // A function is its unit's where the unit's own file defines it; one in a header, the first
   // unit's that emits it.
   for (std::size_t f = 0; f < d.truth.functions.size(); ++f) {
@@ -278,19 +284,27 @@ definitions read_definitions(const audit_folder& a) {
     std::size_t chosen = a.entries.size();
     for (std::size_t u = 0; u < units.size() && chosen == a.entries.size(); ++u)
       if (paths::shown_path(a.entries[unit_of[u]].file, a.root.string()) == fn.file) chosen = unit_of[u];
-    for (std::size_t u = 0; u < units.size() && chosen == a.entries.size(); ++u)
-      for (const gcc_callgraph::node& n : units[u].callgraph.nodes)
-        if (n.defined && n.line == fn.line &&
-            gcc_callgraph::symbol_of(n.title) == fn.symbol) {
-          chosen = unit_of[u];
-          break;
-        }
+    for (std::size_t u = 0; u < units.size(); ++u)
+      if (defined[u].count({fn.symbol, fn.line})) {
+        d.emitted_by[f].insert(unit_of[u]);
+        if (chosen == a.entries.size()) chosen = unit_of[u];
+      }
     if (chosen < a.entries.size()) {
       d.by_unit[chosen].push_back(f);
       d.by_name[d.names[f]] = {f, chosen};
     }
   }
   return d;
+}
+
+// The unit an edge is cut from: its caller's, or the callee's where that unit emits the caller
+// too, so a callee taken for another (defined in another file) is in the cut.
+std::size_t unit_for(const definitions& d, const picked& p) {
+  auto caller = d.by_name.find(p.caller);
+  if (caller == d.by_name.end()) return std::numeric_limits<std::size_t>::max();
+  if (auto callee = d.by_name.find(p.callee); callee != d.by_name.end())
+    if (d.emitted_by[caller->second.first].count(callee->second.second)) return callee->second.second;
+  return caller->second.second;
 }
 
 // A folder's name for a cause, its first words: "invented-an-overload-taken-for".
@@ -354,12 +368,12 @@ struct cutting {
 // under the root, and the check written beside it; false, with why, where it cannot be.
 bool prepare(const audit_folder& a, const definitions& d, const picked& p, const std::string& doxygen,
              cutting& c) {
-  auto found = d.by_name.find(p.caller);
-  if (found == d.by_name.end()) {
+  std::size_t unit = unit_for(d, p);
+  if (unit >= a.entries.size()) {
     c.ex.not_cut = "the compiler has no function " + p.caller + " that a unit defines";
     return false;
   }
-  auto [function, unit] = found->second;
+  std::size_t function = d.by_name.find(p.caller)->second.first;
   const truth::function& caller = d.truth.functions[function];
   c.ex.origin = (p.call_site.empty() ? paths::root_relative(caller.file, a.root.string()) + ":" +
                                            std::to_string(caller.line)
@@ -396,6 +410,15 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
   return true;
 }
 
+// C-Vise's passes that cut much at a time: function bodies and unused functions, then lines of
+// the file at each depth of nesting, each halved until nothing more goes.
+const char coarse_passes[] = R"({"first": [], "main": [
+  {"pass": "clangbinarysearch", "arg": "replace-function-def-with-decl", "c": true},
+  {"pass": "clangbinarysearch", "arg": "remove-unused-function", "c": true},
+  {"pass": "lines", "arg": "0"}, {"pass": "lines", "arg": "1"}, {"pass": "lines", "arg": "2"},
+  {"pass": "lines", "arg": "3"}], "last": []}
+)";
+
 // C-Vise cuts the file while the check holds; at the time limit the smallest so far stays.
 bool cut_with_cvise(const options::options& o, audit::progress& shown, std::size_t number, cutting& c) {
   fs::path test = c.work / "interesting.sh";
@@ -416,17 +439,34 @@ bool cut_with_cvise(const options::options& o, audit::progress& shown, std::size
     c.ex.not_cut = std::string("cannot make a temporary folder: ") + std::strerror(errno);
     return false;
   }
-  processes::command cvise{{"cvise", "--n", std::to_string(audit::jobs_for(o)), "--timeout", "120",
-                            "--tidy", test.string(), c.name},
-                           (c.work / "cut").string(),
-                           (c.work / "cvise.log").string(),
-                           "",
-                           {"TMPDIR=" + scratch}};
-  cvise.time_limit = o.time_limit;
-  std::vector<processes::finished> done = processes::run_all({cvise}, 1, [&](std::size_t) {
-    shown.say("cutting " + c.ex.name + ": " + std::to_string(lines_in(c.work / "cut" / c.name)) + " lines",
-              number, static_cast<std::size_t>(o.limit));
-  });
+  // A project's unit is tens of thousands of lines, mostly its headers: C-Vise's first passes take
+  // out one include or #if at a time, each a whole check. Whole functions and lines go first, in
+  // halves, then C-Vise's own passes cut what is left. A small unit needs no such start.
+  fs::path coarse = c.work / "coarse-passes.json";
+  if (std::string error = audit::written(coarse, coarse_passes); !error.empty()) {
+    c.ex.not_cut = error;
+    return false;
+  }
+  audit::clock_type::time_point start = audit::clock_type::now();
+  std::vector<processes::finished> done;
+  constexpr std::size_t large = 1000;  // lines of code
+  for (bool first : {true, false}) {
+    if (first && c.ex.lines_before <= large) continue;
+    std::vector<std::string> arguments = {"cvise", "--n", std::to_string(audit::jobs_for(o)), "--timeout",
+                                          "120", "--tidy"};
+    if (first) arguments.insert(arguments.end(), {"--pass-group-file", coarse.string()});
+    arguments.insert(arguments.end(), {test.string(), c.name});
+    processes::command cvise{arguments, (c.work / "cut").string(), (c.work / "cvise.log").string(), "",
+                             {"TMPDIR=" + scratch}};
+    cvise.time_limit = std::max(1.0, o.time_limit - audit::seconds_since(start));
+    std::string log = first ? "" : file_text((c.work / "cvise.log").string());
+    done = processes::run_all({cvise}, 1, [&](std::size_t) {
+      shown.say("cutting " + c.ex.name + ": " + std::to_string(lines_in(c.work / "cut" / c.name)) + " lines",
+                number, static_cast<std::size_t>(o.limit));
+    });
+    if (!first) audit::written(c.work / "cvise.log", log + file_text((c.work / "cvise.log").string()));
+    if (!done.front().ran) break;
+  }
   fs::remove_all(scratch, failed);
   c.ex.complete = done.front().ran;
   if (!done.front().ran && !done.front().timed_out) {
@@ -473,49 +513,68 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
   return true;
 }
 
-// Of each cause's edges, the one whose caller's unit is the smallest to cut (the first of
-// those): C-Vise's checks compile and document the whole unit, so a small one is cut many times
-// faster.
-std::vector<picked> smallest_of_each(const audit_folder& a, const definitions& d,
-                                     const std::vector<std::vector<picked>>& groups) {
+// Of each cause's edges, those whose caller's unit is the smallest to cut first (in the file's
+// order where units are alike): C-Vise's checks compile and document the whole unit, so a small
+// one is cut many times faster.
+std::vector<std::vector<picked>> smallest_first(const audit_folder& a, const definitions& d,
+                                                std::vector<std::vector<picked>> groups) {
   std::map<std::size_t, std::size_t> lines;  // of a unit made one file
   auto size_of = [&](const picked& p) {
-    auto found = d.by_name.find(p.caller);
-    if (found == d.by_name.end()) return std::numeric_limits<std::size_t>::max();
-    std::size_t unit = found->second.second;
+    std::size_t unit = unit_for(d, p);
+    if (unit >= a.entries.size()) return std::numeric_limits<std::size_t>::max();
     if (!lines.count(unit))
       lines[unit] = unit_sources::lines_of_code(unit_sources::one_file(a.entries[unit], a.root));
     return lines[unit];
   };
-  std::vector<picked> chosen;
-  for (const std::vector<picked>& group : groups) {
-    const picked* best = &group.front();
-    std::size_t best_size = size_of(*best);
-    for (const picked& p : group)
-      if (std::size_t size = size_of(p); size < best_size) {
-        best = &p;
-        best_size = size;
-      }
-    chosen.push_back(*best);
+  for (std::vector<picked>& group : groups) {
+    std::vector<std::pair<std::size_t, std::size_t>> order;  // size, place in the file
+    for (std::size_t i = 0; i < group.size(); ++i) order.push_back({size_of(group[i]), i});
+    std::sort(order.begin(), order.end());
+    std::vector<picked> sorted;
+    for (const auto& [size, i] : order) sorted.push_back(group[i]);
+    group = std::move(sorted);
   }
-  return chosen;
+  return groups;
 }
 
-example cut_one(const audit_folder& a, const definitions& d, const picked& p, std::size_t number,
-                const std::string& doxygen, const options::options& o, audit::progress& shown) {
-  cutting c;
-  c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
-          p.caller, p.callee, "", "", 0, 0, 0, false, "", {}, {}};
+// A fault that needs another unit's files (a function of the same name defined elsewhere) does
+// not show in its caller's unit alone: the cause's next edges are tried, at most so many.
+constexpr std::size_t edges_tried = 8;
+
+example cut_one(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
+                std::size_t number, const std::string& doxygen, const options::options& o,
+                audit::progress& shown) {
   audit::clock_type::time_point start = audit::clock_type::now();
-  if (!prepare(a, d, p, doxygen, c)) return c.ex;
-  shown.say("checking " + c.ex.name, number, static_cast<std::size_t>(o.limit));
-  if (checked first = check(c.spec, c.work / "cut"); !first.shows) {
-    c.ex.not_cut = "the fault does not show in " + c.name + " made one file: " + first.why;
+  cutting c;
+  const picked* chosen = nullptr;
+  std::string first_why;
+  for (std::size_t i = 0; i < group.size() && i < edges_tried && !chosen; ++i) {
+    const picked& p = group[i];
+    c = cutting{};
+    c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
+            p.caller, p.callee, "", "", 0, 0, 0, false, "", {}, {}};
+    if (!prepare(a, d, p, doxygen, c)) {
+      if (first_why.empty()) first_why = c.ex.not_cut;
+      continue;
+    }
+    shown.say("checking " + c.ex.name, number, static_cast<std::size_t>(o.limit));
+    if (checked first = check(c.spec, c.work / "cut"); !first.shows) {
+      if (first_why.empty())
+        first_why = "the fault does not show in " + c.name + " made one file: " + first.why;
+      continue;
+    }
+    chosen = &p;
+  }
+  if (!chosen) {
+    std::size_t tried = std::min(group.size(), edges_tried);
+    c.ex.not_cut = first_why + (tried > 1 ? " (nor in the next " + std::to_string(tried - 1) +
+                                                " edges of the cause)"
+                                          : "");
     return c.ex;
   }
   if (!cut_with_cvise(o, shown, number, c)) return c.ex;
   shown.say("cutting the Doxyfile of " + c.ex.name, number, static_cast<std::size_t>(o.limit));
-  if (!finish(a, p, doxygen, c)) return c.ex;
+  if (!finish(a, *chosen, doxygen, c)) return c.ex;
   c.ex.seconds = audit::seconds_since(start);
   return c.ex;
 }
@@ -595,6 +654,7 @@ int reduce_check(const options::options& o) {
   check_spec spec;
   if (!spec_of(file_text(o.reduce_check), spec)) return fail(o.reduce_check + ": not a reduction's check");
   checked c = check(spec, fs::current_path());
+  if (!c.shows) std::fprintf(stderr, "callgraph_report: the fault does not show: %s\n", c.why.c_str());
   return c.shows ? 0 : 1;
 }
 
@@ -621,11 +681,11 @@ int reduce(const options::options& o) {
   if (fs::remove(a.from / "reproducers" / a.configuration / "reduced.tsv", failed))
     audit::earlier_results_removed = true;
   definitions d = read_definitions(a);
-  std::vector<picked> edges = smallest_of_each(a, d, groups);
+  groups = smallest_first(a, d, std::move(groups));
   audit::progress shown;
   std::vector<example> examples;
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    examples.push_back(cut_one(a, d, edges[i], i + 1, generators.front(), o, shown));
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    examples.push_back(cut_one(a, d, groups[i], i + 1, generators.front(), o, shown));
     if (examples.back().not_cut.empty()) try_generators(a, generators, o.time_limit, examples.back());
   }
   shown.clear();
