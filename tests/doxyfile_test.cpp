@@ -86,6 +86,8 @@ TEST(Doxyfile, TheUsersConfigurationJudgedAsItIsAndTheAdviceMeasured) {
   std::string page = file_contents(p.top + "/out/index.html");
   EXPECT_LT(page.find("Your configuration"), page.find("<h2>Summary</h2>"));
   EXPECT_NE(page.find("DOT_CLEANUP = NO (yours: YES)"), std::string::npos);
+  // The user asked for no XML: the audit's needs no listing of the sources.
+  EXPECT_NE(page.find("XML_PROGRAMLISTING = NO (yours: YES)"), std::string::npos);
 
   // Doxyfile.advised is the user's file with the changes that helped after it: the generator,
   // run on it where the user runs it, draws graphs the user's own file did not.
