@@ -538,8 +538,9 @@ std::vector<std::vector<picked>> smallest_first(const audit_folder& a, const def
 }
 
 // A fault that needs another unit's files (a function of the same name defined elsewhere) does
-// not show in its caller's unit alone: the cause's next edges are tried, at most so many.
-constexpr std::size_t edges_tried = 8;
+// not show in its caller's unit alone: the cause's edges of other units are tried, one edge a
+// unit, at most so many units.
+constexpr std::size_t units_tried = 8;
 
 example cut_one(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
                 std::size_t number, const std::string& doxygen, const options::options& o,
@@ -548,8 +549,10 @@ example cut_one(const audit_folder& a, const definitions& d, const std::vector<p
   cutting c;
   const picked* chosen = nullptr;
   std::string first_why;
-  for (std::size_t i = 0; i < group.size() && i < edges_tried && !chosen; ++i) {
+  std::set<std::size_t> units;
+  for (std::size_t i = 0; i < group.size() && units.size() < units_tried && !chosen; ++i) {
     const picked& p = group[i];
+    if (!units.insert(unit_for(d, p)).second) continue;
     c = cutting{};
     c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
             p.caller, p.callee, "", "", 0, 0, 0, false, "", {}, {}};
@@ -566,10 +569,9 @@ example cut_one(const audit_folder& a, const definitions& d, const std::vector<p
     chosen = &p;
   }
   if (!chosen) {
-    std::size_t tried = std::min(group.size(), edges_tried);
-    c.ex.not_cut = first_why + (tried > 1 ? " (nor in the next " + std::to_string(tried - 1) +
-                                                " edges of the cause)"
-                                          : "");
+    c.ex.not_cut = first_why + (units.size() > 1 ? " (nor in " + std::to_string(units.size() - 1) +
+                                                       " other units, an edge of the cause each)"
+                                                 : "");
     return c.ex;
   }
   if (!cut_with_cvise(o, shown, number, c)) return c.ex;
