@@ -120,18 +120,23 @@ checked check(const check_spec& s, const fs::path& dir) {
   arguments.push_back("-c");
   arguments.push_back(file.string());
   compile_database::entry e{dir.string(), file.string(), arguments};
-  truth_compile::compiled units = truth_compile::compile({e}, (work / "truth").string(), 1);
+  configuration::setting_map settings = s.settings;
+  settings["INPUT"] = file.string();
+  settings.erase("EXCLUDE");
+  // The truth's compiler and the generator are independent: they run at once.
+  truth_compile::plan plan = truth_compile::prepare({e}, (work / "truth").string(), 1);
+  std::vector<doxygen_run::request> requests = {{(work / "run").string(), settings}};
+  std::vector<processes::command> commands = plan.commands;
+  for (processes::command& command : doxygen_run::prepare(requests, s.doxygen)) commands.push_back(command);
+  std::vector<processes::finished> finished = processes::run_all(commands, 2);
+  truth_compile::compiled units = truth_compile::finish(plan, {finished.front()});
+  std::vector<doxygen_run::outcome> ran = doxygen_run::outcomes_of(requests, {finished.back()});
   audit::judging by;
   std::vector<std::string> not_compiled;
   if (!audit::read_truth(units.units, dir, by, not_compiled)) {
     c.why = "GCC does not compile it";
     return c;
   }
-  configuration::setting_map settings = s.settings;
-  settings["INPUT"] = file.string();
-  settings.erase("EXCLUDE");
-  std::vector<doxygen_run::outcome> ran =
-      doxygen_run::run_all({{(work / "run").string(), settings}}, s.doxygen, 1);
   audit::stage_clock clock;
   c.row = audit::read_run("check", work / "run", settings, ran.front(), by, false, clock);
   c.truth = by.truth;
