@@ -303,12 +303,15 @@ definitions read_definitions(const audit_folder& a) {
 }
 
 // The unit an edge is cut from: its caller's, or the callee's where that unit emits the caller
-// too, so a callee taken for another (defined in another file) is in the cut.
+// too, so a callee taken for another (defined in another file) is in the cut; where the caller
+// is no function (a macro read as one), the callee's.
 std::size_t unit_for(const definitions& d, const picked& p) {
   auto caller = d.by_name.find(p.caller);
-  if (caller == d.by_name.end()) return std::numeric_limits<std::size_t>::max();
-  if (auto callee = d.by_name.find(p.callee); callee != d.by_name.end())
-    if (d.emitted_by[caller->second.first].count(callee->second.second)) return callee->second.second;
+  auto callee = d.by_name.find(p.callee);
+  if (caller == d.by_name.end())
+    return callee == d.by_name.end() ? std::numeric_limits<std::size_t>::max() : callee->second.second;
+  if (callee != d.by_name.end() && d.emitted_by[caller->second.first].count(callee->second.second))
+    return callee->second.second;
   return caller->second.second;
 }
 
@@ -375,14 +378,16 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
              cutting& c) {
   std::size_t unit = unit_for(d, p);
   if (unit >= a.entries.size()) {
-    c.ex.not_cut = "the compiler has no function " + p.caller + " that a unit defines";
+    c.ex.not_cut = "the compiler has no function " + p.caller + " or " + p.callee + " that a unit defines";
     return false;
   }
-  std::size_t function = d.by_name.find(p.caller)->second.first;
-  const truth::function& caller = d.truth.functions[function];
-  c.ex.origin = (p.call_site.empty() ? paths::root_relative(caller.file, a.root.string()) + ":" +
-                                           std::to_string(caller.line)
-                                     : p.call_site);
+  // Where no call is made, the place of the caller (or of the callee, where the caller is none).
+  auto known = d.by_name.find(p.caller);
+  if (known == d.by_name.end()) known = d.by_name.find(p.callee);
+  const truth::function& end = d.truth.functions[known->second.first];
+  c.ex.origin = p.call_site.empty()
+                    ? paths::root_relative(end.file, a.root.string()) + ":" + std::to_string(end.line)
+                    : p.call_site;
   const compile_database::entry& entry = a.entries[unit];
   c.ex.unit = paths::root_relative(paths::shown_path(entry.file, a.root.string()), a.root.string());
 
@@ -490,7 +495,10 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
   std::error_code failed;
   fs::create_directories(c.work / "example", failed);
   fs::copy_file(cut, example, fs::copy_options::overwrite_existing, failed);
-  if (!processes::found_on_path("clang-format").empty()) {
+  // Laid out for reading: a small example. clang-format can take minutes on a cut that stopped
+  // at its time limit still large.
+  constexpr std::size_t readable = 1000;  // lines of code
+  if (!processes::found_on_path("clang-format").empty() && lines_in(cut) <= readable) {
     processes::printed formatted = processes::run_for_output(
         {"clang-format", "--style={BasedOnStyle: Google, ColumnLimit: 100}", c.name}, (c.work / "cut").string());
     if (formatted.ran && !formatted.text.empty() && audit::written(example, formatted.text).empty() &&
@@ -592,7 +600,7 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
   std::snprintf(seconds, sizeof seconds, "%.0f", ex.seconds);
   std::string text =
       "\n## Where it came from\n\nCut by C-Vise from `" + ex.unit + "` of the project in " +
-      a.root.string() + ", the unit that defines `" + base_name(ex.caller) + "`, whose edge `" +
+      a.root.string() + ", where the edge `" +
       ex.caller + " -> " + ex.callee + "` reads `" + ex.verdict +
       "` (" + ex.cause + ") in the " + ex.graph + " graphs of `" + a.configuration + "`, at " +
       ex.origin + ": " + std::to_string(ex.lines_before) + " lines of code, with the project's "
