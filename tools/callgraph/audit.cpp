@@ -430,7 +430,12 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
   // The generator's runs first: they take longest.
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   std::size_t generators = commands.size();
-  for (std::size_t i : plan.order) commands.push_back(plan.commands[i]);
+  // The compilers end well before the generator, whose run is the audit's length: they yield it
+  // the processors.
+  for (std::size_t i : plan.order) {
+    commands.push_back(plan.commands[i]);
+    commands.back().niceness = 10;
+  }
   std::vector<truth_compile::unit> units(plan.commands.size());
   truth_reader reader(root, units.size());
   // Once the last compiler has ended, the truth is put together while the generator still runs.

@@ -91,6 +91,8 @@ pid_t spawn(const command& c, int output_fd = -1, bool errors_dropped = false) {
   int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  // Before it has started a child of its own, so its children are as nice.
+  if (error == 0 && c.niceness > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(pid), c.niceness);
   if (error == 0) return pid;
   if (output_fd < 0 && !c.output.empty()) {
     int out = open(c.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

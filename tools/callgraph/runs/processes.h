@@ -16,6 +16,7 @@ struct command {
   std::string input;                   // standard input comes from here; empty: nothing
   std::vector<std::string> environment;  // NAME=VALUE set on top of this process's own
   double time_limit = 0;  // above 0: the seconds after which it is asked to end (SIGTERM)
+  int niceness = 0;       // above 0: it yields the processors to the others by so much
 };
 
 struct finished {
