@@ -59,7 +59,7 @@ std::string base_name(const std::string& name) {
 
 // What a cut must keep: the unit, how it compiles, the configuration, and the edge with its
 // verdict and cause.
-struct check_spec {
+struct check_case {
   std::string file;                   // the unit's name, in the folder the check runs in
   std::vector<std::string> compiler;  // the compiler and the entry's options
   configuration::setting_map settings;
@@ -67,13 +67,13 @@ struct check_spec {
   std::string graph, caller, callee, verdict, cause;
 };
 
-nlohmann::json json_of(const check_spec& s) {
+nlohmann::json json_of(const check_case& s) {
   return {{"file", s.file},       {"compiler", s.compiler}, {"settings", s.settings},
           {"doxygen", s.doxygen}, {"graph", s.graph},       {"caller", s.caller},
           {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause}};
 }
 
-bool spec_of(const std::string& text, check_spec& s) {
+bool check_of(const std::string& text, check_case& s) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return false;
   try {
@@ -101,7 +101,7 @@ struct checked {
   truth::program truth;
 };
 
-checked check(const check_spec& s, const fs::path& dir) {
+checked check(const check_case& s, const fs::path& dir) {
   checked c;
   fs::path work = dir / ".check";
   std::error_code failed;
@@ -346,20 +346,20 @@ struct example {
 
 // The settings the generator needs for the fault: of those away from its defaults, each left
 // out in turn where the fault still shows without it.
-configuration::setting_map cut_settings(check_spec& spec, const fs::path& dir,
+configuration::setting_map cut_settings(check_case& wanted, const fs::path& dir,
                                         const std::vector<std::string>& changed) {
   static const std::set<std::string> needed = {"HAVE_DOT", "CALL_GRAPH", "CALLER_GRAPH", "DOT_CLEANUP",
                                                "INPUT", "RECURSIVE", "FILE_PATTERNS", "OUTPUT_DIRECTORY",
                                                "QUIET", "GENERATE_XML", "GENERATE_HTML", "GENERATE_LATEX",
                                                "WARNINGS", "WARN_IF_UNDOCUMENTED"};
-  configuration::setting_map kept = reproducer::doxyfile_settings(spec.settings, changed);
+  configuration::setting_map kept = reproducer::doxyfile_settings(wanted.settings, changed);
   for (const auto& [name, value] : kept) {
     if (needed.count(name)) continue;
-    check_spec without = spec;
+    check_case without = wanted;
     without.settings.erase(name);
-    if (check(without, dir).shows) spec = without;
+    if (check(without, dir).shows) wanted = without;
   }
-  return spec.settings;
+  return wanted.settings;
 }
 
 std::size_t lines_in(const fs::path& file) { return unit_sources::lines_of_code(file_text(file.string())); }
@@ -369,7 +369,7 @@ struct cutting {
   example ex;
   fs::path work;
   std::string name;  // the unit's file name, in work/cut and then work/example
-  check_spec spec;
+  check_case wanted;
 };
 
 // The caller's unit made one file in the work folder, with the entry's options but its folders
@@ -402,18 +402,18 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
     c.ex.not_cut = error;
     return false;
   }
-  check_spec& spec = c.spec;
-  spec.file = c.name;
-  spec.compiler = {truth_compile::arguments_for(entry, "").front()};
-  for (const std::string& option : truth_compile::kept_options(entry)) spec.compiler.push_back(option);
-  spec.settings = a.settings;
-  spec.doxygen = doxygen;
-  spec.graph = p.graph;
-  spec.caller = p.caller;
-  spec.callee = p.callee;
-  spec.verdict = p.verdict;
-  spec.cause = p.cause;
-  if (std::string error = audit::written(c.work / "check.json", json_of(spec).dump(1) + "\n"); !error.empty()) {
+  check_case& wanted = c.wanted;
+  wanted.file = c.name;
+  wanted.compiler = {truth_compile::arguments_for(entry, "").front()};
+  for (const std::string& option : truth_compile::kept_options(entry)) wanted.compiler.push_back(option);
+  wanted.settings = a.settings;
+  wanted.doxygen = doxygen;
+  wanted.graph = p.graph;
+  wanted.caller = p.caller;
+  wanted.callee = p.callee;
+  wanted.verdict = p.verdict;
+  wanted.cause = p.cause;
+  if (std::string error = audit::written(c.work / "check.json", json_of(wanted).dump(1) + "\n"); !error.empty()) {
     c.ex.not_cut = error;
     return false;
   }
@@ -490,7 +490,7 @@ bool cut_with_cvise(const options::options& o, audit::progress& shown, std::size
 // The Doxyfile cut the same way; then the example, laid out for reading where clang-format is
 // there and the fault still shows so, judged once more as it is and written as a reproducer.
 bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, cutting& c) {
-  configuration::setting_map settings = cut_settings(c.spec, c.work / "cut", a.changed);
+  configuration::setting_map settings = cut_settings(c.wanted, c.work / "cut", a.changed);
   fs::path cut = c.work / "cut" / c.name, example = c.work / "example" / c.name;
   std::error_code failed;
   fs::create_directories(c.work / "example", failed);
@@ -502,10 +502,10 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
     processes::printed formatted = processes::run_for_output(
         {"clang-format", "--style={BasedOnStyle: Google, ColumnLimit: 100}", c.name}, (c.work / "cut").string());
     if (formatted.ran && !formatted.text.empty() && audit::written(example, formatted.text).empty() &&
-        !check(c.spec, c.work / "example").shows)
+        !check(c.wanted, c.work / "example").shows)
       fs::copy_file(cut, example, fs::copy_options::overwrite_existing, failed);
   }
-  checked last = check(c.spec, c.work / "example");
+  checked last = check(c.wanted, c.work / "example");
   if (!last.shows) {
     c.ex.not_cut = "the cut example no longer shows the fault: " + last.why;
     return false;
@@ -574,7 +574,7 @@ example cut_one(const audit_folder& a, const definitions& d, const std::vector<p
       continue;
     }
     shown.say("checking " + c.ex.name, number, static_cast<std::size_t>(o.limit));
-    if (checked first = check(c.spec, c.work / "cut"); !first.shows) {
+    if (checked first = check(c.wanted, c.work / "cut"); !first.shows) {
       if (first_why.empty())
         first_why = "the fault does not show in " + c.name + " made one file: " + first.why;
       continue;
@@ -666,9 +666,9 @@ int write_table(const audit_folder& a, const std::vector<example>& examples) {
 }  // namespace
 
 int reduce_check(const options::options& o) {
-  check_spec spec;
-  if (!spec_of(file_text(o.reduce_check), spec)) return fail(o.reduce_check + ": not a reduction's check");
-  checked c = check(spec, fs::current_path());
+  check_case wanted;
+  if (!check_of(file_text(o.reduce_check), wanted)) return fail(o.reduce_check + ": not a reduction's check");
+  checked c = check(wanted, fs::current_path());
   if (!c.shows) std::fprintf(stderr, "callgraph_report: the fault does not show: %s\n", c.why.c_str());
   return c.shows ? 0 : 1;
 }
