@@ -332,15 +332,7 @@ class judging_of_doxyfile {
                 r_.generator.c_str(), all_.count(), r_.units_compiled, r_.truth.functions.size());
     std::printf("%s", table_writer::write_summary(r_, rows_).c_str());
     for (const std::string& note : r_.notes) std::printf("%s", table_writer::wrapped(note).c_str());
-    if (std::string logs = table_writer::write_generator_logs(r_); !logs.empty())
-      std::printf("\n%s", logs.c_str());
-    if (std::string not_judged = table_writer::write_not_judged(r_); !not_judged.empty())
-      std::printf("\n%s", not_judged.c_str());
-    if (!r_.incomplete.empty()) {
-      std::printf("\nNOT EVERYTHING WAS JUDGED:\n");
-      for (const std::string& line : r_.incomplete) std::printf("  %s\n", line.c_str());
-    }
-    std::printf("\n%s\n", table_writer::write_costs(r_.costs).c_str());
+    std::printf("%s", table_writer::write_details(r_).c_str());
     std::printf("summary: %s\nevery edge: %s\npage: %s\n", (out_ / "summary.tsv").c_str(),
                 (out_ / "edges.tsv").c_str(), (out_ / "index.html").c_str());
     if (o_.advise)

@@ -229,21 +229,7 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
   std::printf("%s", table_writer::write_summary(r, rows).c_str());
   if (!r.has_structure)
     for (const std::string& note : r.notes) std::printf("%s", table_writer::wrapped(note).c_str());
-  if (std::string logs = table_writer::write_generator_logs(r); !logs.empty())
-    std::printf("\n%s", logs.c_str());
-  if (std::string not_judged = table_writer::write_not_judged(r); !not_judged.empty())
-    std::printf("\n%s", not_judged.c_str());
-  if (!r.options_left_out.empty()) {
-    std::string options;
-    for (const std::string& o : r.options_left_out) options += (options.empty() ? "" : ", ") + o;
-    std::printf("\noptions of the database GCC does not know, left out of the truth: %s\n",
-                options.c_str());
-  }
-  if (!r.incomplete.empty()) {
-    std::printf("\nNOT EVERYTHING WAS JUDGED:\n");
-    for (const std::string& line : r.incomplete) std::printf("  %s\n", line.c_str());
-  }
-  std::printf("\n%s\n", table_writer::write_costs(r.costs).c_str());
+  std::printf("%s", table_writer::write_details(r).c_str());
   std::printf("summary: %s\nevery edge: %s\nthe compiler's call graph: %s\npage: %s\n",
               (out / "summary.tsv").c_str(), (out / "edges.tsv").c_str(),
               (out / "truth.tsv").c_str(), (out / "index.html").c_str());

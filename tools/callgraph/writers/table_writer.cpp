@@ -227,4 +227,20 @@ std::string write_costs(const std::vector<report::stage_cost>& costs) {
   return text;
 }
 
+std::string write_details(const report::report& r) {
+  std::string text;
+  if (std::string logs = write_generator_logs(r); !logs.empty()) text += "\n" + logs;
+  if (std::string not_judged = write_not_judged(r); !not_judged.empty()) text += "\n" + not_judged;
+  if (!r.options_left_out.empty()) {
+    std::string options;
+    for (const std::string& o : r.options_left_out) options += (options.empty() ? "" : ", ") + o;
+    text += "\noptions of the database GCC does not know, left out of the truth: " + options + "\n";
+  }
+  if (!r.incomplete.empty()) {
+    text += "\nNOT EVERYTHING WAS JUDGED:\n";
+    for (const std::string& line : r.incomplete) text += "  " + line + "\n";
+  }
+  return text + "\n" + write_costs(r.costs) + "\n";
+}
+
 }  // namespace table_writer

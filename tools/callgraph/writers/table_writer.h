@@ -29,4 +29,8 @@ std::string write_not_judged(const report::report& r);
 // What each stage of the run cost: wall time and peak memory.
 std::string write_costs(const std::vector<report::stage_cost>& costs);
 
+// What follows the summary in every mode: the generator's logs, the edges not judged, the options
+// left out of the truth, what was not judged at all, and the costs; each part after a blank line.
+std::string write_details(const report::report& r);
+
 }  // namespace table_writer
