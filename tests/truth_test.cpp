@@ -144,6 +144,11 @@ class TruthOfAProject : public ::testing::Test {
                "inline int shared() { return 2; }\n"
                "struct Guard { virtual ~Guard(); };\n"
                "struct Holder { Guard g; };\n"
+               "template <class... T> struct Walk;\n"
+               "template <class H, class... T> struct Walk<H, T...> {\n"
+               "  static int count() { return 1 + Walk<T...>::count(); }\n"
+               "};\n"
+               "template <> struct Walk<> { static int count() { return 0; } };\n"
                "}\n");
     write_file(top + "/project/a.cpp",
                "#include \"shapes.h\"\n"
@@ -159,7 +164,8 @@ class TruthOfAProject : public ::testing::Test {
                "}\n"
                "static int helper() { return geo::shared(); }\n"
                "namespace { int hidden() { return helper(); } }\n"
-               "int main() { return hidden(); }\n");
+               "int main() { return hidden(); }\n"
+               "int walk() { return geo::Walk<int, char>::count(); }\n");
     write_file(top + "/project/b.cpp",
                "#include \"shapes.h\"\n"
                "static int helper() { return geo::shared(); }\n"
@@ -321,6 +327,8 @@ TEST_F(TruthOfAProject, EveryFunctionOnceWhereItIsDefined) {
                              "geo::Shape::Inner::poke() project/a.cpp:8",
                              "geo::Shape::area() const project/a.cpp:5",
                              "geo::Shape::id() const project/include/shapes.h:5",
+                             "geo::Walk::count() project/include/shapes.h:17",
+                             "geo::Walk::count() project/include/shapes.h:19",
                              "geo::hold() project/a.cpp:10",
                              "geo::pick(T) project/include/shapes.h:11",
                              "geo::shared() project/include/shapes.h:12",
@@ -330,6 +338,7 @@ TEST_F(TruthOfAProject, EveryFunctionOnceWhereItIsDefined) {
                              "helper() project/b.cpp:2",
                              "main() project/a.cpp:14",
                              "second() project/part2.cpp:2",
+                             "walk() project/a.cpp:15",
                          }));
 }
 
@@ -348,8 +357,14 @@ TEST_F(TruthOfAProject, EachCallGoesToTheFunctionTheCompilerChose) {
        })
     EXPECT_TRUE(c.count(expected)) << expected;
   EXPECT_FALSE(c.count("anonymous_namespace{a.cpp}::hidden -> helper() (project/b.cpp)"));
-  // A destructor's variants calling each other are the compiler's, not a recursion.
+  // A destructor's variants calling each other are the compiler's, not a recursion; one instance
+  // of a template calling another of the same definition is a call the source makes.
   EXPECT_FALSE(c.count("geo::Guard::~Guard -> geo::Guard::~Guard() (project/a.cpp)"));
+  std::set<std::pair<int, int>> walks;  // the lines of caller and callee
+  for (const truth::call& call : program.calls)
+    if (call.kind == truth::call_kind::direct && program.functions[call.caller].name == "geo::Walk::count")
+      walks.insert({program.functions[call.caller].line, program.functions[call.callee].line});
+  EXPECT_EQ(walks, (std::set<std::pair<int, int>>{{17, 17}, {17, 19}}));
   // The implicit destructor is called; it is the compiler's own, so the call is set apart.
   bool implicit = false;
   for (const truth::call& call : program.calls)

@@ -265,10 +265,13 @@ class builder {
         continue;
       }
       std::vector<std::size_t> callees = targets_of(u, e.target, nodes);
-      // One of a constructor's or destructor's variants calling another is the compiler's own
-      // plumbing, not a call the source makes.
-      if (callees.size() == 1 && callees.front() == caller->second &&
-          gcc_callgraph::symbol_of(e.source) != target_symbol)
+      // One of a constructor's or destructor's variants calling another (the deleting destructor
+      // the complete one) is the compiler's own plumbing: two symbols of one name. A template's
+      // instance calling another instance (a recursion over a type list) is a call the source
+      // makes.
+      if (std::string source_symbol = gcc_callgraph::symbol_of(e.source);
+          callees.size() == 1 && callees.front() == caller->second && source_symbol != target_symbol &&
+          full_of(source_symbol) == full_of(target_symbol))
         continue;
       if (callees.empty()) add(call_kind::outside, 0, name_of(e.target));
       for (std::size_t callee : callees) add(call_kind::direct, callee, result_.functions[callee].name);
