@@ -1,5 +1,7 @@
 #include "model/call_judge.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,3 +302,46 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
 }
 
 }  // namespace
+
+// g() calls one f and the generator draws another: an overload of it, or a function of that
+// name in another scope. The true call left out is filed as the one drawn instead is.
+TEST(CallJudge, ACalleeTakenForAnotherIsFiledAlikeOnBothEdges) {
+  struct case_ {
+    const char* drawn_name;
+    const char* drawn_arguments;
+    const char* cause;
+  } cases[] = {{"f", "(double)", "an overload taken for another"},
+               {"other::f", "(int)", "a function of the same name in another scope taken for it"}};
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.cause);
+    truth::program truth;
+    truth.functions = {{"g", "g", "()", "src/g.cpp", 1, 6},
+                       {"f", "f", "(int)", "src/g.cpp", 4, 6},
+                       {c.drawn_name, c.drawn_name, c.drawn_arguments, "src/g.cpp", 5, 6}};
+    truth.calls = {{truth::call_kind::direct, 0, 1, "f", "src/g.cpp", 2}};
+    auto member = [](const char* name, const char* arguments, const char* page, int line) {
+      callgraph_xml::function f;
+      f.name = f.qualified_name = name;
+      f.arguments = arguments;
+      f.page = page;
+      f.file = "/top/src/g.cpp";
+      f.line = f.body_end = line;
+      f.has_body = true;
+      return f;
+    };
+    std::vector<callgraph_xml::function> documented = {member("g", "()", "g.html#a1", 1),
+                                                       member("f", "(int)", "g.html#a4", 4),
+                                                       member(c.drawn_name, c.drawn_arguments, "g.html#a5", 5)};
+    documented[0].body_end = 3;
+    std::vector<dot_graph::graph> graphs = {
+        {graph_kind::call, "g", "g.html#a1", {{"g", c.drawn_name, "g.html#a1", "g.html#a5"}}}};
+    call_judge::context with;
+    with.source_root = "/top/src";
+    with.sources["src/g.cpp"] = {"void g() {", "  f(1);", "}", "void f(int) {}", "void f(double) {}"};
+    call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {});
+    std::map<std::string, std::string> causes;  // verdict: cause
+    for (const call_judge::edge& e : j.edges)
+      if (e.graph == graph_kind::call && e.caller == "g") causes[call_judge::name_of(e.verdict)] = e.cause;
+    EXPECT_EQ(causes, (std::map<std::string, std::string>{{"invented", c.cause}, {"missed", c.cause}}));
+  }
+}

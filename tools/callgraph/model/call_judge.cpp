@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -452,8 +453,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   std::set<std::tuple<graph_kind, std::size_t, std::size_t>> drawn_calls;
   std::set<std::string> unmatched;
   // The ends of the edges invented between functions: the caller's definitions and the word the
-  // callee is called by, to tell an overload taken for another among the missed calls.
-  std::set<std::tuple<graph_kind, std::size_t, std::string>> invented_ends;
+  // callee is called by, to tell among the missed calls one whose callee was taken for another;
+  // and whether that other is of another scope (else an overload).
+  std::map<std::tuple<graph_kind, std::size_t, std::string>, bool> invented_ends;
   for (const dot_graph::graph& g : graphs)
     for (const dot_graph::call& c : g.calls) {
       std::size_t a = member_of(c.caller_page), b = member_of(c.callee_page);
@@ -570,7 +572,11 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
                     : !e.where.empty()
                         ? "a name read as a call (a variable, member, parameter or macro)"
                         : "no line of the caller names it";
-          for (std::size_t x : stands[a].definitions) invented_ends.insert({g.kind, x, word});
+          bool other_scope = !same_name && same_word;
+          for (std::size_t x : stands[a].definitions) {
+            auto [end, fresh] = invented_ends.insert({{g.kind, x, word}, other_scope});
+            if (!fresh) end->second = end->second && other_scope;
+          }
         }
       }
       result.edges.push_back(e);
@@ -600,7 +606,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         // A destructor is written by name only where it is called as one: "x.~T()".
         std::string written = names::last_component(truth.functions[callee].name);
         if (written.empty() || written[0] != '~') written = word;
-        bool other_drawn = invented_ends.count({k, caller, word}) > 0;
+        auto other = invented_ends.find({k, caller, word});
         std::size_t colon = site.rfind(':');
         auto file = colon == std::string::npos ? with.sources.end() : with.sources.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));
@@ -608,10 +614,13 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
                      names_word(statement_at(file->second, static_cast<int>(line),
                                              truth.functions[caller].line),
                                 written);
-        e.cause = other_drawn ? "an overload taken for another"
-                  : !spelt    ? "a call not written by its name (an operator, a conversion, a "
-                                "constructor, a destructor or a macro)"
-                              : "a call written by name, not seen";
+        if (other != invented_ends.end())
+          e.cause = other->second ? "a function of the same name in another scope taken for it"
+                                  : "an overload taken for another";
+        else
+          e.cause = !spelt ? "a call not written by its name (an operator, a conversion, a "
+                             "constructor, a destructor or a macro)"
+                           : "a call written by name, not seen";
       }
       result.edges.push_back(e);
     }
