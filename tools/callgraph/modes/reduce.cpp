@@ -65,12 +65,14 @@ struct check_case {
   configuration::setting_map settings;
   std::string doxygen;
   std::string graph, caller, callee, verdict, cause;
+  std::string dot_stand_in;  // a folder whose `dot` draws nothing; empty for graphviz's own
 };
 
 nlohmann::json json_of(const check_case& s) {
   return {{"file", s.file},       {"compiler", s.compiler}, {"settings", s.settings},
           {"doxygen", s.doxygen}, {"graph", s.graph},       {"caller", s.caller},
-          {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause}};
+          {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause},
+          {"dot_stand_in", s.dot_stand_in}};
 }
 
 bool check_of(const std::string& text, check_case& s) {
@@ -86,6 +88,7 @@ bool check_of(const std::string& text, check_case& s) {
     s.callee = j.at("callee");
     s.verdict = j.at("verdict");
     s.cause = j.at("cause");
+    s.dot_stand_in = j.value("dot_stand_in", "");
   } catch (const nlohmann::json::exception&) {
     return false;
   }
@@ -123,6 +126,7 @@ checked check(const check_case& s, const fs::path& dir) {
   configuration::setting_map settings = s.settings;
   settings["INPUT"] = file.string();
   settings.erase("EXCLUDE");
+  if (!s.dot_stand_in.empty()) settings["DOT_PATH"] = s.dot_stand_in;
   // The truth's compiler and the generator are independent: they run at once.
   truth_compile::plan plan = truth_compile::prepare({e}, (work / "truth").string(), 1);
   std::vector<doxygen_run::request> requests = {{(work / "run").string(), settings}};
@@ -370,7 +374,36 @@ struct cutting {
   fs::path work;
   std::string name;  // the unit's file name, in work/cut and then work/example
   check_case wanted;
+  const picked* chosen = nullptr;  // the edge it shows
+  std::string scratch;  // C-Vise's temporary folder
+  double cvise_seconds = 0;
 };
+
+// What the checks need of the graphs is their sources, which the generator writes itself before it
+// calls dot to draw them; drawing takes most of a small unit's check, and no check looks at a
+// picture. So C-Vise's checks are given a dot that draws an empty picture of each, and the cut
+// example is judged once more with graphviz's own.
+const char dot_stand_in[] = R"(#!/bin/sh
+# Draws nothing: an empty picture in each file asked for, in its format.
+format=
+while [ $# -gt 0 ]; do
+  case $1 in
+    -V) exec dot -V ;;
+    -T*) format=${1#-T} ;;
+    -o) shift; out=$1 ;;
+    -o*) out=${1#-o} ;;
+  esac
+  if [ -n "${out-}" ]; then
+    if [ "$format" = svg ]; then
+      echo '<svg xmlns="http://www.w3.org/2000/svg" width="1pt" height="1pt"></svg>' > "$out"
+    else
+      : > "$out"
+    fi
+    out=
+  fi
+  shift
+done
+)";
 
 // The caller's unit made one file in the work folder, with the entry's options but its folders
 // under the root, and the check written beside it; false, with why, where it cannot be.
@@ -413,6 +446,14 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
   wanted.callee = p.callee;
   wanted.verdict = p.verdict;
   wanted.cause = p.cause;
+  fs::path stand_in = c.work / "dot" / "dot";
+  fs::create_directories(stand_in.parent_path(), failed);
+  if (std::string error = audit::written(stand_in, dot_stand_in); !error.empty()) {
+    c.ex.not_cut = error;
+    return false;
+  }
+  fs::permissions(stand_in, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, failed);
+  wanted.dot_stand_in = stand_in.parent_path().string();
   if (std::string error = audit::written(c.work / "check.json", json_of(wanted).dump(1) + "\n"); !error.empty()) {
     c.ex.not_cut = error;
     return false;
@@ -429,12 +470,43 @@ const char coarse_passes[] = R"({"first": [], "main": [
   {"pass": "lines", "arg": "3"}], "last": []}
 )";
 
-// C-Vise cuts the file while the check holds; at the time limit the smallest so far stays.
-bool cut_with_cvise(const options::options& o, audit::progress& shown, std::size_t number, cutting& c) {
+// The C++ standard clang_delta reads the unit by, the entry's own; unsaid, C-Vise tries each in
+// turn at every one of its passes, a cost that grows with the file. GCC's default is C++17.
+std::string clang_delta_standard(const check_case& s) {
+  std::string standard = "c++17";
+  for (const std::string& option : s.compiler) {
+    std::string_view o = option;
+    if (!o.starts_with("-std=c++") && !o.starts_with("-std=gnu++")) continue;
+    std::string_view year = o.substr(o.find("++") + 2);
+    static const std::map<std::string_view, std::string> by_year = {
+        {"98", "c++98"}, {"03", "c++98"}, {"11", "c++11"}, {"0x", "c++11"}, {"14", "c++14"},
+        {"1y", "c++14"}, {"17", "c++17"}, {"1z", "c++17"}, {"20", "c++20"}, {"2a", "c++20"},
+        {"23", "c++2b"}, {"2b", "c++2b"}, {"26", "c++2b"}, {"2c", "c++2b"}};
+    if (auto known = by_year.find(year); known != by_year.end()) standard = known->second;
+  }
+  return standard;
+}
+
+// A word for sh, whatever it holds.
+std::string shell_word(const std::string& word) {
+  std::string quoted = "'";
+  for (char ch : word) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+std::string shell_line(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& w : words) line += (line.empty() ? "" : " ") + shell_word(w);
+  return line;
+}
+
+// The C-Vise run of one example, as one command: its test script, its scratch folder and the
+// script that runs C-Vise, written into its work folder. False, with why, where they cannot be.
+bool cvise_command(const options::options& o, int jobs, cutting& c, processes::command& command) {
   fs::path test = c.work / "interesting.sh";
   std::string script = "#!/bin/sh\n# The fault still shows: GCC compiles the unit, and the generator gives the edge\n"
-                       "# the same verdict and cause.\nexec '" + audit::own_program() +
-                       "' --reduce-check '" + (c.work / "check.json").string() + "'\n";
+                       "# the same verdict and cause.\nexec " +
+                       shell_line({audit::own_program(), "--reduce-check", (c.work / "check.json").string()}) + "\n";
   if (std::string error = audit::written(test, script); !error.empty()) {
     c.ex.not_cut = error;
     return false;
@@ -444,9 +516,10 @@ bool cut_with_cvise(const options::options& o, audit::progress& shown, std::size
   // C-Vise's own scratch folders, in a short temporary folder of ours: the sockets Python's
   // processes meet by have short paths, which an out folder deep in a tree would pass.
   const char* system_tmp = std::getenv("TMPDIR");
-  std::string scratch = std::string(system_tmp && *system_tmp ? system_tmp : "/tmp") + "/cvise-cut.XXXXXX";
-  if (!mkdtemp(scratch.data())) {
+  c.scratch = std::string(system_tmp && *system_tmp ? system_tmp : "/tmp") + "/cvise-cut.XXXXXX";
+  if (!mkdtemp(c.scratch.data())) {
     c.ex.not_cut = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+    c.scratch.clear();
     return false;
   }
   // A project's unit is tens of thousands of lines, mostly its headers: C-Vise's first passes take
@@ -457,34 +530,65 @@ bool cut_with_cvise(const options::options& o, audit::progress& shown, std::size
     c.ex.not_cut = error;
     return false;
   }
-  audit::clock_type::time_point start = audit::clock_type::now();
-  std::vector<processes::finished> done;
+  std::vector<std::string> cvise = {"cvise", "--n", std::to_string(jobs), "--timeout", "120", "--tidy"};
+  if (!fs::path(c.name).extension().string().ends_with(".c"))
+    cvise.insert(cvise.end(), {"--clang-delta-std", clang_delta_standard(c.wanted)});
+  std::vector<std::string> first = cvise, then = cvise;
+  first.insert(first.end(), {"--pass-group-file", coarse.string()});
+  for (std::vector<std::string>* run : {&first, &then}) run->insert(run->end(), {test.string(), c.name});
   constexpr std::size_t large = 1000;  // lines of code
-  for (bool first : {true, false}) {
-    if (first && c.ex.lines_before <= large) continue;
-    std::vector<std::string> arguments = {"cvise", "--n", std::to_string(audit::jobs_for(o)), "--timeout",
-                                          "120", "--tidy"};
-    if (first) arguments.insert(arguments.end(), {"--pass-group-file", coarse.string()});
-    arguments.insert(arguments.end(), {test.string(), c.name});
-    processes::command cvise{arguments, (c.work / "cut").string(), (c.work / "cvise.log").string(), "",
-                             {"TMPDIR=" + scratch}};
-    cvise.time_limit = std::max(1.0, o.time_limit - audit::seconds_since(start));
-    std::string log = first ? "" : file_text((c.work / "cvise.log").string());
-    done = processes::run_all({cvise}, 1, [&](std::size_t) {
-      shown.say("cutting " + c.ex.name + ": " + std::to_string(lines_in(c.work / "cut" / c.name)) + " lines",
-                number, static_cast<std::size_t>(o.limit));
-    });
-    if (!first) audit::written(c.work / "cvise.log", log + file_text((c.work / "cvise.log").string()));
-    if (!done.front().ran) break;
-  }
-  fs::remove_all(scratch, failed);
-  c.ex.complete = done.front().ran;
-  if (!done.front().ran && !done.front().timed_out) {
-    std::string log = file_text((c.work / "cvise.log").string());
-    c.ex.not_cut = "C-Vise " + done.front().why + ": " + log.substr(log.rfind('\n', log.size() - 2) + 1);
+  std::string runs = "#!/bin/sh\n# C-Vise cuts the unit while interesting.sh holds" +
+                     std::string(c.ex.lines_before > large ? ": whole functions and lines first.\n" +
+                                                                 shell_line(first) + " &&\n"
+                                                           : ".\n") +
+                     "exec " + shell_line(then) + "\n";
+  if (std::string error = audit::written(c.work / "cut.sh", runs); !error.empty()) {
+    c.ex.not_cut = error;
     return false;
   }
+  command = {{"sh", (c.work / "cut.sh").string()}, (c.work / "cut").string(), (c.work / "cvise.log").string(), "",
+             {"TMPDIR=" + c.scratch}};
+  command.time_limit = std::max(1.0, o.time_limit - c.ex.seconds);  // less the time it took to choose
   return true;
+}
+
+// C-Vise cuts every example at once, the processors shared between them: on a small unit it
+// waits on each check in turn more than it computes. At the time limit the smallest so far stays.
+void cut_with_cvise(const options::options& o, audit::progress& shown, std::vector<cutting*>& all) {
+  int jobs = std::max(1, audit::jobs_for(o) / static_cast<int>(std::max<std::size_t>(all.size(), 1)));
+  std::vector<processes::command> commands;
+  std::vector<cutting*> cut;
+  for (cutting* c : all) {
+    processes::command command;
+    if (!cvise_command(o, jobs, *c, command)) continue;
+    commands.push_back(command);
+    cut.push_back(c);
+  }
+  std::vector<processes::finished> done;
+  try {
+    done = processes::run_all(commands, static_cast<int>(commands.size()), [&](std::size_t ended) {
+      std::string sizes;
+      for (const cutting* c : cut)
+        sizes += (sizes.empty() ? "" : ", ") + std::to_string(lines_in(c->work / "cut" / c->name));
+      shown.say("cutting, lines of code now " + sizes + ":", ended, cut.size());
+    });
+  } catch (const processes::stopped&) {
+    std::error_code failed;
+    for (cutting* c : all)
+      if (!c->scratch.empty()) fs::remove_all(c->scratch, failed);
+    throw;
+  }
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    cutting& c = *cut[i];
+    std::error_code failed;
+    fs::remove_all(c.scratch, failed);
+    c.cvise_seconds = done[i].seconds;
+    c.ex.complete = done[i].ran;
+    if (!done[i].ran && !done[i].timed_out) {
+      std::string log = file_text((c.work / "cvise.log").string());
+      c.ex.not_cut = "C-Vise " + done[i].why + ": " + log.substr(log.rfind('\n', log.size() - 2) + 1);
+    }
+  }
 }
 
 // The Doxyfile cut the same way; then the example, laid out for reading where clang-format is
@@ -505,6 +609,7 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
         !check(c.wanted, c.work / "example").shows)
       fs::copy_file(cut, example, fs::copy_options::overwrite_existing, failed);
   }
+  c.wanted.dot_stand_in.clear();
   checked last = check(c.wanted, c.work / "example");
   if (!last.shows) {
     c.ex.not_cut = "the cut example no longer shows the fault: " + last.why;
@@ -555,15 +660,15 @@ std::vector<std::vector<picked>> smallest_first(const audit_folder& a, const def
 // unit, at most so many units.
 constexpr std::size_t units_tried = 8;
 
-example cut_one(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
-                std::size_t number, const std::string& doxygen, const options::options& o,
-                audit::progress& shown) {
+// Of a cause's edges, the first whose fault shows in its unit made one file, prepared to be cut;
+// false, with why, where none does.
+bool choose(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
+            std::size_t number, const std::string& doxygen, const options::options& o,
+            audit::progress& shown, cutting& c) {
   audit::clock_type::time_point start = audit::clock_type::now();
-  cutting c;
-  const picked* chosen = nullptr;
   std::string first_why;
   std::set<std::size_t> units;
-  for (std::size_t i = 0; i < group.size() && units.size() < units_tried && !chosen; ++i) {
+  for (std::size_t i = 0; i < group.size() && units.size() < units_tried; ++i) {
     const picked& p = group[i];
     if (!units.insert(unit_for(d, p)).second) continue;
     c = cutting{};
@@ -579,19 +684,15 @@ example cut_one(const audit_folder& a, const definitions& d, const std::vector<p
         first_why = "the fault does not show in " + c.name + " made one file: " + first.why;
       continue;
     }
-    chosen = &p;
+    c.chosen = &p;
+    c.ex.not_cut.clear();
+    c.ex.seconds = audit::seconds_since(start);
+    return true;
   }
-  if (!chosen) {
-    c.ex.not_cut = first_why + (units.size() > 1 ? " (nor in " + std::to_string(units.size() - 1) +
-                                                       " other units, an edge of the cause each)"
-                                                 : "");
-    return c.ex;
-  }
-  if (!cut_with_cvise(o, shown, number, c)) return c.ex;
-  shown.say("cutting the Doxyfile of " + c.ex.name, number, static_cast<std::size_t>(o.limit));
-  if (!finish(a, *chosen, doxygen, c)) return c.ex;
-  c.ex.seconds = audit::seconds_since(start);
-  return c.ex;
+  c.ex.not_cut = first_why + (units.size() > 1 ? " (nor in " + std::to_string(units.size() - 1) +
+                                                     " other units, an edge of the cause each)"
+                                               : "");
+  return false;
 }
 
 // Where an example came from, and which generators show its fault, in its README.
@@ -698,9 +799,21 @@ int reduce(const options::options& o) {
   definitions d = read_definitions(a);
   groups = smallest_first(a, d, std::move(groups));
   audit::progress shown;
+  std::vector<cutting> cuttings(groups.size());
+  std::vector<cutting*> chosen;
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    if (choose(a, d, groups[i], i + 1, generators.front(), o, shown, cuttings[i])) chosen.push_back(&cuttings[i]);
+  cut_with_cvise(o, shown, chosen);
   std::vector<example> examples;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    examples.push_back(cut_one(a, d, groups[i], i + 1, generators.front(), o, shown));
+  for (std::size_t i = 0; i < cuttings.size(); ++i) {
+    cutting& c = cuttings[i];
+    if (c.ex.not_cut.empty()) {
+      shown.say("cutting the Doxyfile of " + c.ex.name, i + 1, cuttings.size());
+      audit::clock_type::time_point start = audit::clock_type::now();
+      if (finish(a, *c.chosen, generators.front(), c))
+        c.ex.seconds += c.cvise_seconds + audit::seconds_since(start);
+    }
+    examples.push_back(c.ex);
     if (examples.back().not_cut.empty()) try_generators(a, generators, o.time_limit, examples.back());
   }
   shown.clear();
