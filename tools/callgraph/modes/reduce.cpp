@@ -368,6 +368,14 @@ configuration::setting_map cut_settings(check_case& wanted, const fs::path& dir,
 
 std::size_t lines_in(const fs::path& file) { return unit_sources::lines_of_code(file_text(file.string())); }
 
+// A script written for others to run; empty, else why it cannot be.
+std::string written_program(const fs::path& path, const std::string& text) {
+  if (std::string error = audit::written(path, text); !error.empty()) return error;
+  std::error_code failed;
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, failed);
+  return failed ? path.string() + ": " + failed.message() : "";
+}
+
 // One example's work: the folder it is cut in and the check that says whether the fault shows.
 struct cutting {
   example ex;
@@ -448,11 +456,10 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
   wanted.cause = p.cause;
   fs::path stand_in = c.work / "dot" / "dot";
   fs::create_directories(stand_in.parent_path(), failed);
-  if (std::string error = audit::written(stand_in, dot_stand_in); !error.empty()) {
+  if (std::string error = written_program(stand_in, dot_stand_in); !error.empty()) {
     c.ex.not_cut = error;
     return false;
   }
-  fs::permissions(stand_in, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, failed);
   wanted.dot_stand_in = stand_in.parent_path().string();
   if (std::string error = audit::written(c.work / "check.json", json_of(wanted).dump(1) + "\n"); !error.empty()) {
     c.ex.not_cut = error;
@@ -507,12 +514,10 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
   std::string script = "#!/bin/sh\n# The fault still shows: GCC compiles the unit, and the generator gives the edge\n"
                        "# the same verdict and cause.\nexec " +
                        shell_line({audit::own_program(), "--reduce-check", (c.work / "check.json").string()}) + "\n";
-  if (std::string error = audit::written(test, script); !error.empty()) {
+  if (std::string error = written_program(test, script); !error.empty()) {
     c.ex.not_cut = error;
     return false;
   }
-  std::error_code failed;
-  fs::permissions(test, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, failed);
   // C-Vise's own scratch folders, in a short temporary folder of ours: the sockets Python's
   // processes meet by have short paths, which an out folder deep in a tree would pass.
   const char* system_tmp = std::getenv("TMPDIR");
@@ -685,7 +690,6 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
       continue;
     }
     c.chosen = &p;
-    c.ex.not_cut.clear();
     c.ex.seconds = audit::seconds_since(start);
     return true;
   }
