@@ -303,21 +303,23 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
 
 }  // namespace
 
-// g() calls one f and the generator draws another: an overload of it, or a function of that
+// g() calls one f and the generator draws another: an overload of it (emitted, or one the
+// compiler never emitted, such as a template's member never instantiated), or a function of that
 // name in another scope. The true call left out is filed as the one drawn instead is.
 TEST(CallJudge, ACalleeTakenForAnotherIsFiledAlikeOnBothEdges) {
   struct case_ {
     const char* drawn_name;
     const char* drawn_arguments;
+    bool emitted;
     const char* cause;
-  } cases[] = {{"f", "(double)", "an overload taken for another"},
-               {"other::f", "(int)", "a function of the same name in another scope taken for it"}};
+  } cases[] = {{"f", "(double)", true, "an overload taken for another"},
+               {"f", "(double)", false, "an overload taken for another"},
+               {"other::f", "(int)", true, "a function of the same name in another scope taken for it"}};
   for (const case_& c : cases) {
-    SCOPED_TRACE(c.cause);
+    SCOPED_TRACE(std::string(c.cause) + (c.emitted ? "" : ", never emitted"));
     truth::program truth;
-    truth.functions = {{"g", "g", "()", "src/g.cpp", 1, 6},
-                       {"f", "f", "(int)", "src/g.cpp", 4, 6},
-                       {c.drawn_name, c.drawn_name, c.drawn_arguments, "src/g.cpp", 5, 6}};
+    truth.functions = {{"g", "g", "()", "src/g.cpp", 1, 6}, {"f", "f", "(int)", "src/g.cpp", 4, 6}};
+    if (c.emitted) truth.functions.push_back({c.drawn_name, c.drawn_name, c.drawn_arguments, "src/g.cpp", 5, 6});
     truth.calls = {{truth::call_kind::direct, 0, 1, "f", "src/g.cpp", 2}};
     auto member = [](const char* name, const char* arguments, const char* page, int line) {
       callgraph_xml::function f;

@@ -152,6 +152,7 @@ struct standing {
   bool no_function = false;              // no function of the code at all
   bool deleted = false;                  // declared deleted: never defined, never called
   bool pure_virtual = false;             // declared pure virtual, defined nowhere
+  bool never_emitted = false;            // its body was compiled, but never made a function
   std::string cause;                     // where not judged, or no function: the group
   std::string why;                       // the same of this function, with its place
   std::string where;                     // its place, "src/x.h:4"
@@ -292,6 +293,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         not_judged("no definition the compiler emitted (a template never instantiated, or an "
                    "inline function never called)",
                    "");
+        s.never_emitted = true;
       }
     } else {
       // Only declared where the generator saw it: the definition of that name, where there is one.
@@ -447,6 +449,15 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     return false;
   };
 
+  // Whether one of `callers` calls a function of the member's name (an overload of it).
+  auto calls_overload = [&](const std::vector<std::size_t>& callers, std::size_t m) {
+    std::string name = names::without_template_arguments(functions[m].qualified_name);
+    for (std::size_t x : callers)
+      for (std::size_t y : callees_of[x])
+        if (truth.functions[y].name == name) return true;
+    return false;
+  };
+
   // Every edge drawn, once per kind and pair of ends.
   using end_key = std::pair<std::vector<std::size_t>, std::string>;  // definitions, or a label
   std::set<std::tuple<graph_kind, end_key, end_key>> seen;
@@ -500,6 +511,17 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         e.verdict = edge_verdict::invented;
         e.cause = no_function_cause;
         e.where = caller_lines().kept;
+      } else if (unjudged == &stands[b] && stands[b].never_emitted && !stands[a].definitions.empty() &&
+                 calls_overload(stands[a].definitions, b) && !caller_lines().kept.empty()) {
+        // A function the compiler never emitted is called by no emitted one: where the caller
+        // calls an overload of it at a line that names it, that is the call drawn.
+        e.verdict = edge_verdict::invented;
+        e.cause = "an overload taken for another";
+        e.where = caller_lines().kept;
+        for (std::size_t x : stands[a].definitions) {
+          auto [end, fresh] = invented_ends.insert({{g.kind, x, callee_word}, false});
+          if (!fresh) end->second = false;
+        }
       } else if (unjudged) {
         unmatched.insert(unjudged->why);
         e.verdict = edge_verdict::not_judged;
