@@ -85,41 +85,47 @@ TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
 
 // The check the reduction's test script runs refuses a cut that loses the fault: with a
 // stand-in generator that draws the fault only while a marker line is there, the check holds
-// with the line and fails without it.
+// with the line and fails without it, or where the cut no longer compiles; whether GCC's front
+// end runs first or the truth's compile says so beside the generator.
 TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
   if (!on_path("doxygen") || !on_path("dot")) GTEST_SKIP() << "doxygen or graphviz is not installed";
   std::string top = temporary_path("reduce_check");
   fs::remove_all(top);
   fs::create_directories(top + "/cut");
-  write_file(top + "/cut/box.cpp",
-             "struct Box { int get(); };\nint Box::get() { return 1; }\n"
-             "int gather(Box& b) {\n  int spread = b.get();\n  return spread;  // marker\n}\n"
-             "int spread(int n) { return n; }\n");
+  const std::string source =
+      "struct Box { int get(); };\nint Box::get() { return 1; }\n"
+      "int gather(Box& b) {\n  int spread = b.get();\n  return spread;  // marker\n}\n"
+      "int spread(int n) { return n; }\n";
   // The real generator, but where the marker line is gone its graphs lose every edge.
   write_file(top + "/stand-in",
              "#!/bin/sh\nin=$(sed -n 's/^INPUT = //p' \"$1\")\ndoxygen \"$@\" || exit\n"
              "grep -q marker \"$in\" && exit 0\nout=$(sed -n 's/^OUTPUT_DIRECTORY = //p' \"$1\")\n"
              "sed -i '/->/d' \"$out\"/html/*graph.dot\n");
   fs::permissions(top + "/stand-in", fs::perms::owner_all);
-  write_file(top + "/check.json",
-             "{\"file\": \"box.cpp\", \"compiler\": [\"g++\", \"-std=c++17\"], \"doxygen\": \"" + top +
-                 "/stand-in\", \"settings\": {\"EXTRACT_ALL\": \"YES\", \"HAVE_DOT\": \"YES\", "
-                 "\"CALL_GRAPH\": \"YES\", \"CALLER_GRAPH\": \"YES\", \"DOT_CLEANUP\": \"NO\", "
-                 "\"GENERATE_XML\": \"YES\", \"GENERATE_LATEX\": \"NO\", \"QUIET\": \"YES\"}, "
-                 "\"graph\": \"call\", \"caller\": \"gather\", \"callee\": \"spread\", "
-                 "\"verdict\": \"invented\", \"cause\": \"a name read as a call (a variable, member, "
-                 "parameter or macro)\"}\n");
-  auto check = [&] {
+  auto check = [&](const std::string& cut) {
+    write_file(top + "/cut/box.cpp", cut);
     return run_program({"sh", "-c", "cd '" + top + "/cut' && '" CALLGRAPH_REPORT_PATH "' --reduce-check '" +
                                         top + "/check.json'"},
                        open("/dev/null", O_WRONLY))
         .exit_status;
   };
-  EXPECT_EQ(check(), 0) << "the fault shows while the marker is there";
-  std::string source = file_contents(top + "/cut/box.cpp");
-  write_file(top + "/cut/box.cpp", source.substr(0, source.find("  // marker")) + "\n}\n" +
-                                       source.substr(source.find("int spread(int n)")));
-  EXPECT_EQ(check(), 1) << "a cut without it loses the fault, and is refused";
+  std::string unmarked = source.substr(0, source.find("  // marker")) + "\n}\n" +
+                         source.substr(source.find("int spread(int n)"));
+  for (bool front_end_first : {true, false}) {
+    SCOPED_TRACE(front_end_first ? "front end first" : "the truth's compile beside the generator");
+    write_file(top + "/check.json",
+               "{\"file\": \"box.cpp\", \"compiler\": [\"g++\", \"-std=c++17\"], \"doxygen\": \"" + top +
+                   "/stand-in\", \"settings\": {\"EXTRACT_ALL\": \"YES\", \"HAVE_DOT\": \"YES\", "
+                   "\"CALL_GRAPH\": \"YES\", \"CALLER_GRAPH\": \"YES\", \"DOT_CLEANUP\": \"NO\", "
+                   "\"GENERATE_XML\": \"YES\", \"GENERATE_LATEX\": \"NO\", \"QUIET\": \"YES\"}, "
+                   "\"graph\": \"call\", \"caller\": \"gather\", \"callee\": \"spread\", "
+                   "\"verdict\": \"invented\", \"cause\": \"a name read as a call (a variable, member, "
+                   "parameter or macro)\", \"front_end_first\": " +
+                   (front_end_first ? "true" : "false") + "}\n");
+    EXPECT_EQ(check(source), 0) << "the fault shows while the marker is there";
+    EXPECT_EQ(check(unmarked), 1) << "a cut without it loses the fault, and is refused";
+    EXPECT_EQ(check(source + "int broken = ;\n"), 1) << "a cut that does not compile is refused";
+  }
   fs::remove_all(top);
 }
 

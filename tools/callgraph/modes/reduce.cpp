@@ -66,13 +66,14 @@ struct check_case {
   std::string doxygen;
   std::string graph, caller, callee, verdict, cause;
   std::string dot_stand_in;  // a folder whose `dot` draws nothing; empty for graphviz's own
+  bool front_end_first = true;  // GCC's front end alone says first whether it compiles
 };
 
 nlohmann::json json_of(const check_case& s) {
   return {{"file", s.file},       {"compiler", s.compiler}, {"settings", s.settings},
           {"doxygen", s.doxygen}, {"graph", s.graph},       {"caller", s.caller},
           {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause},
-          {"dot_stand_in", s.dot_stand_in}};
+          {"dot_stand_in", s.dot_stand_in}, {"front_end_first", s.front_end_first}};
 }
 
 bool check_of(const std::string& text, check_case& s) {
@@ -89,6 +90,7 @@ bool check_of(const std::string& text, check_case& s) {
     s.verdict = j.at("verdict");
     s.cause = j.at("cause");
     s.dot_stand_in = j.value("dot_stand_in", "");
+    s.front_end_first = j.value("front_end_first", true);
   } catch (const nlohmann::json::exception&) {
     return false;
   }
@@ -102,6 +104,8 @@ struct checked {
   std::string why;
   report::row row;
   truth::program truth;
+  double front_end_seconds = 0;  // GCC's front end alone, where it ran first
+  double generator_seconds = 0;
 };
 
 checked check(const check_case& s, const fs::path& dir) {
@@ -112,12 +116,18 @@ checked check(const check_case& s, const fs::path& dir) {
   fs::create_directories(work, failed);
   fs::path file = dir / s.file;
   // Most of C-Vise's variants no longer compile: GCC's front end alone says so, at a fraction of
-  // what compiling for the truth costs.
-  std::vector<std::string> syntax = s.compiler;
-  syntax.insert(syntax.end(), {"-fsyntax-only", "-w", file.string()});
-  if (!processes::run_for_output(syntax, dir.string()).ran) {
-    c.why = "GCC does not compile it";
-    return c;
+  // what compiling for the truth and running the generator cost. Where the front end takes longer
+  // than the generator (a unit of large headers), the truth's compile says it as soon, beside it.
+  if (s.front_end_first) {
+    audit::clock_type::time_point start = audit::clock_type::now();
+    std::vector<std::string> syntax = s.compiler;
+    syntax.insert(syntax.end(), {"-fsyntax-only", "-w", file.string()});
+    bool compiles = processes::run_for_output(syntax, dir.string()).ran;
+    c.front_end_seconds = audit::seconds_since(start);
+    if (!compiles) {
+      c.why = "GCC does not compile it";
+      return c;
+    }
   }
   std::vector<std::string> arguments = s.compiler;
   arguments.push_back("-c");
@@ -133,6 +143,11 @@ checked check(const check_case& s, const fs::path& dir) {
   std::vector<processes::command> commands = plan.commands;
   for (processes::command& command : doxygen_run::prepare(requests, s.doxygen)) commands.push_back(command);
   std::vector<processes::finished> finished = processes::run_all(commands, 2);
+  c.generator_seconds = finished.back().seconds;
+  if (!finished.front().ran) {
+    c.why = "GCC does not compile it";
+    return c;
+  }
   truth_compile::compiled units = truth_compile::finish(plan, {finished.front()});
   std::vector<doxygen_run::outcome> ran = doxygen_run::outcomes_of(requests, {finished.back()});
   audit::judging by;
@@ -413,6 +428,12 @@ while [ $# -gt 0 ]; do
 done
 )";
 
+bool write_check(cutting& c) {
+  std::string error = audit::written(c.work / "check.json", json_of(c.wanted).dump(1) + "\n");
+  c.ex.not_cut = error;
+  return error.empty();
+}
+
 // The caller's unit made one file in the work folder, with the entry's options but its folders
 // under the root, and the check written beside it; false, with why, where it cannot be.
 bool prepare(const audit_folder& a, const definitions& d, const picked& p, const std::string& doxygen,
@@ -461,11 +482,7 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
     return false;
   }
   wanted.dot_stand_in = stand_in.parent_path().string();
-  if (std::string error = audit::written(c.work / "check.json", json_of(wanted).dump(1) + "\n"); !error.empty()) {
-    c.ex.not_cut = error;
-    return false;
-  }
-  return true;
+  return write_check(c);
 }
 
 // C-Vise's passes that cut much at a time: function bodies and unused functions, then lines of
@@ -684,11 +701,14 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
       continue;
     }
     shown.say("checking " + c.ex.name, number, static_cast<std::size_t>(o.limit));
-    if (checked first = check(c.wanted, c.work / "cut"); !first.shows) {
+    checked first = check(c.wanted, c.work / "cut");
+    if (!first.shows) {
       if (first_why.empty())
         first_why = "the fault does not show in " + c.name + " made one file: " + first.why;
       continue;
     }
+    c.wanted.front_end_first = first.front_end_seconds < first.generator_seconds;
+    if (!write_check(c)) return false;
     c.chosen = &p;
     c.ex.seconds = audit::seconds_since(start);
     return true;
