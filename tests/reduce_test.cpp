@@ -86,7 +86,7 @@ TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
 // The check the reduction's test script runs refuses a cut that loses the fault: with a
 // stand-in generator that draws the fault only while a marker line is there, the check holds
 // with the line and fails without it, or where the cut no longer compiles; whether GCC's front
-// end runs first or the truth's compile says so beside the generator.
+// end runs first or the truth's compile starts at once and the generator after it.
 TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
   if (!on_path("doxygen") || !on_path("dot")) GTEST_SKIP() << "doxygen or graphviz is not installed";
   std::string top = temporary_path("reduce_check");
@@ -111,8 +111,8 @@ TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
   };
   std::string unmarked = source.substr(0, source.find("  // marker")) + "\n}\n" +
                          source.substr(source.find("int spread(int n)"));
-  for (bool front_end_first : {true, false}) {
-    SCOPED_TRACE(front_end_first ? "front end first" : "the truth's compile beside the generator");
+  for (const char* generator_after : {"0", "0.2"}) {
+    SCOPED_TRACE(std::string("the generator after ") + generator_after + " s");
     write_file(top + "/check.json",
                "{\"file\": \"box.cpp\", \"compiler\": [\"g++\", \"-std=c++17\"], \"doxygen\": \"" + top +
                    "/stand-in\", \"settings\": {\"EXTRACT_ALL\": \"YES\", \"HAVE_DOT\": \"YES\", "
@@ -120,8 +120,7 @@ TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
                    "\"GENERATE_XML\": \"YES\", \"GENERATE_LATEX\": \"NO\", \"QUIET\": \"YES\"}, "
                    "\"graph\": \"call\", \"caller\": \"gather\", \"callee\": \"spread\", "
                    "\"verdict\": \"invented\", \"cause\": \"a name read as a call (a variable, member, "
-                   "parameter or macro)\", \"front_end_first\": " +
-                   (front_end_first ? "true" : "false") + "}\n");
+                   "parameter or macro)\", \"generator_after\": " + generator_after + "}\n");
     EXPECT_EQ(check(source), 0) << "the fault shows while the marker is there";
     EXPECT_EQ(check(unmarked), 1) << "a cut without it loses the fault, and is refused";
     EXPECT_EQ(check(source + "int broken = ;\n"), 1) << "a cut that does not compile is refused";

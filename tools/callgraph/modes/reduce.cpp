@@ -66,14 +66,16 @@ struct check_case {
   std::string doxygen;
   std::string graph, caller, callee, verdict, cause;
   std::string dot_stand_in;  // a folder whose `dot` draws nothing; empty for graphviz's own
-  bool front_end_first = true;  // GCC's front end alone says first whether it compiles
+  // 0: GCC's front end alone says first whether it compiles. Above 0: the truth's compile starts
+  // at once, and the generator so many seconds later unless the compile has failed by then.
+  double generator_after = 0;
 };
 
 nlohmann::json json_of(const check_case& s) {
   return {{"file", s.file},       {"compiler", s.compiler}, {"settings", s.settings},
           {"doxygen", s.doxygen}, {"graph", s.graph},       {"caller", s.caller},
           {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause},
-          {"dot_stand_in", s.dot_stand_in}, {"front_end_first", s.front_end_first}};
+          {"dot_stand_in", s.dot_stand_in}, {"generator_after", s.generator_after}};
 }
 
 bool check_of(const std::string& text, check_case& s) {
@@ -90,7 +92,7 @@ bool check_of(const std::string& text, check_case& s) {
     s.verdict = j.at("verdict");
     s.cause = j.at("cause");
     s.dot_stand_in = j.value("dot_stand_in", "");
-    s.front_end_first = j.value("front_end_first", true);
+    s.generator_after = j.value("generator_after", 0.0);
   } catch (const nlohmann::json::exception&) {
     return false;
   }
@@ -117,8 +119,9 @@ checked check(const check_case& s, const fs::path& dir) {
   fs::path file = dir / s.file;
   // Most of C-Vise's variants no longer compile: GCC's front end alone says so, at a fraction of
   // what compiling for the truth and running the generator cost. Where the front end takes longer
-  // than the generator (a unit of large headers), the truth's compile says it as soon, beside it.
-  if (s.front_end_first) {
+  // than the generator (a unit of large headers), the truth's compile says it as soon, and the
+  // generator starts once the compile is past its front end.
+  if (s.generator_after <= 0) {
     audit::clock_type::time_point start = audit::clock_type::now();
     std::vector<std::string> syntax = s.compiler;
     syntax.insert(syntax.end(), {"-fsyntax-only", "-w", file.string()});
@@ -141,8 +144,12 @@ checked check(const check_case& s, const fs::path& dir) {
   truth_compile::plan plan = truth_compile::prepare({e}, (work / "truth").string(), 1);
   std::vector<doxygen_run::request> requests = {{(work / "run").string(), settings}};
   std::vector<processes::command> commands = plan.commands;
-  for (processes::command& command : doxygen_run::prepare(requests, s.doxygen)) commands.push_back(command);
-  std::vector<processes::finished> finished = processes::run_all(commands, 2);
+  for (processes::command& command : doxygen_run::prepare(requests, s.doxygen)) {
+    command.start_after = s.generator_after;
+    commands.push_back(command);
+  }
+  std::vector<processes::finished> finished = processes::run_all_until(
+      commands, 2, [](std::size_t index, const processes::finished& f) { return index == 0 && !f.ran; });
   c.generator_seconds = finished.back().seconds;
   if (!finished.front().ran) {
     c.why = "GCC does not compile it";
@@ -707,7 +714,8 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
         first_why = "the fault does not show in " + c.name + " made one file: " + first.why;
       continue;
     }
-    c.wanted.front_end_first = first.front_end_seconds < first.generator_seconds;
+    // A failing compile of a cut stops in its front end, which takes no longer than on the whole unit.
+    if (first.front_end_seconds > first.generator_seconds) c.wanted.generator_after = 1.5 * first.front_end_seconds;
     if (!write_check(c)) return false;
     c.chosen = &p;
     c.ex.seconds = audit::seconds_since(start);

@@ -160,18 +160,30 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
   return run_all(commands, jobs, progress, {});
 }
 
-std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
-                              const std::function<void(std::size_t)>& progress,
-                              const std::function<void(std::size_t, const finished&)>& ended) {
+namespace {
+
+using ended_batch = std::function<bool(std::size_t, const finished&)>;
+
+std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
+                                const std::function<void(std::size_t)>& progress, const ended_batch& ended) {
   std::vector<finished> results(commands.size());
   std::map<pid_t, std::size_t> running;
   using clock = std::chrono::steady_clock;
   std::vector<clock::time_point> started(commands.size());
   clock::time_point begun = clock::now();
+  auto since_begun = [&] { return std::chrono::duration<double>(clock::now() - begun).count(); };
   std::size_t next = 0, done = 0;
+  bool ending = false;
   while (next < commands.size() || !running.empty()) {
     if (stop_signal) stop_all(running, commands);
     while (next < commands.size() && static_cast<int>(running.size()) < std::max(jobs, 1)) {
+      if (ending) {
+        results[next].why = "not started: the batch was ended";
+        ++done;
+        ++next;
+        continue;
+      }
+      if (commands[next].start_after > since_begun()) break;
       pid_t pid = commands[next].arguments.empty() ? -1 : spawn(commands[next]);
       if (pid < 0) {
         results[next].why = std::string("cannot start: ") + std::strerror(errno);
@@ -182,12 +194,19 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
       }
       ++next;
     }
-    if (running.empty()) continue;
+    // The next command is due later: wait for it, or for a child to end before it is due.
+    double due = next < commands.size() && !ending && static_cast<int>(running.size()) < std::max(jobs, 1)
+                     ? commands[next].start_after
+                     : -1;
+    if (running.empty()) {
+      if (due > 0) usleep(static_cast<useconds_t>(std::max(0.0, due - since_begun()) * 1e6) + 1000);
+      continue;
+    }
     int status = 0;
     rusage usage{};
     // Waits a second at a time, so the progress line's clock goes on during a long run.
     pid_t pid = wait4(-1, &status, WNOHANG, &usage);
-    for (int tick = 0; tick < 20 && pid == 0 && !stop_signal; ++tick) {
+    for (int tick = 0; tick < 20 && pid == 0 && !stop_signal && !(due > 0 && since_begun() >= due); ++tick) {
       usleep(50000);
       pid = wait4(-1, &status, WNOHANG, &usage);
     }
@@ -213,14 +232,33 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
     finished& f = results[index];
     f.peak_memory_kib = usage.ru_maxrss;
     f.seconds = std::chrono::duration<double>(clock::now() - started[index]).count();
-    f.ended_at = std::chrono::duration<double>(clock::now() - begun).count();
+    f.ended_at = since_begun();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) f.ran = true;
     else if (WIFEXITED(status)) f.why = "exited with status " + std::to_string(WEXITSTATUS(status));
     else f.why = "killed by signal " + std::to_string(WTERMSIG(status));
-    if (ended) ended(index, f);
+    if (ended && !ending && ended(index, f)) {
+      ending = true;
+      for (const auto& [running_pid, other] : running) kill(-running_pid, SIGTERM);
+    }
     if (progress) progress(++done);
   }
   return results;
+}
+
+}  // namespace
+
+std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
+                              const std::function<void(std::size_t)>& progress,
+                              const std::function<void(std::size_t, const finished&)>& ended) {
+  return run_batch(commands, jobs, progress, [&](std::size_t index, const finished& f) {
+    if (ended) ended(index, f);
+    return false;
+  });
+}
+
+std::vector<finished> run_all_until(const std::vector<command>& commands, int jobs,
+                                    const std::function<bool(std::size_t, const finished&)>& ended) {
+  return run_batch(commands, jobs, {}, ended);
 }
 
 namespace {

@@ -17,6 +17,7 @@ struct command {
   std::vector<std::string> environment;  // NAME=VALUE set on top of this process's own
   double time_limit = 0;  // above 0: the seconds after which it is asked to end (SIGTERM)
   int niceness = 0;       // above 0: it yields the processors to the others by so much
+  double start_after = 0;  // above 0: started no sooner than so many seconds into the batch
 };
 
 struct finished {
@@ -38,6 +39,11 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
 std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(std::size_t done)>& progress,
                               const std::function<void(std::size_t index, const finished&)>& ended);
+
+// The same, where `ended` may end the batch: told of each command as it ends, it says true to
+// have those still running asked to end (SIGTERM) and those not yet started left out.
+std::vector<finished> run_all_until(const std::vector<command>& commands, int jobs,
+                                    const std::function<bool(std::size_t index, const finished&)>& ended);
 
 // What a program prints on standard output, run with no input and its errors dropped; empty
 // where it cannot run.
