@@ -303,6 +303,22 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
 
 }  // namespace
 
+namespace {
+
+// A function the generator documents in src/g.cpp, its body on one line.
+callgraph_xml::function member_of_g(const char* name, const char* arguments, const char* page, int line) {
+  callgraph_xml::function f;
+  f.name = f.qualified_name = name;
+  f.arguments = arguments;
+  f.page = page;
+  f.file = "/top/src/g.cpp";
+  f.line = f.body_end = line;
+  f.has_body = true;
+  return f;
+}
+
+}  // namespace
+
 // g() calls one f and the generator draws another: an overload of it (emitted, or one the
 // compiler never emitted, such as a template's member never instantiated), or a function of that
 // name in another scope. The true call left out is filed as the one drawn instead is.
@@ -321,19 +337,9 @@ TEST(CallJudge, ACalleeTakenForAnotherIsFiledAlikeOnBothEdges) {
     truth.functions = {{"g", "g", "()", "src/g.cpp", 1, 6}, {"f", "f", "(int)", "src/g.cpp", 4, 6}};
     if (c.emitted) truth.functions.push_back({c.drawn_name, c.drawn_name, c.drawn_arguments, "src/g.cpp", 5, 6});
     truth.calls = {{truth::call_kind::direct, 0, 1, "f", "src/g.cpp", 2}};
-    auto member = [](const char* name, const char* arguments, const char* page, int line) {
-      callgraph_xml::function f;
-      f.name = f.qualified_name = name;
-      f.arguments = arguments;
-      f.page = page;
-      f.file = "/top/src/g.cpp";
-      f.line = f.body_end = line;
-      f.has_body = true;
-      return f;
-    };
-    std::vector<callgraph_xml::function> documented = {member("g", "()", "g.html#a1", 1),
-                                                       member("f", "(int)", "g.html#a4", 4),
-                                                       member(c.drawn_name, c.drawn_arguments, "g.html#a5", 5)};
+    std::vector<callgraph_xml::function> documented = {member_of_g("g", "()", "g.html#a1", 1),
+                                                       member_of_g("f", "(int)", "g.html#a4", 4),
+                                                       member_of_g(c.drawn_name, c.drawn_arguments, "g.html#a5", 5)};
     documented[0].body_end = 3;
     std::vector<dot_graph::graph> graphs = {
         {graph_kind::call, "g", "g.html#a1", {{"g", c.drawn_name, "g.html#a1", "g.html#a5"}}}};
@@ -345,5 +351,41 @@ TEST(CallJudge, ACalleeTakenForAnotherIsFiledAlikeOnBothEdges) {
     for (const call_judge::edge& e : j.edges)
       if (e.graph == graph_kind::call && e.caller == "g") causes[call_judge::name_of(e.verdict)] = e.cause;
     EXPECT_EQ(causes, (std::map<std::string, std::string>{{"invented", c.cause}, {"missed", c.cause}}));
+  }
+}
+
+// The compiler names a conversion by its type with scope and arguments, the generator as the
+// source writes it: the two are one function, and its calls are judged as its own.
+TEST(CallJudge, AConversionIsTheFunctionItsTypesOwnNameWrites) {
+  struct case_ {
+    const char* compiler;
+    const char* generator;
+    const char* head;
+  } cases[] = {{"ns::Castable::operator ns::Base", "ns::Castable::operator Base", "  operator Base() {"},
+               {"ns::Holder::operator ns::Generator<std::tuple<int, int> >",
+                "ns::Holder::operator Generator<::std::tuple< T... > >",
+                "  operator Generator< ::std::tuple<T...> >() const {"},
+               {"ns::Castable::operator bool", "ns::Castable::operator bool", "  operator bool() {"}};
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.compiler);
+    truth::program truth;
+    truth.functions = {{"g", "g", "()", "src/g.cpp", 1, 6}, {"c", c.compiler, "()", "src/g.cpp", 5, 3}};
+    truth.calls = {{truth::call_kind::direct, 0, 1, c.compiler, "src/g.cpp", 2}};
+    std::vector<callgraph_xml::function> documented = {member_of_g("g", "()", "g.html#a1", 1),
+                                                       member_of_g(c.generator, "()", "g.html#a5", 5)};
+    documented[0].body_end = 3;
+    std::vector<dot_graph::graph> graphs = {
+        {graph_kind::caller, c.generator, "g.html#a5", {{"g", c.generator, "g.html#a1", "g.html#a5"}}}};
+    call_judge::context with;
+    with.source_root = "/top/src";
+    with.sources["src/g.cpp"] = {"void g() {", "  Base b = castable;", "}", "struct Castable {", c.head};
+    call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {});
+    std::map<std::string, std::string> verdicts;  // graph kind: verdict and cause
+    for (const call_judge::edge& e : j.edges)
+      verdicts[e.graph == graph_kind::call ? "call" : "caller"] =
+          std::string(call_judge::name_of(e.verdict)) + ": " + e.cause;
+    EXPECT_EQ(verdicts, (std::map<std::string, std::string>{
+                            {"call", "no-graph: the documented caller got no such graph"},
+                            {"caller", "drawn: "}}));
   }
 }

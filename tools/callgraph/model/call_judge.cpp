@@ -97,10 +97,23 @@ std::string statement_at(const std::vector<std::string>& lines, int line, int ea
   return statement;
 }
 
-// The word a call of `name` is written with: "ns::Box::set" -> "set", "S::~S" -> "S".
+// The word a call of `name` is written with: "ns::Box::set" -> "set", "S::~S" -> "S". A
+// conversion goes by the name of its type alone: the compiler names the type with its scope and
+// arguments ("operator ns::Base"), the source and the generator as written ("operator Base").
 std::string spelled(const std::string& name) {
-  std::string last = names::last_component(names::without_template_arguments(name));
+  std::string bare = names::without_template_arguments(name);
+  std::string last = names::last_component(bare);
   if (!last.empty() && last[0] == '~') last.erase(0, 1);
+  static const std::string conversion = "operator ";
+  std::size_t at = bare.rfind(conversion);
+  if (at != std::string::npos && (at == 0 || (at >= 2 && bare.compare(at - 2, 2, "::") == 0)) &&
+      bare.find('(', at) == std::string::npos && at + conversion.size() < bare.size()) {
+    static const std::set<std::string> allocations = {"new", "new[]", "delete", "delete[]"};
+    std::string type = bare.substr(at + conversion.size());
+    bool named = std::isalpha(static_cast<unsigned char>(type[0])) || type[0] == '_' || type[0] == ':';
+    if (named && !allocations.count(type))
+      last = conversion + names::last_component(names::without_template_arguments(type));
+  }
   return last;
 }
 
