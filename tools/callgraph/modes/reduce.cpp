@@ -435,6 +435,7 @@ while [ $# -gt 0 ]; do
 done
 )";
 
+// The check where the test script reads it; false, with why, where it cannot be written.
 bool write_check(cutting& c) {
   std::string error = audit::written(c.work / "check.json", json_of(c.wanted).dump(1) + "\n");
   c.ex.not_cut = error;
