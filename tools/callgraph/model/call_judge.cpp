@@ -480,6 +480,13 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   // callee is called by, to tell among the missed calls one whose callee was taken for another;
   // and whether that other is of another scope (else an overload).
   std::map<std::tuple<graph_kind, std::size_t, std::string>, bool> invented_ends;
+  auto remember_invented = [&](graph_kind kind, const std::vector<std::size_t>& callers,
+                               const std::string& word, bool other_scope) {
+    for (std::size_t x : callers) {
+      auto [end, fresh] = invented_ends.insert({{kind, x, word}, other_scope});
+      if (!fresh) end->second = end->second && other_scope;
+    }
+  };
   for (const dot_graph::graph& g : graphs)
     for (const dot_graph::call& c : g.calls) {
       std::size_t a = member_of(c.caller_page), b = member_of(c.callee_page);
@@ -524,17 +531,18 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         e.verdict = edge_verdict::invented;
         e.cause = no_function_cause;
         e.where = caller_lines().kept;
-      } else if (unjudged == &stands[b] && stands[b].never_emitted && !stands[a].definitions.empty() &&
-                 calls_overload(stands[a].definitions, b) && !caller_lines().kept.empty()) {
+      } else if (std::string named = unjudged == &stands[b] && stands[b].never_emitted &&
+                                             !stands[a].definitions.empty() &&
+                                             calls_overload(stands[a].definitions, b)
+                                         ? caller_lines().kept
+                                         : "";
+                 !named.empty()) {
         // A function the compiler never emitted is called by no emitted one: where the caller
         // calls an overload of it at a line that names it, that is the call drawn.
         e.verdict = edge_verdict::invented;
         e.cause = "an overload taken for another";
-        e.where = caller_lines().kept;
-        for (std::size_t x : stands[a].definitions) {
-          auto [end, fresh] = invented_ends.insert({{g.kind, x, callee_word}, false});
-          if (!fresh) end->second = false;
-        }
+        e.where = named;
+        remember_invented(g.kind, stands[a].definitions, callee_word, false);
       } else if (unjudged) {
         unmatched.insert(unjudged->why);
         e.verdict = edge_verdict::not_judged;
@@ -607,11 +615,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
                     : !e.where.empty()
                         ? "a name read as a call (a variable, member, parameter or macro)"
                         : "no line of the caller names it";
-          bool other_scope = !same_name && same_word;
-          for (std::size_t x : stands[a].definitions) {
-            auto [end, fresh] = invented_ends.insert({{g.kind, x, word}, other_scope});
-            if (!fresh) end->second = end->second && other_scope;
-          }
+          remember_invented(g.kind, stands[a].definitions, word, !same_name && same_word);
         }
       }
       result.edges.push_back(e);
