@@ -126,6 +126,7 @@ TEST(Generators, TheNewestReleaseBesideTheDistributions) {
   EXPECT_TRUE(fs::is_regular_file(out + "/summary.tsv"));
   EXPECT_NE(file_text(out + "/index.html").find("Generators compared"), std::string::npos);
   EXPECT_NE(run.standard_output.find("the generators compared"), std::string::npos);
+  fs::remove_all(out);
 }
 
 }  // namespace

@@ -31,10 +31,15 @@ std::vector<std::vector<std::string>> tsv(const std::string& path, std::string& 
   return rows;
 }
 
+// One tool's run on zib into a scratch folder of its own, removed when the test is done with it.
 struct tool_run {
   captured run;
   std::vector<std::vector<std::string>> rows, edges;
   std::string header, edges_header, out;
+
+  tool_run(const std::string& tool, const std::string& program);
+  tool_run(const tool_run&) = delete;
+  ~tool_run() { fs::remove_all(out); }
 
   // The verdict on caller -> callee in the tool's call graph of zib ("" where it has no edge).
   std::string verdict(const std::string& caller, const std::string& callee,
@@ -51,8 +56,8 @@ struct tool_run {
   }
 };
 
-tool_run run_tool(const std::string& tool, const std::string& program = ZIB_PROGRAM) {
-  tool_run t;
+tool_run::tool_run(const std::string& tool, const std::string& program) {
+  tool_run& t = *this;
   t.out = temporary_path("tools_" + tool);
   std::vector<std::string> command = {CALLGRAPH_REPORT_PATH, "--tools", "--only", tool, "--name",
                                       "zib", "--compile-commands", ZIB_COMPILE_COMMANDS};
@@ -65,7 +70,10 @@ tool_run run_tool(const std::string& tool, const std::string& program = ZIB_PROG
   t.run = run_capturing(command);
   t.rows = tsv(t.out + "/tools.tsv", t.header);
   t.edges = tsv(t.out + "/tools_edges.tsv", t.edges_header);
-  return t;
+}
+
+tool_run run_tool(const std::string& tool, const std::string& program = ZIB_PROGRAM) {
+  return tool_run(tool, program);
 }
 
 // What every tool's run gives: status 0, the header, a row per kind of graph for the six calls
@@ -204,6 +212,7 @@ TEST(ToolsAudit, AToolNotInstalledGetsARowThatSaysSoAndCostsNothing) {
   EXPECT_EQ(results[0][5].not_run, "not installed (apt-get install binutils)");
   for (const tool_runs::result& r : results[0]) EXPECT_TRUE(r.graph.call.empty()) << r.tool;
   EXPECT_FALSE(fs::exists(work + "/zib"));
+  fs::remove_all(work);
 }
 
 }  // namespace

@@ -237,6 +237,8 @@ class TruthOfAProject : public ::testing::Test {
     return found;
   }
 
+  static void TearDownTestSuite() { fs::remove_all(top); }
+
   static std::string top;
   static std::vector<truth_compile::unit> units;
   static std::vector<std::string> left_out;
