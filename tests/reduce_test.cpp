@@ -111,8 +111,8 @@ TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
   };
   std::string unmarked = source.substr(0, source.find("  // marker")) + "\n}\n" +
                          source.substr(source.find("int spread(int n)"));
-  for (const char* generator_after : {"0", "0.2"}) {
-    SCOPED_TRACE(std::string("the generator after ") + generator_after + " s");
+  for (const char* front_end_first : {"true", "false"}) {
+    SCOPED_TRACE(std::string("the front end first: ") + front_end_first);
     write_file(top + "/check.json",
                "{\"file\": \"box.cpp\", \"compiler\": [\"g++\", \"-std=c++17\"], \"doxygen\": \"" + top +
                    "/stand-in\", \"settings\": {\"EXTRACT_ALL\": \"YES\", \"HAVE_DOT\": \"YES\", "
@@ -120,7 +120,7 @@ TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
                    "\"GENERATE_XML\": \"YES\", \"GENERATE_LATEX\": \"NO\", \"QUIET\": \"YES\"}, "
                    "\"graph\": \"call\", \"caller\": \"gather\", \"callee\": \"spread\", "
                    "\"verdict\": \"invented\", \"cause\": \"a name read as a call (a variable, member, "
-                   "parameter or macro)\", \"generator_after\": " + generator_after + "}\n");
+                   "parameter or macro)\", \"front_end_first\": " + front_end_first + "}\n");
     EXPECT_EQ(check(source), 0) << "the fault shows while the marker is there";
     EXPECT_EQ(check(unmarked), 1) << "a cut without it loses the fault, and is refused";
     EXPECT_EQ(check(source + "int broken = ;\n"), 1) << "a cut that does not compile is refused";

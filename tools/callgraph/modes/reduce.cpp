@@ -66,16 +66,16 @@ struct check_case {
   std::string doxygen;
   std::string graph, caller, callee, verdict, cause;
   std::string dot_stand_in;  // a folder whose `dot` draws nothing; empty for graphviz's own
-  // 0: GCC's front end alone says first whether it compiles. Above 0: the truth's compile starts
-  // at once, and the generator so many seconds later unless the compile has failed by then.
-  double generator_after = 0;
+  // GCC's front end alone says first whether it compiles; else the truth's compile and the
+  // generator start at once, and a failed compile ends the generator's run.
+  bool front_end_first = true;
 };
 
 nlohmann::json json_of(const check_case& s) {
   return {{"file", s.file},       {"compiler", s.compiler}, {"settings", s.settings},
           {"doxygen", s.doxygen}, {"graph", s.graph},       {"caller", s.caller},
           {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause},
-          {"dot_stand_in", s.dot_stand_in}, {"generator_after", s.generator_after}};
+          {"dot_stand_in", s.dot_stand_in}, {"front_end_first", s.front_end_first}};
 }
 
 bool check_of(const std::string& text, check_case& s) {
@@ -92,7 +92,7 @@ bool check_of(const std::string& text, check_case& s) {
     s.verdict = j.at("verdict");
     s.cause = j.at("cause");
     s.dot_stand_in = j.value("dot_stand_in", "");
-    s.generator_after = j.value("generator_after", 0.0);
+    s.front_end_first = j.value("front_end_first", true);
   } catch (const nlohmann::json::exception&) {
     return false;
   }
@@ -119,9 +119,8 @@ checked check(const check_case& s, const fs::path& dir) {
   fs::path file = dir / s.file;
   // Most of C-Vise's variants no longer compile: GCC's front end alone says so, at a fraction of
   // what compiling for the truth and running the generator cost. Where the front end takes longer
-  // than the generator (a unit of large headers), the truth's compile says it as soon, and the
-  // generator starts once the compile is past its front end.
-  if (s.generator_after <= 0) {
+  // than the generator (a unit of large headers), the truth's compile says it as soon.
+  if (s.front_end_first) {
     audit::clock_type::time_point start = audit::clock_type::now();
     std::vector<std::string> syntax = s.compiler;
     syntax.insert(syntax.end(), {"-fsyntax-only", "-w", file.string()});
@@ -144,10 +143,7 @@ checked check(const check_case& s, const fs::path& dir) {
   truth_compile::plan plan = truth_compile::prepare({e}, (work / "truth").string(), 1);
   std::vector<doxygen_run::request> requests = {{(work / "run").string(), settings}};
   std::vector<processes::command> commands = plan.commands;
-  for (processes::command& command : doxygen_run::prepare(requests, s.doxygen)) {
-    command.start_after = s.generator_after;
-    commands.push_back(command);
-  }
+  for (const processes::command& command : doxygen_run::prepare(requests, s.doxygen)) commands.push_back(command);
   std::vector<processes::finished> finished = processes::run_all_until(
       commands, 2, [](std::size_t index, const processes::finished& f) { return index == 0 && !f.ran; });
   c.generator_seconds = finished.back().seconds;
@@ -583,14 +579,16 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
 }
 
 // C-Vise cuts every example at once, the processors shared between them: on a small unit it
-// waits on each check in turn more than it computes. At the time limit the smallest so far stays.
+// waits on each check in turn more than it computes. A check of two processes at once has two
+// processors: more checks than that only slow the one C-Vise waits on. At the time limit the
+// smallest so far stays.
 void cut_with_cvise(const options::options& o, audit::progress& shown, std::vector<cutting*>& all) {
-  int jobs = std::max(1, audit::jobs_for(o) / static_cast<int>(std::max<std::size_t>(all.size(), 1)));
+  int share = audit::jobs_for(o) / static_cast<int>(std::max<std::size_t>(all.size(), 1));
   std::vector<processes::command> commands;
   std::vector<cutting*> cut;
   for (cutting* c : all) {
     processes::command command;
-    if (!cvise_command(o, jobs, *c, command)) continue;
+    if (!cvise_command(o, std::max(1, c->wanted.front_end_first ? share : share / 2), *c, command)) continue;
     commands.push_back(command);
     cut.push_back(c);
   }
@@ -715,8 +713,9 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
         first_why = "the fault does not show in " + c.name + " made one file: " + first.why;
       continue;
     }
-    // A failing compile of a cut stops in its front end, which takes no longer than on the whole unit.
-    if (first.front_end_seconds > first.generator_seconds) c.wanted.generator_after = 1.5 * first.front_end_seconds;
+    // C-Vise waits on each check in turn while most of its cuts hold, as on a large unit's first
+    // passes: there a check is quickest with the truth's compile and the generator side by side.
+    c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
     if (!write_check(c)) return false;
     c.chosen = &p;
     c.ex.seconds = audit::seconds_since(start);

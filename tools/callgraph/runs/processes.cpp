@@ -183,7 +183,6 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
         ++next;
         continue;
       }
-      if (commands[next].start_after > since_begun()) break;
       pid_t pid = commands[next].arguments.empty() ? -1 : spawn(commands[next]);
       if (pid < 0) {
         results[next].why = std::string("cannot start: ") + std::strerror(errno);
@@ -194,19 +193,12 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
       }
       ++next;
     }
-    // The next command is due later: wait for it, or for a child to end before it is due.
-    double due = next < commands.size() && !ending && static_cast<int>(running.size()) < std::max(jobs, 1)
-                     ? commands[next].start_after
-                     : -1;
-    if (running.empty()) {
-      if (due > 0) usleep(static_cast<useconds_t>(std::max(0.0, due - since_begun()) * 1e6) + 1000);
-      continue;
-    }
+    if (running.empty()) continue;
     int status = 0;
     rusage usage{};
     // Waits a second at a time, so the progress line's clock goes on during a long run.
     pid_t pid = wait4(-1, &status, WNOHANG, &usage);
-    for (int tick = 0; tick < 20 && pid == 0 && !stop_signal && !(due > 0 && since_begun() >= due); ++tick) {
+    for (int tick = 0; tick < 20 && pid == 0 && !stop_signal; ++tick) {
       usleep(50000);
       pid = wait4(-1, &status, WNOHANG, &usage);
     }

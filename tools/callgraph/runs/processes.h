@@ -17,7 +17,6 @@ struct command {
   std::vector<std::string> environment;  // NAME=VALUE set on top of this process's own
   double time_limit = 0;  // above 0: the seconds after which it is asked to end (SIGTERM)
   int niceness = 0;       // above 0: it yields the processors to the others by so much
-  double start_after = 0;  // above 0: started no sooner than so many seconds into the batch
 };
 
 struct finished {
