@@ -489,12 +489,14 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
   return write_check(c);
 }
 
-// C-Vise's passes that cut much at a time: function bodies and unused functions, then lines of
-// the file at each depth of nesting, each halved until nothing more goes.
+// C-Vise's passes that cut much at a time: lines of the file at the outer depths of nesting, each
+// halved until nothing more goes, then function bodies and unused functions. Lines first: each of
+// clang_delta's cuts reads the whole file, and took a hundredth as much off a googletest unit in
+// the same time.
 const char coarse_passes[] = R"({"first": [], "main": [
+  {"pass": "lines", "arg": "0"}, {"pass": "lines", "arg": "1"}, {"pass": "lines", "arg": "2"},
   {"pass": "clangbinarysearch", "arg": "replace-function-def-with-decl", "c": true},
   {"pass": "clangbinarysearch", "arg": "remove-unused-function", "c": true},
-  {"pass": "lines", "arg": "0"}, {"pass": "lines", "arg": "1"}, {"pass": "lines", "arg": "2"},
   {"pass": "lines", "arg": "3"}], "last": []}
 )";
 
@@ -549,7 +551,7 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
     return false;
   }
   // A project's unit is tens of thousands of lines, mostly its headers: C-Vise's first passes take
-  // out one include or #if at a time, each a whole check. Whole functions and lines go first, in
+  // out one include or #if at a time, each a whole check. Lines and whole functions go first, in
   // halves, then C-Vise's own passes cut what is left. A small unit needs no such start.
   fs::path coarse = c.work / "coarse-passes.json";
   if (std::string error = audit::written(coarse, coarse_passes); !error.empty()) {
