@@ -582,7 +582,8 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
 
 // C-Vise cuts every example at once, the processors shared between them: on a small unit it
 // waits on each check in turn more than it computes. A check of two processes at once has two
-// processors: more checks than that only slow the one C-Vise waits on. At the time limit the
+// processors: more checks than that slow the one C-Vise waits on (on a googletest unit, 13 at once
+// on 13 cores took off 12.3 % in 4m40s, 4 at once 20.3 % in 5m04s). At the time limit the
 // smallest so far stays.
 void cut_with_cvise(const options::options& o, audit::progress& shown, std::vector<cutting*>& all) {
   int share = audit::jobs_for(o) / static_cast<int>(std::max<std::size_t>(all.size(), 1));
@@ -590,7 +591,7 @@ void cut_with_cvise(const options::options& o, audit::progress& shown, std::vect
   std::vector<cutting*> cut;
   for (cutting* c : all) {
     processes::command command;
-    if (!cvise_command(o, std::max(1, c->wanted.front_end_first ? share : share / 2), *c, command)) continue;
+    if (!cvise_command(o, std::max(1, c->wanted.front_end_first ? share : (share + 1) / 2), *c, command)) continue;
     commands.push_back(command);
     cut.push_back(c);
   }
