@@ -566,7 +566,7 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
   for (std::vector<std::string>* run : {&first, &then}) run->insert(run->end(), {test.string(), c.name});
   constexpr std::size_t large = 1000;  // lines of code
   std::string runs = "#!/bin/sh\n# C-Vise cuts the unit while interesting.sh holds" +
-                     std::string(c.ex.lines_before > large ? ": whole functions and lines first.\n" +
+                     std::string(c.ex.lines_before > large ? ": lines and whole functions first.\n" +
                                                                  shell_line(first) + " &&\n"
                                                            : ".\n") +
                      "exec " + shell_line(then) + "\n";
