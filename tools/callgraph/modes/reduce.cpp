@@ -490,9 +490,9 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
 }
 
 // C-Vise's passes that cut much at a time: lines of the file at the outer depths of nesting, each
-// halved until nothing more goes, then function bodies and unused functions. Lines first: each of
-// clang_delta's cuts reads the whole file, and took a hundredth as much off a googletest unit in
-// the same time.
+// halved until nothing more goes, then function bodies and unused functions. Lines first: on a
+// googletest unit of parameter tests they cut 25 times as much in three minutes. On its unit tests
+// function bodies cut more, and turns between the two cut less in all.
 const char coarse_passes[] = R"({"first": [], "main": [
   {"pass": "lines", "arg": "0"}, {"pass": "lines", "arg": "1"}, {"pass": "lines", "arg": "2"},
   {"pass": "clangbinarysearch", "arg": "replace-function-def-with-decl", "c": true},
