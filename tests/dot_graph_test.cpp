@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "test_support.h"
 
 namespace {
@@ -63,6 +66,29 @@ TEST(DotGraph, ReadsEveryCallAndCallerGraphOfADirectoryAndNothingElse) {
     EXPECT_EQ(d.graphs[i].page, expected[i].page);
     EXPECT_EQ(d.graphs[i].calls, expected[i].calls);
   }
+}
+
+// A configuration's graphs are read while another's XML or graphs are: graphviz's parser is not
+// made for threads.
+TEST(DotGraph, GraphsReadOnSeveralThreadsAtOnceReadAsOnOne) {
+  dot_graph::directory alone = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
+  ASSERT_EQ(alone.error, "");
+  std::vector<std::vector<dot_graph::directory>> read(8);
+  std::vector<std::thread> threads;
+  for (std::vector<dot_graph::directory>& mine : read)
+    threads.emplace_back([&mine] {
+      for (int i = 0; i < 50; ++i) mine.push_back(dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html"));
+    });
+  for (std::thread& t : threads) t.join();
+  for (const std::vector<dot_graph::directory>& mine : read)
+    for (const dot_graph::directory& d : mine) {
+      ASSERT_EQ(d.error, "");
+      ASSERT_EQ(d.graphs.size(), alone.graphs.size());
+      for (std::size_t g = 0; g < d.graphs.size(); ++g) {
+        EXPECT_EQ(d.graphs[g].routine, alone.graphs[g].routine);
+        EXPECT_EQ(d.graphs[g].calls, alone.graphs[g].calls);
+      }
+    }
 }
 
 TEST(DotGraph, AGraphSourceThatCannotBeReadIsAnError) {

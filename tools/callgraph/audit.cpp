@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <set>
@@ -430,11 +431,14 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
   // The generator's runs first: they take longest.
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   std::size_t generators = commands.size();
-  // The compilers end well before the generator, whose run is the audit's length: they yield it
-  // the processors.
+  read_early_.clear();
+  read_early_.resize(generators);
+  // Most compilers end well before the generator, whose run is the audit's length: they yield it
+  // the processors. The largest units take about as long as the generator; yielding, they would
+  // end after it.
   for (std::size_t i : plan.order) {
     commands.push_back(plan.commands[i]);
-    commands.back().niceness = 10;
+    if (plan.sizes[i] * 2 < plan.sizes[plan.order.front()]) commands.back().niceness = 10;
   }
   std::vector<truth_compile::unit> units(plan.commands.size());
   truth_reader reader(root, units.size());
@@ -446,7 +450,16 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
       commands, jobs_,
       [&](std::size_t n) { shown_.say("compilers and generators run", n, commands.size()); },
       [&](std::size_t k, const processes::finished& f) {
-        if (k < generators) return;
+        // A generator's output is read while the compilers still run.
+        if (k < generators) {
+          const wanted& w = *pending_wanted_[k];
+          doxygen_run::outcome run = doxygen_run::outcomes_of({pending_[k]}, {f}).front();
+          read_early_[k] = std::async(std::launch::async, [name = w.name, directory = w.directory,
+                                                           settings = w.settings, run] {
+            return read_output(name, directory, settings, run);
+          });
+          return;
+        }
         std::size_t i = plan.order[k - generators];
         units[i] = truth_compile::finish_one(plan, i, f);
         reader.add(i, units[i]);
@@ -478,15 +491,18 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
     generator_memory = std::max(generator_memory, finished[i].peak_memory_kib);
   }
   generator_seconds += seconds;
-  for (std::size_t i = 0; i < pending_wanted_.size() && i < outcomes.size(); ++i)
-    done_.push_back({key{pending_wanted_[i]->settings, pending_wanted_[i]->text},
-                     {pending_wanted_[i]->directory,
-                      read_run(pending_wanted_[i]->name, pending_wanted_[i]->directory,
-                               pending_wanted_[i]->settings, outcomes[i], by, has_structure,
-                               clock),
+  for (std::size_t i = 0; i < pending_wanted_.size() && i < outcomes.size(); ++i) {
+    const wanted& w = *pending_wanted_[i];
+    generator_output read = i < read_early_.size() && read_early_[i].valid()
+                                ? read_early_[i].get()
+                                : read_output(w.name, w.directory, w.settings, outcomes[i]);
+    done_.push_back({key{w.settings, w.text},
+                     {w.directory, judge_output(std::move(read), by, has_structure, clock),
                       i < finished.size() ? finished[i].seconds : 0}});
+  }
   pending_.clear();
   pending_wanted_.clear();
+  read_early_.clear();
   std::vector<done> results;
   for (const wanted& w : batch) results.push_back(*find(w));
   return results;
@@ -541,14 +557,22 @@ struct truth_reader::state {
   void read_one(std::size_t i, const truth_compile::unit& u) {
     if (!u.compiled) return;
     truth::unit_files& f = read[i].files;
-    if (!gcc_callgraph::read(file_text(u.callgraph), f.callgraph, read[i].error)) return;
-    std::string dump = file_text(u.dump);
-    f.references = gcc_ipa_dump::address_references(dump);
-    f.artificial = gcc_ipa_dump::artificial_functions(dump);
     f.directory = u.directory;
-    if (!u.preprocessed.empty())
-      f.kept = preprocessed_lines::read(file_text(u.preprocessed), u.directory,
-                                        [&](const std::string& file) { return under(file, root); });
+    // The three files at once: the last unit to end is the largest, and the truth waits on it.
+    std::future<void> dump = std::async(std::launch::async, [&] {
+      std::string text = file_text(u.dump);
+      f.references = gcc_ipa_dump::address_references(text);
+      f.artificial = gcc_ipa_dump::artificial_functions(text);
+    });
+    std::future<void> preprocessed = std::async(std::launch::async, [&] {
+      if (!u.preprocessed.empty())
+        f.kept = preprocessed_lines::read(file_text(u.preprocessed), u.directory,
+                                          [&](const std::string& file) { return under(file, root); });
+    });
+    bool read_callgraph = gcc_callgraph::read(file_text(u.callgraph), f.callgraph, read[i].error);
+    dump.get();
+    preprocessed.get();
+    if (!read_callgraph) return;
     // Read, the dump and the preprocessed source are of no more use, and large: gone before
     // they take the disk's time or room.
     std::error_code failed;
@@ -640,28 +664,29 @@ bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& r
   return reader.finish(units, by, not_compiled);
 }
 
-report::row read_run(const std::string& name, const fs::path& directory,
-                     const configuration::setting_map& asked, const doxygen_run::outcome& run,
-                     const judging& by, bool has_structure, stage_clock& clock) {
+generator_output read_output(const std::string& name, const fs::path& directory,
+                             const configuration::setting_map& asked, const doxygen_run::outcome& run) {
   clock_type::time_point start = clock_type::now();
-  report::row row;
+  generator_output out;
+  report::row& row = out.row;
   row.configuration = name;
   row.ran = run.ran;
   row.not_run = run.not_run;
-  dot_graph::directory graphs;
-  callgraph_xml::functions functions;
-  std::vector<callgraph_xml::function> documented;
-  std::string log = doxygen_run::log_of(directory.string());
+  out.log = doxygen_run::log_of(directory.string());
+  const std::string& log = out.log;
   row.generator_errors = doxygen_run::error_lines(log);
   row.generator_warnings = doxygen_run::warning_lines(log);
   row.generator_said = doxygen_run::first_complaints(log, 3);
   if (row.ran) {
     callgraph_xml::settings used = callgraph_xml::read_settings((directory / "xml").string());
-    graphs = dot_graph::read_directory((directory / "html").string());
-    functions = callgraph_xml::read_directory((directory / "xml").string());
-    std::string error = !used.error.empty()     ? used.error
-                        : !graphs.error.empty() ? graphs.error
-                                                : functions.error;
+    // The graphs and the XML are apart: both at once.
+    std::future<dot_graph::directory> graphs = std::async(
+        std::launch::async, [&] { return dot_graph::read_directory((directory / "html").string()); });
+    out.functions = callgraph_xml::read_directory((directory / "xml").string());
+    out.graphs = graphs.get();
+    std::string error = !used.error.empty()         ? used.error
+                        : !out.graphs.error.empty() ? out.graphs.error
+                                                    : out.functions.error;
     if (!error.empty()) {
       row.ran = false;
       row.not_run = "its output cannot be read: " + error;
@@ -673,24 +698,39 @@ report::row read_run(const std::string& name, const fs::path& directory,
       std::vector<std::string> said = doxygen_run::lines_mentioning(log, refused.setting);
       if (!said.empty()) row.not_run += " (it says: " + said.front() + ")";
     } else {
-      documented = html_pages::documented((directory / "html").string(), functions.list);
+      out.documented = html_pages::documented((directory / "html").string(), out.functions.list);
       row.changed_settings = used.changed;
-      row.macros = functions.macros;
+      row.macros = out.functions.macros;
     }
   }
-  clock.reading += seconds_since(start);
+  out.seconds = seconds_since(start);
+  return out;
+}
+
+report::row judge_output(generator_output read, const judging& by, bool has_structure,
+                         stage_clock& clock) {
+  clock.reading += read.seconds;
   clock.reading_memory = own_peak_memory_kib();
-  start = clock_type::now();
+  clock_type::time_point start = clock_type::now();
+  report::row& row = read.row;
   // A run that does not count has no graphs: its calls read no-graph.
-  if (!row.ran) graphs.graphs.clear();
+  if (!row.ran) read.graphs.graphs.clear();
   if (has_structure)
-    row.verdict = verdict::judge(graphs.graphs, row.ran ? functions.list : decltype(functions.list){},
-                                 doxygen_run::skipped_graphs(log));
+    row.verdict = verdict::judge(read.graphs.graphs,
+                                 row.ran ? read.functions.list : decltype(read.functions.list){},
+                                 doxygen_run::skipped_graphs(read.log));
   if (row.ran)
-    row.calls = call_judge::judge(graphs.graphs, documented, by.truth, by.context, functions.macros);
+    row.calls = call_judge::judge(read.graphs.graphs, read.documented, by.truth, by.context,
+                                  read.functions.macros);
   clock.judging += seconds_since(start);
   clock.judging_memory = own_peak_memory_kib();
-  return row;
+  return std::move(row);
+}
+
+report::row read_run(const std::string& name, const fs::path& directory,
+                     const configuration::setting_map& asked, const doxygen_run::outcome& run,
+                     const judging& by, bool has_structure, stage_clock& clock) {
+  return judge_output(read_output(name, directory, asked, run), by, has_structure, clock);
 }
 
 std::vector<compile_database::entry> case_entries(const suite_cases::suite& cases,

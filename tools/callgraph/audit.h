@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "model/report.h"
 #include "model/truth.h"
 #include "options.h"
+#include "readers/callgraph_xml.h"
 #include "readers/compile_database.h"
+#include "readers/dot_graph.h"
 #include "readers/suite_cases.h"
 #include "readers/configuration.h"
 #include "runs/doxygen_run.h"
@@ -71,9 +74,27 @@ struct stage_clock {
   long reading_memory = 0, judging_memory = 0;
 };
 
-// Reads one finished run in `directory` back into a row. A run counts only where the generator
-// took every setting asked of it; otherwise it ran some other configuration. `has_structure`:
-// judge zib's six calls too.
+// One finished run's output, read but not yet judged: reading needs no truth, so it may go on
+// while the truth is put together.
+struct generator_output {
+  report::row row;
+  dot_graph::directory graphs;
+  callgraph_xml::functions functions;
+  std::vector<callgraph_xml::function> documented;
+  std::string log;
+  double seconds = 0;  // reading it took
+};
+
+// Reads one finished run in `directory`. A run counts only where the generator took every
+// setting asked of it; otherwise it ran some other configuration.
+generator_output read_output(const std::string& name, const std::filesystem::path& directory,
+                             const configuration::setting_map& asked, const doxygen_run::outcome& run);
+
+// Judges a run read by read_output into its row. `has_structure`: judge zib's six calls too.
+report::row judge_output(generator_output read, const judging& by, bool has_structure,
+                         stage_clock& clock);
+
+// read_output, then judge_output.
 report::row read_run(const std::string& name, const std::filesystem::path& directory,
                      const configuration::setting_map& asked, const doxygen_run::outcome& run,
                      const judging& by, bool has_structure, stage_clock& clock);
@@ -245,6 +266,7 @@ class runs {
   bool has_structure_ = false;
   std::vector<doxygen_run::request> pending_;
   std::vector<const wanted*> pending_wanted_;
+  std::vector<std::future<generator_output>> read_early_;  // per pending run, where it was
   struct key {
     configuration::setting_map settings;
     std::string text;

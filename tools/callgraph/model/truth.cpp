@@ -125,6 +125,19 @@ class builder {
     return demangled_.emplace(symbol, demangled_in_full(symbol)).first->second;
   }
 
+  // The same functions come up in every unit that includes their header.
+  const std::string& name_of(const std::string& symbol, const std::string& signature,
+                             const std::string& file) {
+    std::string key = symbol;
+    key += '\n';
+    key += signature;
+    key += '\n';
+    key += file;
+    auto found = names_.find(key);
+    if (found != names_.end()) return found->second;
+    return names_.emplace(std::move(key), names::generator_name(symbol, signature, file)).first->second;
+  }
+
   static void add_once(std::vector<std::size_t>& list, std::size_t index) {
     if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
   }
@@ -141,7 +154,7 @@ class builder {
     }
     if (line < 1 || static_cast<std::size_t>(line) > found->second.size()) return true;
     std::string word = names::last_component(
-        names::without_template_arguments(names::generator_name(symbol, signature, file)));
+        names::without_template_arguments(name_of(symbol, signature, file)));
     if (!word.empty() && word[0] == '~') word.erase(0, 1);
     return word.empty() || found->second[static_cast<std::size_t>(line) - 1].find(word) != std::string::npos;
   }
@@ -177,7 +190,7 @@ class builder {
       }
       std::string parameters = names::parameters_in_signature(n.signature);
       if (parameters.empty()) parameters = names::parameters_of(symbol);
-      function f{symbol, names::generator_name(symbol, n.signature, file), parameters,
+      function f{symbol, name_of(symbol, n.signature, file), parameters,
                  at.shown, n.line, n.column, n.signature.rfind("virtual ", 0) == 0};
       identity key{f.file, f.line, f.column, f.name};
       auto [found, fresh] = by_identity_.emplace(key, result_.functions.size());
@@ -227,7 +240,7 @@ class builder {
     if (declared == nodes.end() || declared->second->file.empty() ||
         !place_of(declared->second->file, units_[u].directory).under_root)
       return {};
-    std::string name = names::generator_name(symbol, declared->second->signature, declared->second->file);
+    const std::string& name = name_of(symbol, declared->second->signature, declared->second->file);
     int parameters = names::parameter_count(names::parameters_in_signature(declared->second->signature));
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < result_.functions.size(); ++i)
@@ -242,11 +255,11 @@ class builder {
     const unit_files& unit = units_[u];
     std::unordered_map<std::string, const gcc_callgraph::node*> nodes;
     for (const gcc_callgraph::node& n : unit.callgraph.nodes) nodes[n.title] = &n;
-    auto name_of = [&](const std::string& title) {
+    auto callee_name = [&](const std::string& title) {
       auto declared = nodes.find(title);
-      return names::generator_name(gcc_callgraph::symbol_of(title),
-                                   declared == nodes.end() ? "" : declared->second->signature,
-                                   declared == nodes.end() ? "" : declared->second->file);
+      return name_of(gcc_callgraph::symbol_of(title),
+                     declared == nodes.end() ? "" : declared->second->signature,
+                     declared == nodes.end() ? "" : declared->second->file);
     };
     for (const gcc_callgraph::edge& e : unit.callgraph.edges) {
       auto caller = own_[u].find(e.source);
@@ -261,7 +274,7 @@ class builder {
       }
       std::string target_symbol = gcc_callgraph::symbol_of(e.target);
       if (std::binary_search(unit.artificial.begin(), unit.artificial.end(), target_symbol)) {
-        add(call_kind::implicit, 0, name_of(e.target));
+        add(call_kind::implicit, 0, callee_name(e.target));
         continue;
       }
       std::vector<std::size_t> callees = targets_of(u, e.target, nodes);
@@ -273,7 +286,7 @@ class builder {
           callees.size() == 1 && callees.front() == caller->second && source_symbol != target_symbol &&
           full_of(source_symbol) == full_of(target_symbol))
         continue;
-      if (callees.empty()) add(call_kind::outside, 0, name_of(e.target));
+      if (callees.empty()) add(call_kind::outside, 0, callee_name(e.target));
       for (std::size_t callee : callees) add(call_kind::direct, callee, result_.functions[callee].name);
     }
   }
@@ -296,8 +309,9 @@ class builder {
 
   // One entry per call site: calls from a function that several units emit are the same calls.
   void once_each() {
+    // References, not copies: a large project has hundreds of thousands of calls to sort.
     auto key = [](const call& c) {
-      return std::make_tuple(c.file, c.line, c.caller, c.callee_name, c.callee, c.kind);
+      return std::tie(c.file, c.line, c.caller, c.callee_name, c.callee, c.kind);
     };
     std::sort(result_.calls.begin(), result_.calls.end(),
               [&](const call& a, const call& b) { return key(a) < key(b); });
@@ -321,6 +335,7 @@ class builder {
   program result_;
   std::unordered_map<std::string, place> places_;
   std::unordered_map<std::string, std::string> demangled_;
+  std::unordered_map<std::string, std::string> names_;  // by symbol, signature and file
   std::map<std::string, std::vector<std::string>> source_lines_;
   std::map<identity, std::size_t> by_identity_;
   // Global symbols to their definitions: those a unit defines for the others first, then inline

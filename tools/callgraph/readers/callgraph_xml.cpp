@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace callgraph_xml {
@@ -19,6 +20,9 @@ struct document_deleter {
 using document = std::unique_ptr<xmlDoc, document_deleter>;
 
 document parse(const std::string& path) {
+  // Documents may be read on several threads; the library is made ready once, first.
+  static std::once_flag ready;
+  std::call_once(ready, xmlInitParser);
   return document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
                                                          XML_PARSE_NOWARNING));
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace dot_graph {
@@ -72,6 +73,9 @@ bool read_file(const std::string& path, graph& into, std::string& error) {
   into.kind = parts.caller_graph ? graph_kind::caller : graph_kind::call;
   into.page = parts.page + ".html#" + parts.anchor;
 
+  // Graphviz's parser keeps its state in globals: one graph at a time, whatever the thread.
+  static std::mutex graphviz;
+  std::lock_guard<std::mutex> held(graphviz);
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
   if (!file) {
     error = path + ": cannot be read";

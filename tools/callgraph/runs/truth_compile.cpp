@@ -331,7 +331,7 @@ plan prepare(const std::vector<compile_database::entry>& entries,
   result.left_out.erase(std::unique(result.left_out.begin(), result.left_out.end()),
                         result.left_out.end());
 
-  std::vector<std::uintmax_t> sizes;
+  std::vector<std::uintmax_t>& sizes = p.sizes;
   for (const compile_database::entry& e : entries) sizes.push_back(size_of(e));
   for (std::size_t i = 0; i < entries.size(); ++i) p.order.push_back(i);
   std::stable_sort(p.order.begin(), p.order.end(),

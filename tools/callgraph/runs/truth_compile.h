@@ -71,6 +71,7 @@ struct plan {
   // The entries, the longest to compile first as far as their sources tell (a unity unit
   // counts the sources it includes): run in this order, a long one does not start last.
   std::vector<std::size_t> order;
+  std::vector<std::uintmax_t> sizes;  // each entry's, as `order` counts them
 };
 plan prepare(const std::vector<compile_database::entry>& entries,
              const std::string& truth_directory, int jobs);
