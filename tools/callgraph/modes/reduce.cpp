@@ -19,6 +19,7 @@
 
 #include "audit.h"
 #include "modes/modes.h"
+#include "model/declaration_cut.h"
 #include "readers/callgraph_xml.h"
 #include "readers/doxyfile_settings.h"
 #include "readers/file_text.h"
@@ -359,6 +360,7 @@ struct example {
   std::string name, verdict, cause, graph, caller, callee, origin;
   std::string unit;  // the unit it was cut from, relative to the source root
   std::size_t lines_before = 0, lines_after = 0;
+  std::size_t lines_declarations = 0;  // after the cut to the declarations named, where it held
   double seconds = 0;
   bool complete = false;
   std::string not_cut;  // why there is no example
@@ -691,6 +693,107 @@ std::vector<std::vector<picked>> smallest_first(const audit_folder& a, const def
 // unit, at most so many units.
 constexpr std::size_t units_tried = 8;
 
+// The last part of a function's name: "testing::Range<T>" -> "Range".
+std::string last_name(const std::string& name) {
+  std::string n = base_name(name);
+  if (std::size_t angle = n.find('<'); angle != std::string::npos && n.compare(0, 8, "operator") != 0)
+    n = n.substr(0, angle);
+  std::size_t colon = n.rfind("::");
+  return colon == std::string::npos ? n : n.substr(colon + 2);
+}
+
+// Before C-Vise, the unit cut to the declarations that the caller's and the callee's name, and
+// those they name in turn: in a unit of a large library's headers that takes a few compiles,
+// where C-Vise's first passes take hours. The compiler's errors name what the cut left out
+// wrongly, which is put back. Other functions' bodies go first, then stay where the fault needs
+// them; the cut is kept only where the fault still shows, and `first` is then its check. Returns
+// the lines of code it left, 0 where it was not kept.
+std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown) {
+  fs::path file = c.work / "cut" / c.name;
+  declaration_cut::unit unit(file_text(file.string()));
+  std::vector<int> lines;
+  std::set<std::string> roots;
+  // A template's function is emitted only where something calls it: the shortest chain of
+  // callers up to one that nothing calls stays. A member that nothing calls is called through an
+  // object (a virtual one through its class's table): the callers of its class's other members
+  // stand for its own.
+  const truth::program& t = first.truth;
+  std::vector<std::vector<std::size_t>> callers(t.functions.size());
+  for (const truth::call& k : t.calls)
+    if (k.kind == truth::call_kind::direct && k.callee < t.functions.size()) callers[k.callee].push_back(k.caller);
+  std::map<std::string, std::vector<std::size_t>> by_class;
+  auto class_of = [&](std::size_t f) {
+    const std::string& name = t.functions[f].name;
+    std::size_t scope = name.rfind("::");
+    return scope == std::string::npos ? std::string() : name.substr(0, scope);
+  };
+  for (std::size_t f = 0; f < t.functions.size(); ++f) by_class[class_of(f)].push_back(f);
+  std::vector<std::vector<std::size_t>> through_objects(t.functions.size());
+  for (std::size_t f = 0; f < t.functions.size(); ++f) {
+    if (!callers[f].empty() || class_of(f).empty()) continue;
+    for (std::size_t mate : by_class[class_of(f)])
+      for (std::size_t up : callers[mate])
+        if (up != f) through_objects[f].push_back(up);
+  }
+  for (std::size_t f = 0; f < t.functions.size(); ++f)
+    if (callers[f].empty()) callers[f] = through_objects[f];
+  for (const std::string* end : {&c.wanted.caller, &c.wanted.callee}) {
+    roots.insert(last_name(*end));
+    for (std::size_t f = 0; f < t.functions.size(); ++f) {
+      if (t.functions[f].name != base_name(*end)) continue;
+      std::map<std::size_t, std::size_t> reached = {{f, f}};  // a function, and the one it was reached from
+      std::vector<std::size_t> next = {f};
+      std::size_t top = f;
+      for (std::size_t at = 0; at < next.size() && !callers[top].empty(); ++at)
+        for (std::size_t up : callers[next[at]])
+          if (reached.emplace(up, next[at]).second) {
+            next.push_back(up);
+            if (callers[up].empty()) {
+              top = up;
+              break;
+            }
+          }
+      for (std::size_t g = top;; g = reached[g]) {
+        lines.push_back(t.functions[g].line);
+        if (g == f) break;
+      }
+    }
+  }
+  fs::path trial = c.work / "declarations";
+  std::error_code failed;
+  fs::create_directories(trial, failed);
+  std::vector<std::string> syntax = c.wanted.compiler;
+  syntax.insert(syntax.end(), {"-fsyntax-only", "-w", c.name});
+  constexpr int rounds = 40;  // of errors mended
+  for (bool bodies : {false, true}) {
+    std::set<std::string> names = roots, mended;
+    for (int round = 1; round <= rounds; ++round) {
+      std::string text = unit.cut(lines, names, mended, bodies);
+      std::size_t size = unit_sources::lines_of_code(text);
+      shown.say("cutting the declarations of " + c.ex.name + ", " + std::to_string(size) + " lines of code",
+                static_cast<std::size_t>(round), rounds);
+      if (!audit::written(trial / c.name, text).empty()) return 0;
+      processes::printed compiled = processes::run_for_output(syntax, trial.string());
+      if (!compiled.ran) {
+        std::set<std::string> with_bodies;
+        std::set<std::string> missing = unit.declared_and_left_out(declaration_cut::names_in_errors(compiled.text, with_bodies));
+        with_bodies = unit.declared_and_left_out(with_bodies);
+        std::size_t known = names.size() + mended.size();
+        names.insert(with_bodies.begin(), with_bodies.end());
+        mended.insert(missing.begin(), missing.end());
+        if (names.size() + mended.size() == known) break;
+        continue;
+      }
+      checked now = check(c.wanted, trial);
+      if (!now.shows) break;
+      fs::copy_file(trial / c.name, file, fs::copy_options::overwrite_existing, failed);
+      first = std::move(now);
+      return size;
+    }
+  }
+  return 0;
+}
+
 // Of a cause's edges, the first whose fault shows in its unit made one file, prepared to be cut;
 // false, with why, where none does.
 bool choose(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
@@ -704,7 +807,7 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     if (!units.insert(unit_for(d, p)).second) continue;
     c = cutting{};
     c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
-            p.caller, p.callee, "", "", 0, 0, 0, false, "", {}, {}};
+            p.caller, p.callee, "", "", 0, 0, 0, 0, false, "", {}, {}};
     if (!prepare(a, d, p, doxygen, c)) {
       if (first_why.empty()) first_why = c.ex.not_cut;
       continue;
@@ -716,6 +819,7 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
         first_why = "the fault does not show in " + c.name + " made one file: " + first.why;
       continue;
     }
+    c.ex.lines_declarations = cut_declarations(c, first, shown);
     // C-Vise waits on each check in turn while most of its cuts hold, as on a large unit's first
     // passes: there a check is quickest with the truth's compile and the generator side by side.
     c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
@@ -740,7 +844,10 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
       ex.caller + " -> " + ex.callee + "` reads `" + ex.verdict +
       "` (" + ex.cause + ") in the " + ex.graph + " graphs of `" + a.configuration + "`, at " +
       ex.origin + ": " + std::to_string(ex.lines_before) + " lines of code, with the project's "
-      "headers it reads, cut to " + std::to_string(ex.lines_after) + " in " + seconds + " s.\n";
+      "headers it reads, cut to " + std::to_string(ex.lines_after) + " in " + seconds + " s" +
+      (ex.lines_declarations ? " (" + std::to_string(ex.lines_declarations) +
+                                   " after the declarations that the caller and the callee name, before C-Vise)"
+                             : "") + ".\n";
   if (!ex.complete)
     text += "\nThe cut stopped at its time limit (" + std::to_string(time_limit) +
             " s): this is the smallest case so far, not the smallest C-Vise would find.\n";

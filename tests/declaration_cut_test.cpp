@@ -1,0 +1,128 @@
+#include "model/declaration_cut.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace test_support;
+
+// A small library and its user: `run` (line 33) calls `Box::get` through a `Box`, and the
+// rest is there to be cut or kept for the right reason.
+const char source[] = R"(#ifndef LIB_H
+#define LIB_H
+#include <cstddef>
+#define LIB_EXPORT
+#define UNUSED_MACRO 1
+#if defined(NEVER_SET)
+#define PLATFORM 2
+#else
+#define PLATFORM 1
+#endif
+#define DECLARE_FLAG(name) int FLAGS_##name = 0
+namespace lib {
+// What a box holds.
+struct Item { int value; };
+class LIB_EXPORT Box {
+ public:
+  int get() const { return helper(); }
+  int size() const { return static_cast<int>(sizeof(Item)); }
+ private:
+  int helper() const { return PLATFORM; }
+  Item item_;
+};
+class Other {
+ public:
+  int get() const { return 7; }
+};
+int unused_function() { return Other().get(); }
+DECLARE_FLAG(verbose);
+DECLARE_FLAG(quiet);
+}  // namespace lib
+#endif
+/* the user */
+int run() { lib::Box b; return b.get() + lib::FLAGS_verbose; }
+int other_user() { return lib::unused_function(); }
+)";
+
+struct cut_case {
+  const char* what;
+  std::vector<std::string> names, mended;
+  bool bodies;
+  std::vector<const char*> kept, left_out;
+};
+
+// Whether `text` compiles alone, as GCC's front end sees it; its errors where not.
+bool compiles(const std::string& text, std::string& errors) {
+  std::string dir = temporary_path("declaration_cut");
+  std::filesystem::create_directories(dir);
+  write_file(dir + "/cut.cpp", text);
+  captured r = run_capturing({"g++", "-std=c++17", "-fsyntax-only", dir + "/cut.cpp"});
+  std::filesystem::remove_all(dir);
+  errors = r.result.standard_error;
+  return r.result.exit_status == 0;
+}
+
+TEST(DeclarationCut, KeepsWhatTheRootsNameAndNothingElseAndStillCompiles) {
+  const std::vector<cut_case> cases = {
+      {"the caller's line: its class, the member it calls and what that names; not the other "
+       "class's member of the same name, nor the unused function, macro or comment",
+       {}, {"FLAGS_verbose"}, true,
+       {"int run()", "class LIB_EXPORT Box", "int get() const { return helper(); }", "int helper()",
+        "#define PLATFORM 1", "#include <cstddef>", "#define LIB_EXPORT", "DECLARE_FLAG(verbose)", " public:"},
+       {"class Other", "unused_function", "UNUSED_MACRO", "int size()", "Item item_", "struct Item",
+        "DECLARE_FLAG(quiet)", "What a box holds", "the user", "other_user"}},
+      {"without bodies only the roots keep theirs: what get's body alone names goes",
+       {}, {"FLAGS_verbose"}, false,
+       {"int run() { lib::Box b;", "int get() const ;"},
+       {"int helper()", "#define PLATFORM"}},
+      {"a name kept with the caller: every declaration of it, with what its body names",
+       {"unused_function"}, {"FLAGS_verbose"}, false,
+       {"int unused_function() { return Other().get(); }", "class Other"},
+       {"return 7", "other_user"}},
+  };
+  for (const cut_case& c : cases) {
+    declaration_cut::unit unit(source);
+    std::set<std::string> names(c.names.begin(), c.names.end()), mended(c.mended.begin(), c.mended.end());
+    std::string text = unit.cut({33}, names, mended, c.bodies);
+    for (const char* kept : c.kept) EXPECT_NE(text.find(kept), std::string::npos) << c.what << ": " << kept << "\n" << text;
+    for (const char* gone : c.left_out) EXPECT_EQ(text.find(gone), std::string::npos) << c.what << ": " << gone << "\n" << text;
+    std::string errors;
+    EXPECT_TRUE(compiles(text, errors)) << c.what << "\n" << text << errors;
+  }
+}
+
+// The cut's first try leaves out what only a pasted name reaches; GCC's error names it, and the
+// macro call that makes it comes back.
+TEST(DeclarationCut, AnErrorsNameBringsBackWhatLeftItOut) {
+  declaration_cut::unit unit(source);
+  std::string text = unit.cut({33}, {}, {}, true);
+  std::string errors;
+  ASSERT_FALSE(compiles(text, errors)) << text;
+  std::set<std::string> bodies;
+  std::set<std::string> named = declaration_cut::names_in_errors(errors, bodies);
+  EXPECT_TRUE(named.count("FLAGS_verbose")) << errors;
+  std::set<std::string> missing = unit.declared_and_left_out(named);
+  EXPECT_EQ(missing, std::set<std::string>{"FLAGS_verbose"}) << errors;
+  text = unit.cut({33}, {}, missing, true);
+  EXPECT_TRUE(compiles(text, errors)) << text << errors;
+  EXPECT_EQ(text.find("DECLARE_FLAG(quiet)"), std::string::npos) << text;
+}
+
+TEST(DeclarationCut, NamesInErrorsAreThoseQuotedInErrorLinesOnly) {
+  const std::string diagnostics =
+      "a.cpp:3:5: error: 'Foo' was not declared in this scope; did you mean 'Fob'?\n"
+      "a.cpp:4:1: error: \xe2\x80\x98" "ns::Bar<int>\xe2\x80\x99 has not been declared\n"
+      "a.cpp:5:2: note: candidate: 'void Noted()'\n"
+      "a.cpp:6:9: error: no match for 'operator==' (operand types are 'const A' and 'B')\n"
+      "a.cpp:7:3: error: use of 'auto deduced()' before deduction of 'auto'\n";
+  std::set<std::string> bodies;
+  std::set<std::string> names = declaration_cut::names_in_errors(diagnostics, bodies);
+  EXPECT_EQ(names, (std::set<std::string>{"Foo", "Fob", "ns", "Bar", "operator==", "A", "B"}));
+  EXPECT_EQ(bodies, std::set<std::string>{"deduced"});
+}
+
+}  // namespace

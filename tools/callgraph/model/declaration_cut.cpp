@@ -1,0 +1,926 @@
+#include "model/declaration_cut.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <map>
+#include <string_view>
+
+namespace declaration_cut {
+
+namespace {
+
+constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
+enum class kind { identifier, punctuation, literal, directive };
+
+struct token {
+  kind k;
+  std::size_t begin, end;
+  int line;
+};
+
+bool starts_identifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+bool in_identifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+const std::set<std::string_view>& keywords() {
+  static const std::set<std::string_view> k = {
+      "alignas", "alignof", "asm", "auto", "bool", "break", "case", "catch", "char", "char8_t", "char16_t",
+      "char32_t", "class", "concept", "const", "consteval", "constexpr", "constinit", "const_cast",
+      "continue", "co_await", "co_return", "co_yield", "decltype", "default", "defined", "delete", "do",
+      "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "final", "float",
+      "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept",
+      "nullptr", "operator", "override", "private", "protected", "public", "register",
+      "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static", "static_assert",
+      "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try",
+      "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
+      "wchar_t", "while", "__attribute__", "__extension__", "__restrict", "__restrict__"};
+  return k;
+}
+
+// Tokens of C++ with its comments left out, a preprocessor line one token.
+std::vector<token> lex(const std::string& t) {
+  std::vector<token> out;
+  std::size_t i = 0, n = t.size();
+  int line = 1;
+  bool line_start = true;
+  auto count_lines = [&](std::size_t from, std::size_t to) {
+    line += static_cast<int>(std::count(t.begin() + static_cast<std::ptrdiff_t>(from),
+                                        t.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+  };
+  while (i < n) {
+    char c = t[i];
+    if (c == '\n') {
+      ++line;
+      line_start = true;
+      ++i;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c)) || (c == '\\' && i + 1 < n && t[i + 1] == '\n')) {
+      i += c == '\\' ? 2 : 1;
+      if (c == '\\') ++line;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && t[i + 1] == '/') {
+      while (i < n && t[i] != '\n') i += t[i] == '\\' && i + 1 < n && t[i + 1] == '\n' ? 2 : 1;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && t[i + 1] == '*') {
+      std::size_t end = t.find("*/", i + 2);
+      end = end == std::string::npos ? n : end + 2;
+      count_lines(i, end);
+      i = end;
+      continue;
+    }
+    std::size_t begin = i;
+    int at = line;
+    if (c == '#' && line_start) {
+      while (i < n && t[i] != '\n') {
+        if (t[i] == '\\' && i + 1 < n && t[i + 1] == '\n') {
+          i += 2;
+          ++line;
+        } else if (t[i] == '/' && i + 1 < n && t[i + 1] == '*') {
+          std::size_t end = t.find("*/", i + 2);
+          end = end == std::string::npos ? n : end + 2;
+          count_lines(i, end);
+          i = end;
+        } else {
+          ++i;
+        }
+      }
+      out.push_back({kind::directive, begin, i, at});
+      continue;
+    }
+    line_start = false;
+    auto quoted = [&](char quote) {
+      for (++i; i < n && t[i] != quote && t[i] != '\n'; ++i)
+        if (t[i] == '\\') ++i;
+      if (i < n && t[i] == quote) ++i;
+    };
+    if (starts_identifier(c)) {
+      while (i < n && in_identifier(t[i])) ++i;
+      std::string_view word(t.data() + begin, i - begin);
+      if (i < n && (t[i] == '"' || t[i] == '\'')) {
+        static const std::set<std::string_view> prefixes = {"L", "u", "U", "u8"};
+        static const std::set<std::string_view> raw = {"R", "LR", "uR", "UR", "u8R"};
+        if (t[i] == '"' && raw.count(word)) {
+          std::size_t open = t.find('(', i);
+          std::string close = ")" + t.substr(i + 1, open - i - 1) + "\"";
+          std::size_t end = open == std::string::npos ? n : t.find(close, open);
+          end = end == std::string::npos ? n : end + close.size();
+          count_lines(i, end);
+          i = end;
+          out.push_back({kind::literal, begin, i, at});
+          continue;
+        }
+        if (prefixes.count(word)) {
+          quoted(t[i]);
+          out.push_back({kind::literal, begin, i, at});
+          continue;
+        }
+      }
+      out.push_back({kind::identifier, begin, i, at});
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(t[i + 1])))) {
+      for (++i; i < n; ++i) {
+        char d = t[i];
+        if (in_identifier(d) || d == '.') continue;
+        if (d == '\'' && i + 1 < n && in_identifier(t[i + 1])) continue;
+        if ((d == '+' || d == '-') && (t[i - 1] == 'e' || t[i - 1] == 'E' || t[i - 1] == 'p' || t[i - 1] == 'P'))
+          continue;
+        break;
+      }
+      out.push_back({kind::literal, begin, i, at});
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quoted(c);
+      out.push_back({kind::literal, begin, i, at});
+      continue;
+    }
+    i += (c == ':' && i + 1 < n && t[i + 1] == ':') || (c == '-' && i + 1 < n && t[i + 1] == '>') ? 2 : 1;
+    out.push_back({kind::punctuation, begin, i, at});
+  }
+  return out;
+}
+
+// The text with each comment made a blank: they cost the reducer's checks and say nothing of
+// the fault.
+std::string without_comments(const std::string& t) {
+  std::string out;
+  out.reserve(t.size());
+  std::size_t i = 0, n = t.size();
+  while (i < n) {
+    char c = t[i];
+    if (c == '/' && i + 1 < n && (t[i + 1] == '/' || t[i + 1] == '*')) {
+      std::size_t end = t[i + 1] == '/' ? t.find('\n', i) : t.find("*/", i + 2);
+      end = end == std::string::npos ? n : t[i + 1] == '/' ? end : end + 2;
+      out += ' ';
+      i = end;
+      continue;
+    }
+    if (c == '"' || (c == '\'' && !(i > 0 && std::isdigit(static_cast<unsigned char>(t[i - 1]))))) {
+      std::size_t end = i + 1;
+      if (c == '"' && i > 0 && t[i - 1] == 'R' && (i < 2 || !in_identifier(t[i - 2]) || t[i - 2] == 'u' ||
+                                                    t[i - 2] == 'U' || t[i - 2] == 'L' || t[i - 2] == '8')) {
+        std::size_t open = t.find('(', i);
+        std::string close = open == std::string::npos ? "\"" : ")" + t.substr(i + 1, open - i - 1) + "\"";
+        end = t.find(close, i + 1);
+        end = end == std::string::npos ? n : end + close.size();
+      } else {
+        while (end < n && t[end] != c && t[end] != '\n') end += t[end] == '\\' ? 2 : 1;
+        end = std::min(n, end + 1);
+      }
+      out.append(t, i, end - i);
+      i = end;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct unit::item {
+  // A group: #if to its #endif, kept while anything in it is.
+  enum class type { file, directive, scope, group, declaration } t = type::file;
+  std::size_t first = 0, last = 0;  // its tokens, both ends in
+  std::size_t parent = none;
+  std::vector<std::size_t> children;
+  std::vector<std::string> declares, refers;  // refers: its own tokens', not its children's
+  bool keep_always = false;  // kept wherever its scope is: #include, #if, public:, using namespace
+  bool weak = false;         // a friend or an operator: kept where a kept declaration is named in it
+  bool marked = false;
+  bool is_class = false;  // a class, struct or union, defined or declared
+  std::string owner;      // the class an out-of-class member is defined for
+  // A macro call's single-word arguments, what TEST(Suite, Name) or GTEST_FLAG(name) may make of
+  // them: kept where an error names them, as they are or pasted after a prefix (FLAGS_gtest_name).
+  std::vector<std::string> made;
+  std::size_t body_first = none, body_last = none;  // a class's members' tokens
+  // A function's body with its initializers: tokens, then its text. Left out where the function
+  // is only named, so that what it alone names goes too.
+  std::size_t function_body = none, function_body_end = none;
+  std::vector<std::string> body_refers;
+  bool whole = false;  // kept with its body
+  std::size_t begin = 0, end = 0;                   // its text, with what comes before it
+  int first_line = 0, last_line = 0;
+};
+
+namespace {
+
+using item = unit::item;
+
+class parser {
+ public:
+  parser(const std::string& text, const std::vector<token>& tokens, std::vector<item>& items)
+      : text_(text), tokens_(tokens), items_(items) {
+    for (const token& t : tokens_)
+      if (t.k == kind::directive) {
+        std::vector<std::string_view> w = directive_words(t);
+        if (w.size() >= 2 && w[0] == "define" && w[1].data() + w[1].size() < text_.data() + t.end &&
+            w[1].data()[w[1].size()] == '(')
+          function_macros_.insert(std::string(w[1]));
+      }
+  }
+
+  void parse() {
+    items_.emplace_back();
+    items_.back().t = item::type::file;
+    scope(0, 0, false);
+    for (std::size_t i = 1; i < items_.size(); ++i) names_of(i);
+    std::set<std::string> macros;
+    for (const item& it : items_)
+      if (it.t == item::type::directive) macros.insert(it.declares.begin(), it.declares.end());
+    for (item& it : items_)
+      if (it.t != item::type::directive)
+        std::erase_if(it.declares, [&](const std::string& n) { return macros.count(n) > 0; });
+  }
+
+ private:
+  std::string_view s(std::size_t k) const {
+    return std::string_view(text_).substr(tokens_[k].begin, tokens_[k].end - tokens_[k].begin);
+  }
+  bool is(std::size_t k, std::string_view what) const { return k < tokens_.size() && s(k) == what; }
+  bool identifier(std::size_t k) const {
+    return k < tokens_.size() && tokens_[k].k == kind::identifier && !keywords().count(s(k));
+  }
+
+  // The words of a preprocessor line: "#  define X(a) a" -> define, X, a, a.
+  std::vector<std::string_view> directive_words(const token& t) const {
+    std::vector<std::string_view> words;
+    std::string_view d = std::string_view(text_).substr(t.begin, t.end - t.begin);
+    for (std::size_t i = 0; i < d.size();) {
+      if (d[i] == '"' || d[i] == '\'') {
+        char q = d[i];
+        for (++i; i < d.size() && d[i] != q; ++i)
+          if (d[i] == '\\') ++i;
+        ++i;
+      } else if (starts_identifier(d[i])) {
+        std::size_t b = i;
+        while (i < d.size() && in_identifier(d[i])) ++i;
+        words.push_back(d.substr(b, i - b));
+      } else if (std::isdigit(static_cast<unsigned char>(d[i]))) {
+        while (i < d.size() && in_identifier(d[i])) ++i;
+      } else {
+        ++i;
+      }
+    }
+    return words;
+  }
+
+  // The bracket that closes the one at `k`; the last token where none does.
+  std::size_t matching(std::size_t k) const {
+    int depth = 0;
+    for (std::size_t i = k; i < tokens_.size(); ++i) {
+      if (tokens_[i].k != kind::punctuation) continue;
+      char c = text_[tokens_[i].begin];
+      if (c == '(' || c == '[' || c == '{') ++depth;
+      else if ((c == ')' || c == ']' || c == '}') && --depth == 0) return i;
+    }
+    return tokens_.size() - 1;
+  }
+
+  // The `>` that closes the `<` at `k`, brackets skipped; `none` where it is not found in a head.
+  std::size_t closing_angle(std::size_t k, std::size_t end) const {
+    int depth = 0;
+    for (std::size_t i = k; i <= end && i < tokens_.size(); ++i) {
+      if (is(i, "(") || is(i, "[")) {
+        i = matching(i);
+        continue;
+      }
+      if (is(i, "{") || is(i, ";")) return none;
+      if (is(i, "<")) ++depth;
+      else if (is(i, ">") && --depth == 0) return i;
+    }
+    return none;
+  }
+
+  // "operator<<" for the tokens `operator` `<` `<` at `k`; empty for a conversion.
+  std::string operator_name(std::size_t k) const {
+    std::string name = "operator";
+    for (std::size_t j = k + 1; j < tokens_.size() && tokens_[j].k == kind::punctuation; ++j) {
+      if (is(j, "(") && j > k + 1) break;
+      name += s(j);
+      if (is(j, "(") && is(j + 1, ")")) return name + ")";
+    }
+    return name.size() > 8 ? name : "";
+  }
+
+  std::size_t add(item::type t, std::size_t first, std::size_t parent) {
+    items_.emplace_back();
+    item& it = items_.back();
+    it.t = t;
+    it.first = it.last = first;
+    it.parent = parent;
+    items_[parent].children.push_back(items_.size() - 1);
+    return items_.size() - 1;
+  }
+
+  // Past a declaration's template heads, attributes and leading macros.
+  std::size_t after_prefix(std::size_t k, std::size_t end) const {
+    while (k <= end) {
+      if (is(k, "template") && is(k + 1, "<")) {
+        std::size_t close = closing_angle(k + 1, end);
+        if (close == none) return k;
+        k = close + 1;
+      } else if (is(k, "[") && is(k + 1, "[")) {
+        k = matching(k) + 1;
+      } else if ((is(k, "alignas") || is(k, "__attribute__") || is(k, "__declspec")) && is(k + 1, "(")) {
+        k = matching(k + 1) + 1;
+      } else if (is(k, "export") || is(k, "extern") || is(k, "__extension__")) {
+        ++k;
+      } else {
+        return k;
+      }
+    }
+    return k;
+  }
+
+  // The children of a scope from token `k` to its closing brace, or of a group to its #endif
+  // (returned; the number of tokens where neither comes).
+  std::size_t scope(std::size_t k, std::size_t parent, bool class_body, bool in_group = false) {
+    while (k < tokens_.size()) {
+      if (is(k, "}")) return k;
+      if (tokens_[k].k == kind::directive) {
+        std::vector<std::string_view> w = directive_words(tokens_[k]);
+        std::string_view d = w.empty() ? "" : w[0];
+        if (d == "if" || d == "ifdef" || d == "ifndef") {
+          std::size_t g = add(item::type::group, k, parent);
+          std::size_t end = scope(k + 1, g, class_body, true);
+          bool closed = end < tokens_.size() && tokens_[end].k == kind::directive;
+          items_[g].last = closed ? end : end - 1;
+          k = closed ? end + 1 : end;
+          continue;
+        }
+        if (d == "endif" && in_group) return k;
+        add(item::type::directive, k, parent);
+        // What an #include brings is not seen by name: its groups stay.
+        if (d == "include")
+          for (std::size_t g = parent; items_[g].t == item::type::group; g = items_[g].parent)
+            items_[g].keep_always = true;
+        ++k;
+        continue;
+      }
+      std::size_t n = k;
+      if (is(n, "inline") && is(n + 1, "namespace")) ++n;
+      if (is(n, "namespace") ||
+          (is(n, "extern") && n + 1 < tokens_.size() && tokens_[n + 1].k == kind::literal && is(n + 2, "{"))) {
+        std::size_t open = n + 1;
+        while (open < tokens_.size() && !is(open, "{") && !is(open, ";") && !is(open, "=")) ++open;
+        if (is(open, "{")) {
+          std::size_t i = add(item::type::scope, k, parent);
+          std::size_t close = std::min(scope(open + 1, i, false), tokens_.size() - 1);
+          items_[i].last = close;
+          k = close + 1;
+          continue;
+        }
+      }
+      if (class_body && (is(k, "public") || is(k, "private") || is(k, "protected")) && is(k + 1, ":")) {
+        std::size_t i = add(item::type::declaration, k, parent);
+        items_[i].last = k + 1;
+        items_[i].keep_always = true;
+        k += 2;
+        continue;
+      }
+      k = declaration(k, parent) + 1;
+    }
+    return tokens_.size();
+  }
+
+  // A declaration from token `k`: its last token.
+  std::size_t declaration(std::size_t k, std::size_t parent) {
+    std::size_t i = add(item::type::declaration, k, parent);
+    std::size_t last = tokens_.size() - 1;
+    std::size_t p = after_prefix(k, last);
+    bool typedef_ = is(p, "typedef");
+    bool class_like = false, is_enum = is(p, "enum");
+    if (is(p, "class") || is(p, "struct") || is(p, "union") || is_enum) {
+      for (std::size_t j = p + 1; j < tokens_.size(); ++j) {
+        if (is(j, "<")) {
+          std::size_t close = closing_angle(j, last);
+          if (close == none) break;
+          j = close;
+          continue;
+        }
+        if (is(j, "{") || is(j, ";")) class_like = true;
+        if (is(j, "{") || is(j, ";") || is(j, "(") || is(j, "=")) break;
+      }
+    }
+    // A function-like macro's call on a line of its own ends there: GTEST_..._PUSH_(4251)
+    std::size_t macro_close = none;
+    if (tokens_[k].k == kind::identifier && function_macros_.count(std::string(s(k))) && is(k + 1, "("))
+      macro_close = matching(k + 1);
+    bool assigned = false, had_body = false;
+    std::size_t parameters = none, initializers = none;
+    for (std::size_t j = k; j < tokens_.size(); ++j) {
+      if (macro_close != none && j == macro_close + 1 && tokens_[j].k == kind::directive) {
+        last = j - 1;
+        break;
+      }
+      if (tokens_[j].k == kind::directive) continue;
+      if (macro_close != none && j == macro_close + 1 && tokens_[j].line > tokens_[j - 1].line && !is(j, ";") && !is(j, "{") &&
+          !is(j, ",") && !is(j, ")") && !is(j, ":") && !is(j, "=") && !is(j, "const")) {
+        last = j - 1;
+        break;
+      }
+      if (is(j, "(") || is(j, "[")) {
+        if (is(j, "(") && parameters == none) parameters = j;
+        j = matching(j);
+        continue;
+      }
+      if (is(j, ":") && parameters != none && initializers == none) initializers = j;
+      if (is(j, "=") && j > p) assigned = true;  // not a template head's default
+      if (is(j, ";")) {
+        last = j;
+        break;
+      }
+      if (is(j, "}")) {
+        last = j - 1;
+        break;
+      }
+      if (j > k && is(j, "namespace")) {
+        last = j - 1;
+        break;
+      }
+      if (is(j, "{")) {
+        if (class_like && !is_enum && !had_body && !typedef_) {
+          had_body = true;
+          items_[i].body_first = j + 1;
+          std::size_t close = std::min(scope(j + 1, i, true), tokens_.size() - 1);
+          items_[i].body_last = close;
+          j = close;
+          continue;
+        }
+        std::size_t close = matching(j);
+        if (assigned || class_like || typedef_ || had_body) {
+          j = close;
+          continue;
+        }
+        last = is(close + 1, ";") ? close + 1 : close;
+        items_[i].function_body = initializers != none ? initializers : j;
+        items_[i].function_body_end = close;
+        break;
+      }
+    }
+    if (last < k) last = k;  // a stray token
+    items_[i].last = last;
+    return last;
+  }
+
+  void names_of(std::size_t i) {
+    item& it = items_[i];
+    auto declare = [&](std::string_view name) {
+      if (!name.empty() && !keywords().count(name)) it.declares.emplace_back(name);
+    };
+    if (it.t == item::type::directive) {
+      std::vector<std::string_view> w = directive_words(tokens_[it.first]);
+      if (w.empty()) return;
+      if (w[0] == "define" && w.size() >= 2) {
+        declare(w[1]);
+        std::set<std::string_view> parameters;
+        std::string_view d = std::string_view(text_).substr(tokens_[it.first].begin,
+                                                            tokens_[it.first].end - tokens_[it.first].begin);
+        std::size_t after = d.find(w[1]) + w[1].size();
+        std::size_t body = after;
+        if (after < d.size() && d[after] == '(') {
+          body = d.find(')', after);
+          for (std::size_t k = 2; k < w.size() && w[k].data() < d.data() + body; ++k) parameters.insert(w[k]);
+        }
+        for (std::size_t k = 2; k < w.size(); ++k)
+          if (w[k].data() >= d.data() + body && !parameters.count(w[k]) && !keywords().count(w[k]))
+            it.refers.emplace_back(w[k]);
+        return;
+      }
+      it.keep_always = true;
+      if (w[0] != "include")
+        for (std::size_t k = 1; k < w.size(); ++k)
+          if (!keywords().count(w[k])) it.refers.emplace_back(w[k]);
+      return;
+    }
+    if (it.t == item::type::group) {
+      std::vector<std::string_view> w = directive_words(tokens_[it.first]);
+      for (std::size_t k = 1; k < w.size(); ++k)
+        if (!keywords().count(w[k])) it.refers.emplace_back(w[k]);
+      return;
+    }
+    if (it.t == item::type::scope) return;  // kept for what it holds
+    // Its own tokens: a class's members are their own items.
+    std::set<std::string_view> template_parameters;
+    std::vector<std::size_t> own;
+    for (std::size_t k = it.first; k <= it.last; ++k) {
+      if (it.body_first != none && k >= it.body_first && k < it.body_last) continue;
+      own.push_back(k);
+    }
+    std::size_t end = it.last;
+    for (std::size_t k : own)
+      if (is(k, "template") && is(k + 1, "<")) {
+        std::size_t close = closing_angle(k + 1, end);
+        for (std::size_t j = k + 2; close != none && j < close; ++j)
+          if ((is(j, "typename") || is(j, "class")) && identifier(j + 1)) template_parameters.insert(s(j + 1));
+      }
+    for (std::size_t k : own) {
+      bool body = it.function_body != none && k >= it.function_body && k <= it.function_body_end;
+      std::vector<std::string>& into = body ? it.body_refers : it.refers;
+      if (tokens_[k].k == kind::identifier && !keywords().count(s(k)) && !template_parameters.count(s(k)))
+        into.emplace_back(s(k));
+      else if (is(k, "operator") && !operator_name(k).empty())
+        into.push_back(operator_name(k));
+      else if (tokens_[k].k == kind::directive)
+        for (std::string_view w : directive_words(tokens_[k]))
+          if (!keywords().count(w)) into.emplace_back(w);
+    }
+    if (it.keep_always) return;
+
+    std::size_t p = after_prefix(it.first, end);
+    // Leading macro calls: their single-word arguments are what they declare (TEST(Suite, Name)).
+    while (p <= end && tokens_[p].k == kind::identifier && function_macros_.count(std::string(s(p))) &&
+           is(p + 1, "(")) {
+      std::size_t close = matching(p + 1);
+      for (std::size_t a = p + 2; a < close; ++a)
+        if (identifier(a) && (is(a - 1, "(") || is(a - 1, ",")) && (is(a + 1, ")") || is(a + 1, ",")))
+          it.made.emplace_back(s(a));
+      p = after_prefix(close + 1, end);
+    }
+    if (p > end) return;
+    // Where the head ends: the first bracket, `=`, `;` or `:` outside template arguments.
+    std::size_t head_end = none;
+    bool head_friend = false, head_operator = false;
+    for (std::size_t k = p; k <= end; ++k) {
+      if (is(k, "friend")) head_friend = true;
+      if (is(k, "operator")) {
+        head_operator = true;
+        if (!operator_name(k).empty()) it.declares.push_back(operator_name(k));
+        break;
+      }
+      if (is(k, "<") && k > p && (identifier(k - 1) || is(k - 1, "template"))) {
+        std::size_t close = closing_angle(k, end);
+        if (close != none) {
+          k = close;
+          continue;
+        }
+      }
+      if (is(k, "(") || is(k, "=") || is(k, ";") || is(k, "[") || is(k, "{") || is(k, ":")) {
+        head_end = k;
+        break;
+      }
+    }
+    if (head_friend || head_operator) it.weak = true;
+    // A conversion is called by no name: it stays with its class.
+    if (head_operator && it.declares.empty() && !head_friend) it.keep_always = true;
+    if (head_operator) return;
+    if (is(p, "using")) {
+      if (is(p + 1, "namespace")) it.keep_always = true;
+      else if (identifier(p + 1) && is(p + 2, "=")) declare(s(p + 1));
+      else if (end > p && identifier(is(end, ";") ? end - 1 : end)) declare(s(is(end, ";") ? end - 1 : end));
+      return;
+    }
+    if (is(p, "typedef")) {
+      int braces = 0;
+      for (std::size_t k = p + 1; k <= end; ++k) {
+        if (is(k, "{")) ++braces;
+        if (is(k, "}")) --braces;
+        if (braces == 0 && identifier(k) && (is(k + 1, ")") || is(k + 1, ";") || is(k + 1, "[") || is(k + 1, ","))) {
+          declare(s(k));
+          break;
+        }
+      }
+      return;
+    }
+    if (is(p, "static_assert")) return;
+    if (is(p, "class") || is(p, "struct") || is(p, "union") || is(p, "enum")) {
+      std::size_t name = none;
+      for (std::size_t k = p + 1; k <= end; ++k) {
+        if (is(k, "{") || is(k, ":") || is(k, ";") || is(k, "<") || is(k, "final") || is(k, "(") || is(k, "=")) break;
+        if (identifier(k)) name = k;
+      }
+      if (name != none) declare(s(name));
+      it.is_class = !is(p, "enum");
+      if (is(p, "enum")) {
+        std::size_t open = p;
+        while (open <= end && !is(open, "{")) ++open;
+        for (std::size_t k = open + 1; k < end; ++k) {
+          if (is(k, "(") || is(k, "[") || is(k, "{")) {
+            k = matching(k);
+            continue;
+          }
+          if (identifier(k) && (is(k - 1, "{") || is(k - 1, ",")) && (is(k + 1, ",") || is(k + 1, "=") || is(k + 1, "}")))
+            declare(s(k));
+        }
+      }
+      // struct {...} a, b;
+      if (it.body_last != none)
+        for (std::size_t k = it.body_last + 1; k <= end; ++k)
+          if (identifier(k) && (is(k + 1, ";") || is(k + 1, ",") || is(k + 1, "=") || is(k + 1, "[")))
+            declare(s(k));
+      if (name != none || it.body_last != none) return;
+    }
+    if (head_end == none) head_end = end + 1;
+    std::size_t before = head_end - 1;
+    if (before >= p && is(before, ">")) {
+      int depth = 0;
+      for (std::size_t k = before; k > p; --k) {
+        if (is(k, ">")) ++depth;
+        else if (is(k, "<") && --depth == 0) {
+          before = k - 1;
+          break;
+        }
+      }
+    }
+    if (head_end <= end && is(head_end, "(")) {
+      // void (Class::*name)(int), int (*name)[4]
+      std::size_t close = matching(head_end), name = none;
+      bool pointer = false;
+      for (std::size_t k = head_end + 1; k < close; ++k) {
+        if (is(k, "*") || is(k, "&")) pointer = true;
+        if (identifier(k)) name = k;
+      }
+      if (pointer && name != none && (is(close + 1, "(") || is(close + 1, "["))) {
+        declare(s(name));
+        return;
+      }
+    }
+    if (before >= p && before < tokens_.size() && is(before, ")")) {
+      // int (*name)(int)
+      for (std::size_t k = before; k > p; --k)
+        if (is(k, "(")) break;
+        else if (identifier(k)) {
+          declare(s(k));
+          break;
+        }
+      return;
+    }
+    if (before >= p && before < tokens_.size() && identifier(before)) {
+      declare(s(before));
+      // Foo<T>::bar: Foo
+      std::size_t q = before;
+      if (q > p && is(q - 1, "~")) --q;
+      if (q > p + 1 && is(q - 1, "::")) {
+        std::size_t o = q - 2;
+        if (is(o, ">")) {
+          int depth = 0;
+          for (; o > p; --o) {
+            if (is(o, ">")) ++depth;
+            else if (is(o, "<") && --depth == 0) break;
+          }
+          --o;
+        }
+        if (identifier(o)) it.owner = std::string(s(o));
+      }
+    }
+  }
+
+  const std::string& text_;
+  const std::vector<token>& tokens_;
+  std::vector<item>& items_;
+  std::set<std::string> function_macros_;
+};
+
+}  // namespace
+
+unit::unit(const std::string& text) : text_(text) {
+  std::vector<token> tokens = lex(text_);
+  parser(text_, tokens, items_).parse();
+  // An item goes with the blanks and comments before it, but not with a preprocessor line's end.
+  for (std::size_t i = 1; i < items_.size(); ++i) {
+    item& it = items_[i];
+    it.begin = it.first == 0 ? 0 : tokens[it.first - 1].end;
+    if (it.first > 0 && tokens[it.first - 1].k == kind::directive && it.begin < text_.size()) ++it.begin;
+    it.end = tokens[it.last].end;
+    it.first_line = tokens[it.first].line;
+    it.last_line = tokens[it.last].line;
+    if (it.function_body != none) {
+      it.function_body = tokens[it.function_body].begin;
+      it.function_body_end = tokens[it.function_body_end].end;
+    }
+  }
+}
+
+unit::~unit() = default;
+
+namespace {
+bool makes(const unit::item& it, std::string_view name);
+}
+
+std::string unit::cut(const std::vector<int>& lines, const std::set<std::string>& names,
+                      const std::set<std::string>& mended, bool bodies) {
+  std::map<std::string_view, std::vector<std::size_t>> by_name;
+  std::set<std::string_view> classes;
+  for (std::size_t i = 1; i < items_.size(); ++i)
+    for (const std::string& n : items_[i].declares) {
+      by_name[n].push_back(i);
+      if (items_[i].is_class) classes.insert(n);
+    }
+  for (item& it : items_) {
+    it.marked = false;
+    it.whole = bodies;
+  }
+  // A member named somewhere is kept only once its class is: `impl` is named in many classes.
+  auto class_of = [&](std::size_t i) {
+    std::size_t p = items_[i].parent;
+    while (p != none && items_[p].t == item::type::group) p = items_[p].parent;
+    return p != none && items_[p].t == item::type::declaration ? p : none;
+  };
+  std::map<std::size_t, std::vector<std::size_t>> waiting;           // on a class kept
+  std::map<std::string_view, std::vector<std::size_t>> waiting_name;  // on a class of the name kept
+  std::set<std::string_view> kept_classes;
+  std::vector<std::size_t> to_mark = {0};
+  auto named = [&](std::size_t y) {
+    if (items_[y].marked) return;
+    if (std::size_t c = class_of(y); c != none && !items_[c].marked) {
+      waiting[c].push_back(y);
+      return;
+    }
+    const std::string& owner = items_[y].owner;
+    if (!owner.empty() && classes.count(owner) && !kept_classes.count(owner)) {
+      waiting_name[owner].push_back(y);
+      return;
+    }
+    to_mark.push_back(y);
+  };
+  auto mark_all = [&] {
+    while (!to_mark.empty()) {
+      std::size_t x = to_mark.back();
+      to_mark.pop_back();
+      item& it = items_[x];
+      if (it.marked) continue;
+      it.marked = true;
+      if (it.parent != none) to_mark.push_back(it.parent);
+      for (std::size_t c : it.children)
+        if (items_[c].keep_always) to_mark.push_back(c);
+      auto wake = [&](const std::vector<std::size_t>& members) {
+        to_mark.insert(to_mark.end(), members.begin(), members.end());
+      };
+      if (auto w = waiting.find(x); w != waiting.end()) {
+        wake(w->second);
+        waiting.erase(w);
+      }
+      if (it.is_class)
+        for (const std::string& n : it.declares)
+          if (kept_classes.insert(n).second)
+            if (auto w = waiting_name.find(n); w != waiting_name.end()) {
+              wake(w->second);
+              waiting_name.erase(w);
+            }
+      bool directive = (it.t == item::type::directive && it.keep_always) || it.t == item::type::group;
+      std::vector<std::string> refers = it.refers;
+      if (it.whole) refers.insert(refers.end(), it.body_refers.begin(), it.body_refers.end());
+      for (const std::string& r : refers) {
+        if (std::find(it.declares.begin(), it.declares.end(), r) != it.declares.end()) continue;
+        if (auto found = by_name.find(r); found != by_name.end())
+          for (std::size_t y : found->second)
+            // #if and its kin test macros, not declarations.
+            if (!directive || items_[y].t == item::type::directive) named(y);
+      }
+    }
+  };
+  for (int line : lines) {
+    // The innermost declaration that holds the line.
+    std::size_t best = none;
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+      const item& it = items_[i];
+      if (it.t == item::type::declaration && it.first_line <= line && line <= it.last_line) best = i;
+    }
+    if (best != none) to_mark.push_back(best);
+  }
+  for (const std::string& n : names) {
+    if (auto found = by_name.find(n); found != by_name.end())
+      to_mark.insert(to_mark.end(), found->second.begin(), found->second.end());
+    for (std::size_t i = 1; i < items_.size(); ++i)
+      if (makes(items_[i], n)) to_mark.push_back(i);
+  }
+  for (std::size_t root : to_mark) items_[root].whole = true;
+  // What errors name is kept as any name is: a member where its class is.
+  mark_all();
+  for (const std::string& n : mended) {
+    if (auto found = by_name.find(n); found != by_name.end())
+      for (std::size_t y : found->second) named(y);
+    for (std::size_t i = 1; i < items_.size(); ++i)
+      if (makes(items_[i], n)) named(i);
+  }
+  mark_all();
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+      item& it = items_[i];
+      if (!it.weak || it.marked || !items_[it.parent].marked) continue;
+      bool kept_name = std::any_of(it.refers.begin(), it.refers.end(), [&](const std::string& r) {
+        auto found = by_name.find(r);
+        return found != by_name.end() &&
+               std::any_of(found->second.begin(), found->second.end(), [&](std::size_t y) { return items_[y].marked; });
+      });
+      if (kept_name) {
+        to_mark.push_back(i);
+        mark_all();
+        changed = true;
+      }
+    }
+  }
+  // Left out: each unmarked item whose scope is kept.
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t i = 1; i < items_.size(); ++i) {
+    const item& it = items_[i];
+    if (it.t == item::type::directive && it.keep_always) continue;
+    if (!it.marked && items_[it.parent].marked) {
+      if (it.begin >= at) {
+        out.append(text_, at, it.begin - at);
+        at = it.end;
+      }
+    } else if (it.marked) {
+      if (!it.whole && it.function_body != none && it.function_body >= at) {
+        out.append(text_, at, it.function_body - at);
+        out += ';';
+        at = it.function_body_end;
+        if (at < text_.size() && text_[at] == ';') ++at;
+      }
+    }
+  }
+  out.append(text_, at, std::string::npos);
+  return without_comments(out);
+}
+
+namespace {
+
+// Each word pasted into it, one at an end: FLAGS_gtest_##name, CmpHelper##op,
+// Suite##_##Name##_Test.
+bool makes(const unit::item& it, std::string_view name) {
+  if (it.made.empty()) return false;
+  bool at_an_end = false;
+  for (const std::string& m : it.made) {
+    if (name == m) return true;
+    if (m.size() < 2 || name.find(m) == std::string_view::npos) return false;
+    at_an_end = at_an_end || name.starts_with(m) || name.ends_with(m);
+  }
+  return at_an_end;
+}
+
+}  // namespace
+
+std::set<std::string> unit::declared_and_left_out(const std::set<std::string>& wanted) const {
+  std::set<std::string> found;
+  for (std::size_t i = 1; i < items_.size(); ++i)
+    if (!items_[i].marked) {
+      for (const std::string& n : items_[i].declares)
+        if (wanted.count(n)) found.insert(n);
+      for (const std::string& n : wanted)
+        if (makes(items_[i], n)) found.insert(n);
+    }
+  return found;
+}
+
+std::set<std::string> names_in_errors(const std::string& diagnostics, std::set<std::string>& bodies) {
+  std::set<std::string> all;
+  std::size_t begin = 0;
+  while (begin < diagnostics.size()) {
+    std::size_t end = diagnostics.find('\n', begin);
+    if (end == std::string::npos) end = diagnostics.size();
+    std::string_view line(diagnostics.data() + begin, end - begin);
+    begin = end + 1;
+    // The notes name every candidate and every instantiation on the way: far more than is missing.
+    if (line.find(" error: ") == std::string_view::npos) continue;
+    bool body = line.find("deduction") != std::string_view::npos || line.find("constexpr") != std::string_view::npos ||
+                line.find("constant expression") != std::string_view::npos ||
+                line.find("before its definition") != std::string_view::npos;
+    std::set<std::string>& names = body ? bodies : all;
+    // Quoted as 'x' in the C locale, as ‘x’ in others.
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      std::size_t open = std::string_view::npos, close = std::string_view::npos;
+      if (line[i] == '\'') {
+        open = i + 1;
+        close = line.find('\'', open);
+      } else if (line.compare(i, 3, "\xe2\x80\x98") == 0) {
+        open = i + 3;
+        close = line.find("\xe2\x80\x99", open);
+      }
+      if (open == std::string_view::npos || close == std::string_view::npos) continue;
+      std::string_view quoted = line.substr(open, close - open);
+      for (std::size_t k = 0; k < quoted.size();) {
+        if (!starts_identifier(quoted[k])) {
+          ++k;
+          continue;
+        }
+        std::size_t b = k;
+        while (k < quoted.size() && in_identifier(quoted[k])) ++k;
+        std::string_view word = quoted.substr(b, k - b);
+        if (word == "operator") {
+          std::size_t e = k;
+          while (e < quoted.size() && !in_identifier(quoted[e]) && quoted[e] != ' ' &&
+                 (quoted[e] != '(' || e == k || quoted.compare(e, 2, "()") == 0))
+            e += quoted.compare(e, 2, "()") == 0 ? 2 : 1;
+          if (e > k) names.emplace(std::string(word) + std::string(quoted.substr(k, e - k)));
+          k = e;
+        } else if (!keywords().count(word)) {
+          names.emplace(word);
+        }
+      }
+      i = close + (line[close] == '\'' ? 0 : 2);
+    }
+  }
+  return all;
+}
+
+}  // namespace declaration_cut
