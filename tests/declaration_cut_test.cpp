@@ -10,7 +10,7 @@ namespace {
 
 using namespace test_support;
 
-// A small library and its user: `run` (line 33) calls `Box::get` through a `Box`, and the
+// A small library and its user: `run` (line 35) calls `Box::get` through a `Box`, and the
 // rest is there to be cut or kept for the right reason.
 const char source[] = R"(#ifndef LIB_H
 #define LIB_H
@@ -26,6 +26,8 @@ const char source[] = R"(#ifndef LIB_H
 namespace lib {
 // What a box holds.
 struct Item { int value; };
+inline bool operator==(Item, Item) { return true; }
+int twice(int x) { return 2 * x; }
 class LIB_EXPORT Box {
  public:
   int get() const { return helper(); }
@@ -44,7 +46,7 @@ DECLARE_FLAG(quiet);
 }  // namespace lib
 #endif
 /* the user */
-int run() { lib::Box b; return b.get() + lib::FLAGS_verbose; }
+int run() { lib::Box b; return lib::twice(b.get()) + lib::FLAGS_verbose; }
 int other_user() { return lib::unused_function(); }
 )";
 
@@ -71,13 +73,13 @@ TEST(DeclarationCut, KeepsWhatTheRootsNameAndNothingElseAndStillCompiles) {
       {"the caller's line: its class, the member it calls and what that names; not the other "
        "class's member of the same name, nor the unused function, macro or comment",
        {}, {"FLAGS_verbose"}, true,
-       {"int run()", "class LIB_EXPORT Box", "int get() const { return helper(); }", "int helper()",
+       {"int run()", "int twice(int x)", "class LIB_EXPORT Box", "int get() const { return helper(); }", "int helper()",
         "#define PLATFORM 1", "#include <cstddef>", "#define LIB_EXPORT", "DECLARE_FLAG(verbose)", " public:"},
-       {"class Other", "unused_function", "UNUSED_MACRO", "int size()", "Item item_", "struct Item",
+       {"class Other", "unused_function", "UNUSED_MACRO", "int size()", "Item item_", "struct Item", "operator==",
         "DECLARE_FLAG(quiet)", "What a box holds", "the user", "other_user"}},
       {"without bodies only the roots keep theirs: what get's body alone names goes",
        {}, {"FLAGS_verbose"}, false,
-       {"int run() { lib::Box b;", "int get() const ;"},
+       {"int run() { lib::Box b;", "int get() const ;", "int twice(int x) ;"},
        {"int helper()", "#define PLATFORM"}},
       {"a name kept with the caller: every declaration of it, with what its body names",
        {"unused_function"}, {"FLAGS_verbose"}, false,
@@ -87,7 +89,7 @@ TEST(DeclarationCut, KeepsWhatTheRootsNameAndNothingElseAndStillCompiles) {
   for (const cut_case& c : cases) {
     declaration_cut::unit unit(source);
     std::set<std::string> names(c.names.begin(), c.names.end()), mended(c.mended.begin(), c.mended.end());
-    std::string text = unit.cut({33}, names, mended, c.bodies);
+    std::string text = unit.cut({35}, names, mended, c.bodies);
     for (const char* kept : c.kept) EXPECT_NE(text.find(kept), std::string::npos) << c.what << ": " << kept << "\n" << text;
     for (const char* gone : c.left_out) EXPECT_EQ(text.find(gone), std::string::npos) << c.what << ": " << gone << "\n" << text;
     std::string errors;
@@ -99,7 +101,7 @@ TEST(DeclarationCut, KeepsWhatTheRootsNameAndNothingElseAndStillCompiles) {
 // macro call that makes it comes back.
 TEST(DeclarationCut, AnErrorsNameBringsBackWhatLeftItOut) {
   declaration_cut::unit unit(source);
-  std::string text = unit.cut({33}, {}, {}, true);
+  std::string text = unit.cut({35}, {}, {}, true);
   std::string errors;
   ASSERT_FALSE(compiles(text, errors)) << text;
   std::set<std::string> bodies;
@@ -107,7 +109,7 @@ TEST(DeclarationCut, AnErrorsNameBringsBackWhatLeftItOut) {
   EXPECT_TRUE(named.count("FLAGS_verbose")) << errors;
   std::set<std::string> missing = unit.declared_and_left_out(named);
   EXPECT_EQ(missing, std::set<std::string>{"FLAGS_verbose"}) << errors;
-  text = unit.cut({33}, {}, missing, true);
+  text = unit.cut({35}, {}, missing, true);
   EXPECT_TRUE(compiles(text, errors)) << text << errors;
   EXPECT_EQ(text.find("DECLARE_FLAG(quiet)"), std::string::npos) << text;
 }

@@ -433,7 +433,11 @@ class parser {
         continue;
       }
       if (is(j, ":") && parameters != none && initializers == none) initializers = j;
-      if (is(j, "=") && j > p) assigned = true;  // not a template head's default
+      // An initializer's `=`: not a template head's default, nor part of `operator==` or `<=`.
+      if (is(j, "=") && j > p && !is(j - 1, "operator") && !is(j + 1, "=") &&
+          !(tokens_[j - 1].k == kind::punctuation && tokens_[j - 1].end == tokens_[j].begin &&
+            std::string_view("=!<>+-*/%&|^").find(text_[tokens_[j - 1].begin]) != std::string_view::npos))
+        assigned = true;
       if (is(j, ";")) {
         last = j;
         break;

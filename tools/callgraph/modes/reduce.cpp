@@ -759,6 +759,15 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
       }
     }
   }
+  // A caller graph is drawn only where the generator sees a caller: a few of those its graph
+  // of the callee draws stay.
+  constexpr std::size_t other_callers = 4;
+  std::set<std::string> others;
+  for (const call_judge::edge& edge : first.row.calls.edges)
+    if (c.wanted.graph == "caller" && edge.graph == dot_graph::graph_kind::caller &&
+        base_name(edge.callee) == base_name(c.wanted.callee) && base_name(edge.caller) != base_name(c.wanted.caller) &&
+        others.size() < other_callers && others.insert(last_name(edge.caller)).second)
+      roots.insert(last_name(edge.caller));
   fs::path trial = c.work / "declarations";
   std::error_code failed;
   fs::create_directories(trial, failed);
