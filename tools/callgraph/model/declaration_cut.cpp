@@ -198,7 +198,7 @@ struct unit::item {
   bool is_class = false;  // a class, struct or union, defined or declared
   std::string owner;      // the class an out-of-class member is defined for
   // A macro call's single-word arguments, what TEST(Suite, Name) or GTEST_FLAG(name) may make of
-  // them: kept where an error names them, as they are or pasted after a prefix (FLAGS_gtest_name).
+  // them: kept where an error names them, as they are or pasted into a longer name.
   std::vector<std::string> made;
   std::size_t body_first = none, body_last = none;  // a class's members' tokens
   // A function's body with its initializers: tokens, then its text. Left out where the function
