@@ -20,6 +20,7 @@
 #include "audit.h"
 #include "modes/modes.h"
 #include "model/declaration_cut.h"
+#include "model/names.h"
 #include "readers/callgraph_xml.h"
 #include "readers/doxyfile_settings.h"
 #include "readers/file_text.h"
@@ -693,13 +694,10 @@ std::vector<std::vector<picked>> smallest_first(const audit_folder& a, const def
 // unit, at most so many units.
 constexpr std::size_t units_tried = 8;
 
-// The last part of a function's name: "testing::Range<T>" -> "Range".
+// The last part of a function's name: "testing::Range<T>" -> "Range", "ns::operator<<" ->
+// "operator<<".
 std::string last_name(const std::string& name) {
-  std::string n = base_name(name);
-  if (std::size_t angle = n.find('<'); angle != std::string::npos && n.compare(0, 8, "operator") != 0)
-    n = n.substr(0, angle);
-  std::size_t colon = n.rfind("::");
-  return colon == std::string::npos ? n : n.substr(colon + 2);
+  return names::last_component(names::without_template_arguments(base_name(name)));
 }
 
 // Before C-Vise, the unit cut to the declarations that the caller's and the callee's name, and
