@@ -114,6 +114,45 @@ TEST(DeclarationCut, AnErrorsNameBringsBackWhatLeftItOut) {
   EXPECT_EQ(text.find("DECLARE_FLAG(quiet)"), std::string::npos) << text;
 }
 
+// The innermost part whose going takes `text` with it; 0 where none does.
+std::size_t part_holding(const declaration_cut::unit& unit, std::size_t within, const std::string& text) {
+  for (std::size_t p : unit.parts_of(within)) {
+    if (unit.without({p}, {}).find(text) != std::string::npos) continue;
+    std::size_t inner = part_holding(unit, p, text);
+    return inner ? inner : p;
+  }
+  return 0;
+}
+
+// What a reduction tries away part by part: a whole part with all it holds, a function's body
+// alone, an #if group's own two lines alone; and a part within one that went changes nothing.
+TEST(DeclarationCut, PartsGoWholeOrOnlyTheirBodiesOrTheirGroupsLines) {
+  const declaration_cut::unit unit(source);
+  std::string all = unit.without({}, {});
+  EXPECT_EQ(all.find("What a box holds"), std::string::npos) << all;
+  EXPECT_EQ(unit.parts_of(0).size(), 3u) << "the #ifndef group and the two functions after it";
+  std::size_t guard = unit.parts_of(0).front(), box = part_holding(unit, 0, "class LIB_EXPORT Box"),
+              size = part_holding(unit, 0, "int size()"), twice = part_holding(unit, 0, "int twice"),
+              platform = part_holding(unit, 0, "#if defined(NEVER_SET)");
+  for (std::size_t found : {box, size, twice, platform}) ASSERT_NE(found, 0u);
+  EXPECT_EQ(unit.parts_of(box).size(), 6u) << "public:, get, size, private:, helper, item_";
+  std::string without_size = unit.without({size}, {});
+  EXPECT_EQ(without_size.find("int size()"), std::string::npos);
+  EXPECT_NE(without_size.find("int get() const { return helper(); }"), std::string::npos) << without_size;
+  EXPECT_EQ(unit.without({box, size}, {}), unit.without({box}, {}));
+  std::string no_body = unit.without({}, {twice});
+  EXPECT_NE(no_body.find("int twice(int x) ;"), std::string::npos) << no_body;
+  EXPECT_NE(no_body.find("class LIB_EXPORT Box"), std::string::npos) << no_body;
+  ASSERT_TRUE(unit.can_unwrap(guard));
+  EXPECT_FALSE(unit.can_unwrap(platform)) << "it has an #else: its lines cannot go alone";
+  std::string unwrapped = unit.without({}, {}, {guard});
+  EXPECT_EQ(unwrapped.find("#ifndef LIB_H"), std::string::npos) << unwrapped;
+  EXPECT_NE(unwrapped.find("#define LIB_H"), std::string::npos) << unwrapped;
+  EXPECT_EQ(unwrapped.rfind("#endif"), unwrapped.find("#endif")) << "only the #else group's own is left";
+  std::string errors;
+  EXPECT_TRUE(compiles(unit.without({size}, {twice}, {guard}), errors)) << errors;
+}
+
 TEST(DeclarationCut, NamesInErrorsAreThoseQuotedInErrorLinesOnly) {
   const std::string diagnostics =
       "a.cpp:3:5: error: 'Foo' was not declared in this scope; did you mean 'Fob'?\n"

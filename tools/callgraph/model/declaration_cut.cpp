@@ -206,6 +206,7 @@ struct unit::item {
   std::size_t function_body = none, function_body_end = none;
   std::vector<std::string> body_refers;
   bool whole = false;  // kept with its body
+  std::size_t open_end = none, close_begin = none;  // a group's #if line's end, its #endif's start
   std::size_t begin = 0, end = 0;                   // its text, with what comes before it
   int first_line = 0, last_line = 0;
 };
@@ -696,6 +697,18 @@ unit::unit(const std::string& text) : text_(text) {
     it.end = tokens[it.last].end;
     it.first_line = tokens[it.first].line;
     it.last_line = tokens[it.last].line;
+    // A group with no #else or #elif of its own can lose its two lines and keep what it holds.
+    if (it.t == item::type::group && it.last != it.first && tokens[it.last].k == kind::directive &&
+        std::none_of(it.children.begin(), it.children.end(), [&](std::size_t c) {
+          const item& d = items_[c];
+          if (d.t != item::type::directive) return false;
+          std::string_view line(text_.data() + tokens[d.first].begin, tokens[d.first].end - tokens[d.first].begin);
+          line.remove_prefix(std::min(line.size(), line.find_first_not_of("# \t")));
+          return line.starts_with("el");
+        })) {
+      it.open_end = tokens[it.first].end;
+      it.close_begin = tokens[it.last].begin;
+    }
     if (it.function_body != none) {
       it.function_body = tokens[it.function_body].begin;
       it.function_body_end = tokens[it.function_body_end].end;
@@ -842,6 +855,45 @@ std::string unit::cut(const std::vector<int>& lines, const std::set<std::string>
         if (at < text_.size() && text_[at] == ';') ++at;
       }
     }
+  }
+  out.append(text_, at, std::string::npos);
+  return without_comments(out);
+}
+
+const std::vector<std::size_t>& unit::parts_of(std::size_t part) const { return items_.at(part).children; }
+
+bool unit::has_body(std::size_t part) const { return items_.at(part).function_body != none; }
+
+bool unit::can_unwrap(std::size_t part) const { return items_.at(part).open_end != none; }
+
+std::string unit::without(const std::set<std::size_t>& gone, const std::set<std::size_t>& bodiless,
+                          const std::set<std::size_t>& unwrapped) const {
+  struct replaced {
+    std::size_t begin, end;
+    const char* by;
+  };
+  std::vector<replaced> spans;
+  for (std::size_t i = 1; i < items_.size(); ++i) {
+    const item& it = items_[i];
+    if (gone.count(i)) {
+      spans.push_back({it.begin, it.end, ""});
+    } else if (bodiless.count(i) && it.function_body != none) {
+      std::size_t end = it.function_body_end;
+      if (end < text_.size() && text_[end] == ';') ++end;
+      spans.push_back({it.function_body, end, ";"});
+    } else if (unwrapped.count(i) && it.open_end != none) {
+      spans.push_back({it.begin, it.open_end, ""});
+      spans.push_back({it.close_begin, it.end, ""});
+    }
+  }
+  std::stable_sort(spans.begin(), spans.end(), [](const replaced& x, const replaced& y) { return x.begin < y.begin; });
+  std::string out;
+  std::size_t at = 0;  // what is written, or left out
+  for (const replaced& r : spans) {
+    if (r.begin < at) continue;  // within what went already
+    out.append(text_, at, r.begin - at);
+    out += r.by;
+    at = r.end;
   }
   out.append(text_, at, std::string::npos);
   return without_comments(out);

@@ -26,6 +26,18 @@ class unit {
   // Of `wanted`, the names that some declaration the last cut left out declares.
   std::set<std::string> declared_and_left_out(const std::set<std::string>& wanted) const;
 
+  // The parts `without` can leave out, each with those it holds (part 0 is the file): its
+  // declarations, directives, #if groups, scopes and classes, in the text's order.
+  const std::vector<std::size_t>& parts_of(std::size_t part) const;
+  bool has_body(std::size_t part) const;    // a function's, with its initializers
+  bool can_unwrap(std::size_t part) const;  // an #if group with no #else: its lines can go alone
+
+  // The text without the parts in `gone` and all they hold, with the bodies of those in
+  // `bodiless` cut to `;`, the #if and #endif lines of those `unwrapped` gone, and without
+  // comments.
+  std::string without(const std::set<std::size_t>& gone, const std::set<std::size_t>& bodiless,
+                      const std::set<std::size_t>& unwrapped = {}) const;
+
   struct item;  // one declaration, directive or scope
 
  private:

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -362,6 +363,7 @@ struct example {
   std::string unit;  // the unit it was cut from, relative to the source root
   std::size_t lines_before = 0, lines_after = 0;
   std::size_t lines_declarations = 0;  // after the cut to the declarations named, where it held
+  std::size_t lines_parts = 0;         // after its parts were tried away, where any went
   double seconds = 0;
   bool complete = false;
   std::string not_cut;  // why there is no example
@@ -801,6 +803,112 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
   return 0;
 }
 
+// What is left of the unit, each part tried away: its declarations, directives, #if groups and
+// scopes, the outermost first and halves of them before one at a time, then the functions'
+// bodies. C-Vise would take out the same a line at a time, one check after another; here the
+// checks run side by side on all the jobs. Stops starting checks after `seconds`; returns the
+// lines of code left, 0 where nothing went.
+std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds) {
+  audit::clock_type::time_point start = audit::clock_type::now();
+  fs::path file = c.work / "cut" / c.name, trials = c.work / "parts";
+  declaration_cut::unit unit(file_text(file.string()));
+  // What went: whole parts, functions' bodies, #if groups' own lines.
+  enum way { gone, bodiless, unwrapped };
+  std::array<std::set<std::size_t>, 3> went;
+  auto text_without = [&](const std::vector<std::size_t>& parts, way w) {
+    std::array<std::set<std::size_t>, 3> more = went;
+    more[w].insert(parts.begin(), parts.end());
+    return unit.without(more[gone], more[bodiless], more[unwrapped]);
+  };
+  std::string now = text_without({}, gone);
+  std::size_t before = unit_sources::lines_of_code(file_text(file.string())), checks = 0;
+  int jobs = std::max(1, audit::jobs_for(o));
+  std::error_code failed;
+  auto in_time = [&] { return audit::seconds_since(start) < seconds; };
+  // Whether the fault still shows in each text, checked side by side.
+  auto shows = [&](const std::vector<std::string>& texts) {
+    std::vector<processes::command> commands;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      fs::path dir = trials / std::to_string(k);
+      fs::create_directories(dir, failed);
+      if (!audit::written(dir / c.name, texts[k]).empty()) return std::vector<bool>(texts.size(), false);
+      processes::command command{{audit::own_program(), "--reduce-check", (c.work / "check.json").string()},
+                                 dir.string(), (dir / "check.log").string(), "", {}};
+      command.time_limit = 120;  // as C-Vise's own checks
+      commands.push_back(command);
+    }
+    std::vector<processes::finished> done = processes::run_all(commands, jobs);
+    checks += texts.size();
+    std::vector<bool> held;
+    for (const processes::finished& f : done) held.push_back(f.ran);
+    return held;
+  };
+  // Of `parts`, those the fault does not need go: halves of them, then quarters, down to one.
+  auto leave_out = [&](std::vector<std::size_t> parts, way w) {
+    std::erase_if(parts, [&](std::size_t p) { return went[gone].count(p) || went[w].count(p); });
+    for (std::size_t size = std::max<std::size_t>(1, parts.size() / 2); !parts.empty() && in_time();
+         size = size / 2) {
+      std::vector<std::vector<std::size_t>> chunks;
+      for (std::size_t i = 0; i < parts.size(); i += size)
+        chunks.emplace_back(parts.begin() + static_cast<std::ptrdiff_t>(i),
+                            parts.begin() + static_cast<std::ptrdiff_t>(std::min(parts.size(), i + size)));
+      for (std::size_t at = 0; at < chunks.size() && in_time(); at += static_cast<std::size_t>(jobs)) {
+        std::vector<std::vector<std::size_t>> batch;
+        std::vector<std::string> texts;
+        for (std::size_t k = at; k < std::min(chunks.size(), at + static_cast<std::size_t>(jobs)); ++k) {
+          std::string text = text_without(chunks[k], w);
+          if (text == now) continue;
+          batch.push_back(chunks[k]);
+          texts.push_back(std::move(text));
+        }
+        std::vector<bool> held = shows(texts);
+        std::vector<std::size_t> taken, first;
+        for (std::size_t k = 0; k < batch.size(); ++k)
+          if (held[k]) {
+            if (first.empty()) first = batch[k];
+            taken.insert(taken.end(), batch[k].begin(), batch[k].end());
+          }
+        if (first.empty()) continue;
+        // Parts that go one by one may not go together: then only the first does.
+        if (taken.size() > first.size() && !shows({text_without(taken, w)}).front()) taken = first;
+        went[w].insert(taken.begin(), taken.end());
+        now = text_without({}, w);
+        shown.say("leaving out parts of " + c.ex.name + ", " + std::to_string(unit_sources::lines_of_code(now)) +
+                      " lines of code now, checks",
+                  checks, checks);
+      }
+      std::erase_if(parts, [&](std::size_t p) { return went[w].count(p) > 0; });
+      if (size == 1) break;
+    }
+  };
+  // What a part's going leaves unnamed may go in the next round.
+  for (std::size_t count = 0, round = 0;
+       (round == 0 || count != went[gone].size() + went[bodiless].size() + went[unwrapped].size()) && in_time();
+       ++round) {
+    count = went[gone].size() + went[bodiless].size() + went[unwrapped].size();
+    std::vector<std::size_t> level = unit.parts_of(0), with_bodies, groups;
+    while (!level.empty() && in_time()) {
+      leave_out(level, gone);
+      std::vector<std::size_t> inner;
+      for (std::size_t p : level) {
+        if (went[gone].count(p)) continue;
+        if (unit.has_body(p)) with_bodies.push_back(p);
+        if (unit.can_unwrap(p)) groups.push_back(p);
+        inner.insert(inner.end(), unit.parts_of(p).begin(), unit.parts_of(p).end());
+      }
+      level = std::move(inner);
+    }
+    leave_out(with_bodies, bodiless);
+    leave_out(groups, unwrapped);
+  }
+  fs::remove_all(trials, failed);
+  fs::create_directories(trials, failed);
+  audit::written(trials / c.name, now);  // what C-Vise started from, to read beside its cut
+  std::size_t after = unit_sources::lines_of_code(now);
+  if (after >= before || !audit::written(file, now).empty()) return 0;
+  return after;
+}
+
 // Of a cause's edges, the first whose fault shows in its unit made one file, prepared to be cut;
 // false, with why, where none does.
 bool choose(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
@@ -814,7 +922,7 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     if (!units.insert(unit_for(d, p)).second) continue;
     c = cutting{};
     c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
-            p.caller, p.callee, "", "", 0, 0, 0, 0, false, "", {}, {}};
+            p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, "", {}, {}};
     if (!prepare(a, d, p, doxygen, c)) {
       if (first_why.empty()) first_why = c.ex.not_cut;
       continue;
@@ -831,6 +939,8 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     // passes: there a check is quickest with the truth's compile and the generator side by side.
     c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
     if (!write_check(c)) return false;
+    // Half the example's time at most, the rest C-Vise's.
+    c.ex.lines_parts = cut_parts(c, o, shown, o.time_limit / 2 - audit::seconds_since(start));
     c.chosen = &p;
     c.ex.seconds = audit::seconds_since(start);
     return true;
@@ -853,7 +963,10 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
       ex.origin + ": " + std::to_string(ex.lines_before) + " lines of code, with the project's "
       "headers it reads, cut to " + std::to_string(ex.lines_after) + " in " + seconds + " s" +
       (ex.lines_declarations ? " (" + std::to_string(ex.lines_declarations) +
-                                   " after the declarations that the caller and the callee name, before C-Vise)"
+                                   " after the declarations that the caller and the callee name" +
+                                   (ex.lines_parts ? ", " + std::to_string(ex.lines_parts) + " after the declarations, scopes and bodies the fault does not need went" : "") +
+                                   ", before C-Vise)"
+       : ex.lines_parts ? " (" + std::to_string(ex.lines_parts) + " after the declarations, scopes and bodies the fault does not need went, before C-Vise)"
                              : "") + ".\n";
   if (!ex.complete)
     text += "\nThe cut stopped at its time limit (" + std::to_string(time_limit) +
