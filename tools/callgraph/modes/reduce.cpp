@@ -571,7 +571,7 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
   for (std::vector<std::string>* run : {&first, &then}) run->insert(run->end(), {test.string(), c.name});
   constexpr std::size_t large = 1000;  // lines of code
   std::string runs = "#!/bin/sh\n# C-Vise cuts the unit while interesting.sh holds" +
-                     std::string(c.ex.lines_before > large ? ": lines and whole functions first.\n" +
+                     std::string(lines_in(c.work / "cut" / c.name) > large ? ": lines and whole functions first.\n" +
                                                                  shell_line(first) + " &&\n"
                                                            : ".\n") +
                      "exec " + shell_line(then) + "\n";
@@ -821,7 +821,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     return unit.without(more[gone], more[bodiless], more[unwrapped]);
   };
   std::string now = text_without({}, gone);
-  std::size_t before = unit_sources::lines_of_code(file_text(file.string())), checks = 0;
+  std::size_t before = lines_in(file), checks = 0;
   int jobs = std::max(1, audit::jobs_for(o));
   std::error_code failed;
   auto in_time = [&] { return audit::seconds_since(start) < seconds; };
