@@ -66,6 +66,9 @@ TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
               std::string::npos)
         << readme;
     EXPECT_NE(readme.find("lines of code, with the project's headers it reads, cut to"), std::string::npos);
+    // The part-by-part cut before C-Vise took something away.
+    EXPECT_NE(readme.find(" after the declarations, scopes and bodies the fault does not need went"), std::string::npos)
+        << readme;
     EXPECT_NE(readme.find("in the configuration `full`"), std::string::npos) << readme;
     EXPECT_NE(readme.find(": reproduces\n"), std::string::npos) << readme;
     EXPECT_TRUE(fs::exists(example + ".tar.gz"));

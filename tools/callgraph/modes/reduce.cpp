@@ -571,9 +571,9 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
   for (std::vector<std::string>* run : {&first, &then}) run->insert(run->end(), {test.string(), c.name});
   constexpr std::size_t large = 1000;  // lines of code
   std::string runs = "#!/bin/sh\n# C-Vise cuts the unit while interesting.sh holds" +
-                     std::string(lines_in(c.work / "cut" / c.name) > large ? ": lines and whole functions first.\n" +
-                                                                 shell_line(first) + " &&\n"
-                                                           : ".\n") +
+                     std::string(lines_in(c.work / "cut" / c.name) > large
+                                     ? ": lines and whole functions first.\n" + shell_line(first) + " &&\n"
+                                     : ".\n") +
                      "exec " + shell_line(then) + "\n";
   if (std::string error = audit::written(c.work / "cut.sh", runs); !error.empty()) {
     c.ex.not_cut = error;
@@ -805,7 +805,7 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 
 // What is left of the unit, each part tried away: its declarations, directives, #if groups and
 // scopes, the outermost first and halves of them before one at a time, then the functions'
-// bodies. C-Vise would take out the same a line at a time, one check after another; here the
+// bodies, then the #if and #endif lines of groups with no #else. C-Vise would take out the same a line at a time, one check after another; here the
 // checks run side by side on all the jobs. Stops starting checks after `seconds`; returns the
 // lines of code left, 0 where nothing went.
 std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds) {
@@ -951,6 +951,17 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
   return false;
 }
 
+// " (947 after the declarations ..., 155 after ..., before C-Vise)", as far as each cut went.
+std::string cuts_before_cvise(const example& ex) {
+  std::string said;
+  if (ex.lines_declarations)
+    said = std::to_string(ex.lines_declarations) + " after the declarations that the caller and the callee name";
+  if (ex.lines_parts)
+    said += (said.empty() ? "" : ", ") + std::to_string(ex.lines_parts) +
+            " after the declarations, scopes and bodies the fault does not need went";
+  return said.empty() ? "" : " (" + said + ", before C-Vise)";
+}
+
 // Where an example came from, and which generators show its fault, in its README.
 std::string origin_text(const audit_folder& a, const example& ex, int time_limit) {
   char seconds[32];
@@ -962,12 +973,7 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
       "` (" + ex.cause + ") in the " + ex.graph + " graphs of `" + a.configuration + "`, at " +
       ex.origin + ": " + std::to_string(ex.lines_before) + " lines of code, with the project's "
       "headers it reads, cut to " + std::to_string(ex.lines_after) + " in " + seconds + " s" +
-      (ex.lines_declarations ? " (" + std::to_string(ex.lines_declarations) +
-                                   " after the declarations that the caller and the callee name" +
-                                   (ex.lines_parts ? ", " + std::to_string(ex.lines_parts) + " after the declarations, scopes and bodies the fault does not need went" : "") +
-                                   ", before C-Vise)"
-       : ex.lines_parts ? " (" + std::to_string(ex.lines_parts) + " after the declarations, scopes and bodies the fault does not need went, before C-Vise)"
-                             : "") + ".\n";
+      cuts_before_cvise(ex) + ".\n";
   if (!ex.complete)
     text += "\nThe cut stopped at its time limit (" + std::to_string(time_limit) +
             " s): this is the smallest case so far, not the smallest C-Vise would find.\n";
