@@ -811,7 +811,8 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds) {
   audit::clock_type::time_point start = audit::clock_type::now();
   fs::path file = c.work / "cut" / c.name, trials = c.work / "parts";
-  declaration_cut::unit unit(file_text(file.string()));
+  std::string text = file_text(file.string());
+  declaration_cut::unit unit(text);
   // What went: whole parts, functions' bodies, #if groups' own lines.
   enum way { gone, bodiless, unwrapped };
   std::array<std::set<std::size_t>, 3> went;
@@ -821,7 +822,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     return unit.without(more[gone], more[bodiless], more[unwrapped]);
   };
   std::string now = text_without({}, gone);
-  std::size_t before = lines_in(file), checks = 0;
+  std::size_t before = unit_sources::lines_of_code(text), checks = 0;
   int jobs = std::max(1, audit::jobs_for(o));
   std::error_code failed;
   auto in_time = [&] { return audit::seconds_since(start) < seconds; };
@@ -882,10 +883,9 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     }
   };
   // What a part's going leaves unnamed may go in the next round.
-  for (std::size_t count = 0, round = 0;
-       (round == 0 || count != went[gone].size() + went[bodiless].size() + went[unwrapped].size()) && in_time();
-       ++round) {
-    count = went[gone].size() + went[bodiless].size() + went[unwrapped].size();
+  auto went_in_all = [&] { return went[gone].size() + went[bodiless].size() + went[unwrapped].size(); };
+  for (std::size_t count = 0, round = 0; (round == 0 || count != went_in_all()) && in_time(); ++round) {
+    count = went_in_all();
     std::vector<std::size_t> level = unit.parts_of(0), with_bodies, groups;
     while (!level.empty() && in_time()) {
       leave_out(level, gone);
