@@ -1,8 +1,11 @@
 #include "model/declaration_cut.h"
+#include "readers/preprocessed_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "test_support.h"
 
@@ -151,6 +154,60 @@ TEST(DeclarationCut, PartsGoWholeOrOnlyTheirBodiesOrTheirGroupsLines) {
   EXPECT_EQ(unwrapped.rfind("#endif"), unwrapped.find("#endif")) << "only the #else group's own is left";
   std::string errors;
   EXPECT_TRUE(compiles(unit.without({size}, {twice}, {guard}), errors)) << errors;
+}
+
+// The macros a part-by-part cut cannot look into, expanded by GCC's preprocessor: what the unit
+// includes from outside stays an #include, and its own #define lines stay for the cut to take.
+TEST(DeclarationCut, ExpandedTheUnitKeepsItsIncludesAndDefinesAndStillCompiles) {
+  std::string dir = temporary_path("expanded");
+  std::filesystem::create_directories(dir);
+  write_file(dir + "/unit.cpp", source);
+  captured r = run_capturing({"g++", "-std=c++17", "-E", "-dD", "-w", "-o", dir + "/unit.ii", dir + "/unit.cpp"});
+  ASSERT_EQ(r.result.exit_status, 0);
+  std::ifstream in(dir + "/unit.ii");
+  std::stringstream preprocessed;
+  preprocessed << in.rdbuf();
+  std::string own = preprocessed_lines::own_text(preprocessed.str(), dir + "/unit.cpp", source);
+  std::filesystem::remove_all(dir);
+  for (const char* kept : {"#include <cstddef>\n", "int FLAGS_verbose = 0;", "return 1;", "#define PLATFORM 1",
+                           "#define UNUSED_MACRO 1", "int run()"})
+    EXPECT_NE(own.find(kept), std::string::npos) << kept << " in\n" << own;
+  for (const char* gone : {"DECLARE_FLAG(verbose)", "PLATFORM 2", "NEVER_SET", "#endif", "ptrdiff_t", "# 1"})
+    EXPECT_EQ(own.find(gone), std::string::npos) << gone << " in\n" << own;
+  std::string errors;
+  EXPECT_TRUE(compiles(own, errors)) << errors;
+  // Come back from an include to a line that includes nothing: the markers are not this file's.
+  EXPECT_EQ(preprocessed_lines::own_text("# 1 \"a.cpp\"\n# 1 \"b.h\" 1\n# 2 \"a.cpp\" 2\nint x;\n", "a.cpp",
+                                         "int y;\nint x;\n"),
+            "");
+}
+
+// What a macro writes goes a statement at a time, its last line and other directives untouched.
+TEST(DeclarationCut, MacroStatementsAreTheContinuedLinesUpToEachEnd) {
+  const std::string text =
+      "#define MAKE_TEST(name)     \\\n"
+      "  static_assert(sizeof(#name) \\\n"
+      "                > 1, \"\");   \\\n"
+      "  class name##_Test {        \\\n"
+      "   public:                   \\\n"
+      "    void Body();             \\\n"
+      "  };                         \\\n"
+      "  void name##_Test::Body()\n"
+      "#if 1 \\\n"
+      "  && 1\n"
+      "#endif\n"
+      "MAKE_TEST(a) {}\n";
+  std::vector<std::string> statements;
+  for (auto [begin, end] : declaration_cut::macro_statements(text)) statements.push_back(text.substr(begin, end - begin));
+  ASSERT_EQ(statements.size(), 5u) << ::testing::PrintToString(statements);
+  EXPECT_EQ(statements[0], "  static_assert(sizeof(#name) \\\n                > 1, \"\");   \\\n");
+  EXPECT_EQ(statements[1], "  class name##_Test {        \\\n");
+  EXPECT_EQ(statements[2], "   public:                   \\\n");
+  EXPECT_EQ(statements[4], "  };                         \\\n");
+  std::string errors;
+  std::string without_assert = text;
+  without_assert.erase(text.find(statements[0]), statements[0].size());
+  EXPECT_TRUE(compiles(without_assert, errors)) << errors;
 }
 
 TEST(DeclarationCut, NamesInErrorsAreThoseQuotedInErrorLinesOnly) {

@@ -928,6 +928,40 @@ std::set<std::string> unit::declared_and_left_out(const std::set<std::string>& w
   return found;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::string& text) {
+  std::vector<std::pair<std::size_t, std::size_t>> statements;
+  bool in_define = false;       // the line before was a #define's, continued
+  std::size_t open = none;      // where the statement being read began
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = std::min(text.find('\n', begin), text.size());
+    std::string_view line(text.data() + begin, end - begin);
+    bool continued = line.ends_with('\\');
+    std::string_view code = line.substr(0, line.size() - (continued ? 1 : 0));
+    code.remove_suffix(code.size() - (code.find_last_not_of(" \t") + 1));
+    if (!in_define) {
+      std::size_t at = code.find_first_not_of(" \t");
+      if (at != std::string_view::npos && code[at] == '#') {
+        std::size_t word = code.find_first_not_of(" \t", at + 1);
+        in_define = continued && word != std::string_view::npos && code.substr(word).starts_with("define");
+      }
+      open = none;
+    } else if (!continued) {
+      in_define = false;  // its last line: what the macro ends in stays
+      open = none;
+    } else {
+      if (open == none) open = begin;
+      bool ends = code.empty() || code.ends_with(';') || code.ends_with('{') || code.ends_with('}') ||
+                  (code.ends_with(':') && !code.ends_with("::"));
+      if (ends) {
+        statements.push_back({open, std::min(end + 1, text.size())});
+        open = none;
+      }
+    }
+    begin = end + 1;
+  }
+  return statements;
+}
+
 std::set<std::string> names_in_errors(const std::string& diagnostics, std::set<std::string>& bodies) {
   std::set<std::string> all;
   std::size_t begin = 0;

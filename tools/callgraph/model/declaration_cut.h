@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace declaration_cut {
@@ -44,6 +45,12 @@ class unit {
   std::string text_;
   std::vector<item> items_;
 };
+
+// The statements of each #define continued over several lines, as spans of `text`: its lines
+// after the first, up to one that ends a declaration or a statement (in ; { } or a label's :),
+// its last line not among them. A cut takes them out of what a macro writes, which stays one
+// part otherwise.
+std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::string& text);
 
 // The names GCC's errors (and their notes) quote: "'Foo' was not declared in this scope" -> Foo;
 // into `bodies` those whose errors need a function's body (a deduced type, a constant).

@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -25,6 +28,7 @@
 #include "readers/callgraph_xml.h"
 #include "readers/doxyfile_settings.h"
 #include "readers/file_text.h"
+#include "readers/preprocessed_lines.h"
 #include "runs/unit_sources.h"
 #include "writers/reproducer.h"
 
@@ -364,6 +368,7 @@ struct example {
   std::size_t lines_before = 0, lines_after = 0;
   std::size_t lines_declarations = 0;  // after the cut to the declarations named, where it held
   std::size_t lines_parts = 0;         // after its parts were tried away, where any went
+  bool expanded = false;               // its macros expanded, and its parts tried away again
   double seconds = 0;
   bool complete = false;
   std::string not_cut;  // why there is no example
@@ -805,23 +810,24 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 
 // What is left of the unit, each part tried away: its declarations, directives, #if groups and
 // scopes, the outermost first and halves of them before one at a time, then the functions'
-// bodies, then the #if and #endif lines of groups with no #else. C-Vise would take out the same a line at a time, one check after another; here the
-// checks run side by side on all the jobs. Stops starting checks after `seconds`; returns the
-// lines of code left, 0 where nothing went.
+// bodies, then the #if and #endif lines of groups with no #else, then the statements a macro
+// writes, after which the parts are tried again. C-Vise would take out the same a line at a time,
+// one check after another; here the checks run side by side on all the jobs. Stops starting
+// checks after `seconds`; returns the lines of code left, 0 where nothing went.
 std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds) {
   audit::clock_type::time_point start = audit::clock_type::now();
   fs::path file = c.work / "cut" / c.name, trials = c.work / "parts";
   std::string text = file_text(file.string());
-  declaration_cut::unit unit(text);
+  std::optional<declaration_cut::unit> unit;  // of `text`
   // What went: whole parts, functions' bodies, #if groups' own lines.
   enum way { gone, bodiless, unwrapped };
   std::array<std::set<std::size_t>, 3> went;
   auto text_without = [&](const std::vector<std::size_t>& parts, way w) {
     std::array<std::set<std::size_t>, 3> more = went;
     more[w].insert(parts.begin(), parts.end());
-    return unit.without(more[gone], more[bodiless], more[unwrapped]);
+    return unit->without(more[gone], more[bodiless], more[unwrapped]);
   };
-  std::string now = text_without({}, gone);
+  std::string now = text;
   std::size_t before = unit_sources::lines_of_code(text), checks = 0;
   int jobs = std::max(1, audit::jobs_for(o));
   std::error_code failed;
@@ -845,25 +851,28 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     return held;
   };
   // Of `parts`, those the fault does not need go: halves of them, then quarters, down to one.
-  auto leave_out = [&](std::vector<std::size_t> parts, way w) {
-    std::erase_if(parts, [&](std::size_t p) { return went[gone].count(p) || went[w].count(p); });
+  // `without` gives the text without some more of them, `take` keeps those gone.
+  using chosen = std::vector<std::size_t>;
+  auto drop = [&](chosen parts, const std::function<std::string(const chosen&)>& without,
+                  const std::function<void(const chosen&)>& take) {
     for (std::size_t size = std::max<std::size_t>(1, parts.size() / 2); !parts.empty() && in_time();
          size = size / 2) {
-      std::vector<std::vector<std::size_t>> chunks;
+      std::vector<chosen> chunks;
       for (std::size_t i = 0; i < parts.size(); i += size)
         chunks.emplace_back(parts.begin() + static_cast<std::ptrdiff_t>(i),
                             parts.begin() + static_cast<std::ptrdiff_t>(std::min(parts.size(), i + size)));
+      std::set<std::size_t> taken_here;
       for (std::size_t at = 0; at < chunks.size() && in_time(); at += static_cast<std::size_t>(jobs)) {
-        std::vector<std::vector<std::size_t>> batch;
+        std::vector<chosen> batch;
         std::vector<std::string> texts;
         for (std::size_t k = at; k < std::min(chunks.size(), at + static_cast<std::size_t>(jobs)); ++k) {
-          std::string text = text_without(chunks[k], w);
+          std::string text = without(chunks[k]);
           if (text == now) continue;
           batch.push_back(chunks[k]);
           texts.push_back(std::move(text));
         }
         std::vector<bool> held = shows(texts);
-        std::vector<std::size_t> taken, first;
+        chosen taken, first;
         for (std::size_t k = 0; k < batch.size(); ++k)
           if (held[k]) {
             if (first.empty()) first = batch[k];
@@ -871,35 +880,67 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
           }
         if (first.empty()) continue;
         // Parts that go one by one may not go together: then only the first does.
-        if (taken.size() > first.size() && !shows({text_without(taken, w)}).front()) taken = first;
-        went[w].insert(taken.begin(), taken.end());
-        now = text_without({}, w);
+        if (taken.size() > first.size() && !shows({without(taken)}).front()) taken = first;
+        take(taken);
+        taken_here.insert(taken.begin(), taken.end());
+        now = without({});
         shown.say("leaving out parts of " + c.ex.name + ", " + std::to_string(unit_sources::lines_of_code(now)) +
                       " lines of code now, checks",
                   checks, checks);
       }
-      std::erase_if(parts, [&](std::size_t p) { return went[w].count(p) > 0; });
+      std::erase_if(parts, [&](std::size_t p) { return taken_here.count(p) > 0; });
       if (size == 1) break;
     }
   };
+  auto leave_out = [&](chosen parts, way w) {
+    std::erase_if(parts, [&](std::size_t p) { return went[gone].count(p) || went[w].count(p); });
+    drop(parts, [&](const chosen& more) { return text_without(more, w); },
+         [&](const chosen& taken) { went[w].insert(taken.begin(), taken.end()); });
+  };
   // What a part's going leaves unnamed may go in the next round.
   auto went_in_all = [&] { return went[gone].size() + went[bodiless].size() + went[unwrapped].size(); };
-  for (std::size_t count = 0, round = 0; (round == 0 || count != went_in_all()) && in_time(); ++round) {
-    count = went_in_all();
-    std::vector<std::size_t> level = unit.parts_of(0), with_bodies, groups;
-    while (!level.empty() && in_time()) {
-      leave_out(level, gone);
-      std::vector<std::size_t> inner;
-      for (std::size_t p : level) {
-        if (went[gone].count(p)) continue;
-        if (unit.has_body(p)) with_bodies.push_back(p);
-        if (unit.can_unwrap(p)) groups.push_back(p);
-        inner.insert(inner.end(), unit.parts_of(p).begin(), unit.parts_of(p).end());
+  while (in_time()) {
+    unit.emplace(text);
+    went = {};
+    now = text_without({}, gone);
+    for (std::size_t count = 0, round = 0; (round == 0 || count != went_in_all()) && in_time(); ++round) {
+      count = went_in_all();
+      chosen level = unit->parts_of(0), with_bodies, groups;
+      while (!level.empty() && in_time()) {
+        leave_out(level, gone);
+        chosen inner;
+        for (std::size_t p : level) {
+          if (went[gone].count(p)) continue;
+          if (unit->has_body(p)) with_bodies.push_back(p);
+          if (unit->can_unwrap(p)) groups.push_back(p);
+          inner.insert(inner.end(), unit->parts_of(p).begin(), unit->parts_of(p).end());
+        }
+        level = std::move(inner);
       }
-      level = std::move(inner);
+      leave_out(with_bodies, bodiless);
+      leave_out(groups, unwrapped);
     }
-    leave_out(with_bodies, bodiless);
-    leave_out(groups, unwrapped);
+    // A macro is one part, kept whole while anything it writes is needed: the statements it
+    // writes go as lines, and what they alone named goes in the next turn.
+    const std::string written = now;
+    std::vector<std::pair<std::size_t, std::size_t>> statements = declaration_cut::macro_statements(written);
+    std::set<std::size_t> statements_went;
+    auto without_statements = [&](const chosen& more) {
+      std::set<std::size_t> all = statements_went;
+      all.insert(more.begin(), more.end());
+      std::string out;
+      std::size_t at = 0;
+      for (std::size_t k : all) {
+        out.append(written, at, statements[k].first - at);
+        at = statements[k].second;
+      }
+      return out.append(written, at, std::string::npos);
+    };
+    chosen every(statements.size());
+    std::iota(every.begin(), every.end(), std::size_t{0});
+    drop(every, without_statements, [&](const chosen& taken) { statements_went.insert(taken.begin(), taken.end()); });
+    if (statements_went.empty()) break;
+    text = now;
   }
   fs::remove_all(trials, failed);
   fs::create_directories(trials, failed);
@@ -907,6 +948,47 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
   std::size_t after = unit_sources::lines_of_code(now);
   if (after >= before || !audit::written(file, now).empty()) return 0;
   return after;
+}
+
+// Whether a line of `text` is a #define.
+bool defines_a_macro(const std::string& text) {
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = std::min(text.find('\n', begin), text.size());
+    std::size_t hash = text.find_first_not_of(" \t", begin);
+    if (hash < end && text[hash] == '#') {
+      std::size_t word = text.find_first_not_of(" \t", hash + 1);
+      if (word < end && text.compare(word, 6, "define") == 0) return true;
+    }
+    begin = end + 1;
+  }
+  return false;
+}
+
+// What is left of the unit with its macros expanded, where the fault still shows so: a macro's
+// definition is one part, which stays whole while any of its uses is needed, and what it writes
+// is cut apart only a statement at a time. Its #if groups are decided too; what it includes from outside stays
+// included, and its #define lines stay for the next cut to take those nothing needs. Laid out by
+// clang-format, without which an expansion is one line. True where the unit was replaced.
+bool expand_macros(cutting& c, audit::progress& shown) {
+  fs::path file = c.work / "cut" / c.name, dir = c.work / "expanded";
+  std::string text = file_text(file.string());
+  if (processes::found_on_path("clang-format").empty() || !defines_a_macro(text)) return false;
+  std::error_code failed;
+  fs::remove_all(dir, failed);
+  fs::create_directories(dir, failed);
+  shown.say("expanding the macros of " + c.ex.name, 0, 1);
+  std::vector<std::string> preprocess = c.wanted.compiler;
+  preprocess.insert(preprocess.end(), {"-E", "-dD", "-w", "-o", "preprocessed.ii", c.name});
+  if (!audit::written(dir / c.name, text).empty() || !processes::run_for_output(preprocess, dir.string()).ran)
+    return false;
+  std::string own = preprocessed_lines::own_text(file_text((dir / "preprocessed.ii").string()), c.name, text);
+  if (own.empty() || !audit::written(dir / c.name, own).empty()) return false;
+  processes::printed formatted = processes::run_for_output(
+      {"clang-format", "--style={BasedOnStyle: Google, ColumnLimit: 100}", c.name}, dir.string());
+  if (!formatted.ran || formatted.text.empty() || !audit::written(dir / c.name, formatted.text).empty() ||
+      !check(c.wanted, dir).shows)
+    return false;
+  return audit::written(file, formatted.text).empty();
 }
 
 // Of a cause's edges, the first whose fault shows in its unit made one file, prepared to be cut;
@@ -922,7 +1004,7 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     if (!units.insert(unit_for(d, p)).second) continue;
     c = cutting{};
     c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
-            p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, "", {}, {}};
+            p.caller, p.callee, "", "", 0, 0, 0, 0, false, 0, false, "", {}, {}};
     if (!prepare(a, d, p, doxygen, c)) {
       if (first_why.empty()) first_why = c.ex.not_cut;
       continue;
@@ -939,8 +1021,14 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     // passes: there a check is quickest with the truth's compile and the generator side by side.
     c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
     if (!write_check(c)) return false;
-    // Half the example's time at most, the rest C-Vise's.
-    c.ex.lines_parts = cut_parts(c, o, shown, o.time_limit / 2 - audit::seconds_since(start));
+    // Half the example's time at most, the rest C-Vise's; what the macros wrote is cut again.
+    auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
+    c.ex.lines_parts = cut_parts(c, o, shown, time_left());
+    if (time_left() > 0 && expand_macros(c, shown)) {
+      c.ex.expanded = true;
+      c.ex.lines_parts = cut_parts(c, o, shown, time_left());
+      if (!c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
+    }
     c.chosen = &p;
     c.ex.seconds = audit::seconds_since(start);
     return true;
@@ -958,7 +1046,8 @@ std::string cuts_before_cvise(const example& ex) {
     said = std::to_string(ex.lines_declarations) + " after the declarations that the caller and the callee name";
   if (ex.lines_parts)
     said += (said.empty() ? "" : ", ") + std::to_string(ex.lines_parts) +
-            " after the declarations, scopes and bodies the fault does not need went";
+            " after the declarations, scopes and bodies the fault does not need went" +
+            (ex.expanded ? ", its macros expanded and cut again" : "");
   return said.empty() ? "" : " (" + said + ", before C-Vise)";
 }
 

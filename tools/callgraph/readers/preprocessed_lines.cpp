@@ -1,7 +1,9 @@
 #include "readers/preprocessed_lines.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 
 namespace preprocessed_lines {
 
@@ -11,7 +13,7 @@ namespace fs = std::filesystem;
 
 // A line marker, "# 12 \"src/a.cpp\" 2": its line number and file; false for any other line.
 bool marker(const std::string& text, std::size_t begin, std::size_t end, int& line,
-            std::string& file) {
+            std::string& file, bool* returned = nullptr) {
   if (end - begin < 5 || text[begin] != '#' || text[begin + 1] != ' ' ||
       !std::isdigit(static_cast<unsigned char>(text[begin + 2])))
     return false;
@@ -25,7 +27,17 @@ bool marker(const std::string& text, std::size_t begin, std::size_t end, int& li
     if (text[at] == '\\' && at + 1 < end) ++at;
     file += text[at];
   }
+  // The flags after the name: 2 where it comes back from a file it included.
+  if (returned) *returned = text.substr(at, end - at).find(" 2") != std::string::npos;
   return at < end;
+}
+
+// "#include <vector>", "  #  include_next \"a.h\"", "#import ...".
+bool includes(std::string_view line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string_view::npos || line[at] != '#') return false;
+  at = line.find_first_not_of(" \t", at + 1);
+  return at != std::string_view::npos && (line.substr(at).starts_with("include") || line.substr(at).starts_with("import"));
 }
 
 }  // namespace
@@ -67,6 +79,38 @@ kept_lines read(const std::string& text, const std::string& directory,
     begin = end + 1;
   }
   return kept;
+}
+
+std::string own_text(const std::string& text, const std::string& file, const std::string& original) {
+  std::vector<std::string_view> lines = {{}};  // of the original, from line 1
+  for (std::size_t begin = 0; begin < original.size();) {
+    std::size_t end = std::min(original.find('\n', begin), original.size());
+    lines.push_back(std::string_view(original).substr(begin, end - begin));
+    begin = end + 1;
+  }
+  std::string own;
+  bool in_own = false;
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = std::min(text.find('\n', begin), text.size());
+    int marked = 0;
+    std::string name;
+    bool returned = false;
+    if (marker(text, begin, end, marked, name, &returned)) {
+      in_own = name == file;
+      // Back from an included file: the line before the marker's is the one that included it.
+      if (in_own && returned) {
+        std::size_t directive = static_cast<std::size_t>(marked) - 1;
+        if (marked < 2 || directive >= lines.size() || !includes(lines[directive])) return "";
+        own += lines[directive];
+        own += '\n';
+      }
+    } else if (in_own) {
+      own.append(text, begin, end - begin);
+      own += '\n';
+    }
+    begin = end + 1;
+  }
+  return own;
 }
 
 }  // namespace preprocessed_lines

@@ -18,4 +18,9 @@ using kept_lines = std::map<std::string, std::vector<bool>>;
 kept_lines read(const std::string& text, const std::string& directory,
                 const std::function<bool(const std::string&)>& wanted);
 
+// What the preprocessor made of `file` itself, from its output with line markers: its code with
+// the macros expanded and its #if groups decided, each file it included given back as the line
+// of `original` that included it. Empty where a marker comes back to a line that includes nothing.
+std::string own_text(const std::string& text, const std::string& file, const std::string& original);
+
 }  // namespace preprocessed_lines
