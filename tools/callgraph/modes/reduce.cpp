@@ -368,6 +368,7 @@ struct example {
   std::size_t lines_before = 0, lines_after = 0;
   std::size_t lines_declarations = 0;  // after the cut to the declarations named, where it held
   std::size_t lines_parts = 0;         // after its parts were tried away, where any went
+  std::size_t lines_cvise = 0;         // after C-Vise, where its parts were tried away again and any went
   bool expanded = false;               // its macros expanded, and its parts tried away again
   double seconds = 0;
   bool complete = false;
@@ -540,6 +541,10 @@ std::string shell_line(const std::vector<std::string>& words) {
   return line;
 }
 
+// Of an example's time, what the part-by-part cut has after C-Vise: C-Vise's rewrites (a body
+// emptied, a parameter gone) leave parts unnamed that had to stay before.
+constexpr double after_cvise = 0.1;
+
 // The C-Vise run of one example, as one command: its test script, its scratch folder and the
 // script that runs C-Vise, written into its work folder. False, with why, where they cannot be.
 bool cvise_command(const options::options& o, int jobs, cutting& c, processes::command& command) {
@@ -586,7 +591,8 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
   }
   command = {{"sh", (c.work / "cut.sh").string()}, (c.work / "cut").string(), (c.work / "cvise.log").string(), "",
              {"TMPDIR=" + c.scratch}};
-  command.time_limit = std::max(1.0, o.time_limit - c.ex.seconds);  // less the time it took to choose
+  // Less the time it took to choose, and the part-by-part cut's after it.
+  command.time_limit = std::max(1.0, o.time_limit - c.ex.seconds - after_cvise * o.time_limit);
   return true;
 }
 
@@ -812,11 +818,13 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 // scopes, the outermost first and halves of them before one at a time, then the functions'
 // bodies, then the #if and #endif lines of groups with no #else, then the statements a macro
 // writes, after which the parts are tried again. C-Vise would take out the same a line at a time,
-// one check after another; here the checks run side by side on all the jobs. Stops starting
-// checks after `seconds`; returns the lines of code left, 0 where nothing went.
-std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds) {
+// one check after another; here the checks run side by side on all the jobs, in the work folder's
+// `folder`, where what is left stays. Stops starting checks after `seconds`; returns the lines of
+// code left, 0 where nothing went.
+std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds,
+                      const std::string& folder) {
   audit::clock_type::time_point start = audit::clock_type::now();
-  fs::path file = c.work / "cut" / c.name, trials = c.work / "parts";
+  fs::path file = c.work / "cut" / c.name, trials = c.work / folder;
   std::string text = file_text(file.string());
   std::optional<declaration_cut::unit> unit;  // of `text`
   // What went: whole parts, functions' bodies, #if groups' own lines.
@@ -944,7 +952,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
   }
   fs::remove_all(trials, failed);
   fs::create_directories(trials, failed);
-  audit::written(trials / c.name, now);  // what C-Vise started from, to read beside its cut
+  audit::written(trials / c.name, now);  // to read beside the next cut
   std::size_t after = unit_sources::lines_of_code(now);
   if (after >= before || !audit::written(file, now).empty()) return 0;
   return after;
@@ -1004,7 +1012,7 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     if (!units.insert(unit_for(d, p)).second) continue;
     c = cutting{};
     c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
-            p.caller, p.callee, "", "", 0, 0, 0, 0, false, 0, false, "", {}, {}};
+            p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, 0, false, "", {}, {}};
     if (!prepare(a, d, p, doxygen, c)) {
       if (first_why.empty()) first_why = c.ex.not_cut;
       continue;
@@ -1023,10 +1031,10 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     if (!write_check(c)) return false;
     // Half the example's time at most, the rest C-Vise's; what the macros wrote is cut again.
     auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
-    c.ex.lines_parts = cut_parts(c, o, shown, time_left());
+    c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
     if (time_left() > 0 && expand_macros(c, shown)) {
       c.ex.expanded = true;
-      c.ex.lines_parts = cut_parts(c, o, shown, time_left());
+      c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
       if (!c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
     }
     c.chosen = &p;
@@ -1039,8 +1047,9 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
   return false;
 }
 
-// " (947 after the declarations ..., 155 after ..., before C-Vise)", as far as each cut went.
-std::string cuts_before_cvise(const example& ex) {
+// " (947 after the declarations ..., 155 after ..., before C-Vise; C-Vise left 84, cut part by part
+// again)", as far as each cut went.
+std::string cuts_beside_cvise(const example& ex) {
   std::string said;
   if (ex.lines_declarations)
     said = std::to_string(ex.lines_declarations) + " after the declarations that the caller and the callee name";
@@ -1048,7 +1057,11 @@ std::string cuts_before_cvise(const example& ex) {
     said += (said.empty() ? "" : ", ") + std::to_string(ex.lines_parts) +
             " after the declarations, scopes and bodies the fault does not need went" +
             (ex.expanded ? ", its macros expanded and cut again" : "");
-  return said.empty() ? "" : " (" + said + ", before C-Vise)";
+  if (said.empty()) return "";
+  said = " (" + said + ", before C-Vise";
+  if (ex.lines_cvise)
+    said += "; C-Vise left " + std::to_string(ex.lines_cvise) + ", cut part by part again";
+  return said + ")";
 }
 
 // Where an example came from, and which generators show its fault, in its README.
@@ -1062,7 +1075,7 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
       "` (" + ex.cause + ") in the " + ex.graph + " graphs of `" + a.configuration + "`, at " +
       ex.origin + ": " + std::to_string(ex.lines_before) + " lines of code, with the project's "
       "headers it reads, cut to " + std::to_string(ex.lines_after) + " in " + seconds + " s" +
-      cuts_before_cvise(ex) + ".\n";
+      cuts_beside_cvise(ex) + ".\n";
   if (!ex.complete)
     text += "\nThe cut stopped at its time limit (" + std::to_string(time_limit) +
             " s): this is the smallest case so far, not the smallest C-Vise would find.\n";
@@ -1161,6 +1174,13 @@ int reduce(const options::options& o) {
   for (std::size_t i = 0; i < groups.size(); ++i)
     if (choose(a, d, groups[i], i + 1, generators.front(), o, shown, cuttings[i])) chosen.push_back(&cuttings[i]);
   cut_with_cvise(o, shown, chosen);
+  for (cutting* c : chosen) {
+    if (!c->ex.not_cut.empty()) continue;
+    audit::clock_type::time_point start = audit::clock_type::now();
+    std::size_t before = lines_in(c->work / "cut" / c->name);
+    if (cut_parts(*c, o, shown, after_cvise * o.time_limit, "after-cvise")) c->ex.lines_cvise = before;
+    c->ex.seconds += audit::seconds_since(start);
+  }
   std::vector<example> examples;
   for (std::size_t i = 0; i < cuttings.size(); ++i) {
     cutting& c = cuttings[i];
