@@ -860,18 +860,18 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
   };
   // Of `parts`, those the fault does not need go: halves of them, then quarters, down to one.
   // `without` gives the text without some more of them, `take` keeps those gone.
-  using chosen = std::vector<std::size_t>;
-  auto drop = [&](chosen parts, const std::function<std::string(const chosen&)>& without,
-                  const std::function<void(const chosen&)>& take) {
+  using indices = std::vector<std::size_t>;
+  auto drop = [&](indices parts, const std::function<std::string(const indices&)>& without,
+                  const std::function<void(const indices&)>& take) {
     for (std::size_t size = std::max<std::size_t>(1, parts.size() / 2); !parts.empty() && in_time();
          size = size / 2) {
-      std::vector<chosen> chunks;
+      std::vector<indices> chunks;
       for (std::size_t i = 0; i < parts.size(); i += size)
         chunks.emplace_back(parts.begin() + static_cast<std::ptrdiff_t>(i),
                             parts.begin() + static_cast<std::ptrdiff_t>(std::min(parts.size(), i + size)));
       std::set<std::size_t> taken_here;
       for (std::size_t at = 0; at < chunks.size() && in_time(); at += static_cast<std::size_t>(jobs)) {
-        std::vector<chosen> batch;
+        std::vector<indices> batch;
         std::vector<std::string> texts;
         for (std::size_t k = at; k < std::min(chunks.size(), at + static_cast<std::size_t>(jobs)); ++k) {
           std::string text = without(chunks[k]);
@@ -880,7 +880,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
           texts.push_back(std::move(text));
         }
         std::vector<bool> held = shows(texts);
-        chosen taken, first;
+        indices taken, first;
         for (std::size_t k = 0; k < batch.size(); ++k)
           if (held[k]) {
             if (first.empty()) first = batch[k];
@@ -900,10 +900,10 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
       if (size == 1) break;
     }
   };
-  auto leave_out = [&](chosen parts, way w) {
+  auto leave_out = [&](indices parts, way w) {
     std::erase_if(parts, [&](std::size_t p) { return went[gone].count(p) || went[w].count(p); });
-    drop(parts, [&](const chosen& more) { return text_without(more, w); },
-         [&](const chosen& taken) { went[w].insert(taken.begin(), taken.end()); });
+    drop(parts, [&](const indices& more) { return text_without(more, w); },
+         [&](const indices& taken) { went[w].insert(taken.begin(), taken.end()); });
   };
   // What a part's going leaves unnamed may go in the next round.
   auto went_in_all = [&] { return went[gone].size() + went[bodiless].size() + went[unwrapped].size(); };
@@ -913,10 +913,10 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     now = text_without({}, gone);
     for (std::size_t count = 0, round = 0; (round == 0 || count != went_in_all()) && in_time(); ++round) {
       count = went_in_all();
-      chosen level = unit->parts_of(0), with_bodies, groups;
+      indices level = unit->parts_of(0), with_bodies, groups;
       while (!level.empty() && in_time()) {
         leave_out(level, gone);
-        chosen inner;
+        indices inner;
         for (std::size_t p : level) {
           if (went[gone].count(p)) continue;
           if (unit->has_body(p)) with_bodies.push_back(p);
@@ -933,7 +933,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     const std::string written = now;
     std::vector<std::pair<std::size_t, std::size_t>> statements = declaration_cut::macro_statements(written);
     std::set<std::size_t> statements_went;
-    auto without_statements = [&](const chosen& more) {
+    auto without_statements = [&](const indices& more) {
       std::set<std::size_t> all = statements_went;
       all.insert(more.begin(), more.end());
       std::string out;
@@ -944,9 +944,9 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
       }
       return out.append(written, at, std::string::npos);
     };
-    chosen every(statements.size());
+    indices every(statements.size());
     std::iota(every.begin(), every.end(), std::size_t{0});
-    drop(every, without_statements, [&](const chosen& taken) { statements_went.insert(taken.begin(), taken.end()); });
+    drop(every, without_statements, [&](const indices& taken) { statements_went.insert(taken.begin(), taken.end()); });
     if (statements_went.empty()) break;
     text = now;
   }
