@@ -198,7 +198,8 @@ TEST(DeclarationCut, MacroStatementsAreTheContinuedLinesUpToEachEnd) {
       "#endif\n"
       "MAKE_TEST(a) {}\n";
   std::vector<std::string> statements;
-  for (auto [begin, end] : declaration_cut::macro_statements(text)) statements.push_back(text.substr(begin, end - begin));
+  for (auto [begin, end] : declaration_cut::macro_statements(text))
+    statements.push_back(text.substr(begin, end - begin));
   ASSERT_EQ(statements.size(), 5u) << ::testing::PrintToString(statements);
   EXPECT_EQ(statements[0], "  static_assert(sizeof(#name) \\\n                > 1, \"\");   \\\n");
   EXPECT_EQ(statements[1], "  class name##_Test {        \\\n");

@@ -974,9 +974,10 @@ bool defines_a_macro(const std::string& text) {
 
 // What is left of the unit with its macros expanded, where the fault still shows so: a macro's
 // definition is one part, which stays whole while any of its uses is needed, and what it writes
-// is cut apart only a statement at a time. Its #if groups are decided too; what it includes from outside stays
-// included, and its #define lines stay for the next cut to take those nothing needs. Laid out by
-// clang-format, without which an expansion is one line. True where the unit was replaced.
+// is cut apart only a statement at a time. Its #if groups are decided too; what it includes from
+// outside stays included, and its #define lines stay for the next cut to take those nothing
+// needs. Laid out by clang-format, without which an expansion is one line. True where the unit
+// was replaced.
 bool expand_macros(cutting& c, audit::progress& shown) {
   fs::path file = c.work / "cut" / c.name, dir = c.work / "expanded";
   std::string text = file_text(file.string());

@@ -37,7 +37,8 @@ bool includes(std::string_view line) {
   std::size_t at = line.find_first_not_of(" \t");
   if (at == std::string_view::npos || line[at] != '#') return false;
   at = line.find_first_not_of(" \t", at + 1);
-  return at != std::string_view::npos && (line.substr(at).starts_with("include") || line.substr(at).starts_with("import"));
+  if (at == std::string_view::npos) return false;
+  return line.substr(at).starts_with("include") || line.substr(at).starts_with("import");
 }
 
 }  // namespace
