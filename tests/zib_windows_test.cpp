@@ -61,9 +61,16 @@ started start(std::string command, HANDLE output, DWORD creation_flags = 0,
   startup.hStdInput = INVALID_HANDLE_VALUE;
   startup.hStdOutput = output;
   startup.hStdError = error_write;
-  child.running = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, creation_flags,
-                                 nullptr, directory, &startup, &child.process);
-  if (!child.running) ADD_FAILURE() << "cannot start " << command << ": " << GetLastError();
+  // Wine now and then fails a start with ERROR_INTERNAL_ERROR (seen once in a CI run); the child
+  // never ran, so starting it again tests the same.
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    child.running = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, creation_flags,
+                                   nullptr, directory, &startup, &child.process);
+    if (child.running || (error = GetLastError()) != ERROR_INTERNAL_ERROR) break;
+    Sleep(100);
+  }
+  if (!child.running) ADD_FAILURE() << "cannot start " << command << ": " << error;
   CloseHandle(error_write);
   return child;
 }
