@@ -205,6 +205,9 @@ TEST(DeclarationCut, MacroStatementsAreTheContinuedLinesUpToEachEnd) {
   EXPECT_EQ(statements[1], "  class name##_Test {        \\\n");
   EXPECT_EQ(statements[2], "   public:                   \\\n");
   EXPECT_EQ(statements[4], "  };                         \\\n");
+  EXPECT_TRUE(declaration_cut::defines_a_macro(text));
+  EXPECT_TRUE(declaration_cut::defines_a_macro("int x;\n  #  define ONE 1\n"));
+  EXPECT_FALSE(declaration_cut::defines_a_macro("#include <cstddef>\n#if 1\n#endif\nint defined_x;\n"));
   std::string errors;
   std::string without_assert = text;
   without_assert.erase(text.find(statements[0]), statements[0].size());

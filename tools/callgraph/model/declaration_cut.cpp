@@ -928,6 +928,27 @@ std::set<std::string> unit::declared_and_left_out(const std::set<std::string>& w
   return found;
 }
 
+namespace {
+
+// "#define X", "  #  define X(a) a".
+bool is_define(std::string_view line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string_view::npos || line[at] != '#') return false;
+  std::size_t word = line.find_first_not_of(" \t", at + 1);
+  return word != std::string_view::npos && line.substr(word).starts_with("define");
+}
+
+}  // namespace
+
+bool defines_a_macro(const std::string& text) {
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = std::min(text.find('\n', begin), text.size());
+    if (is_define(std::string_view(text).substr(begin, end - begin))) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::string& text) {
   std::vector<std::pair<std::size_t, std::size_t>> statements;
   bool in_define = false;       // the line before was a #define's, continued
@@ -939,11 +960,7 @@ std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::str
     std::string_view code = line.substr(0, line.size() - (continued ? 1 : 0));
     code.remove_suffix(code.size() - (code.find_last_not_of(" \t") + 1));
     if (!in_define) {
-      std::size_t at = code.find_first_not_of(" \t");
-      if (at != std::string_view::npos && code[at] == '#') {
-        std::size_t word = code.find_first_not_of(" \t", at + 1);
-        in_define = continued && word != std::string_view::npos && code.substr(word).starts_with("define");
-      }
+      in_define = continued && is_define(code);
       open = none;
     } else if (!continued) {
       in_define = false;  // its last line: what the macro ends in stays

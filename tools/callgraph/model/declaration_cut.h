@@ -46,6 +46,9 @@ class unit {
   std::vector<item> items_;
 };
 
+// Whether a line of `text` is a #define.
+bool defines_a_macro(const std::string& text);
+
 // The statements of each #define continued over several lines, as spans of `text`: its lines
 // after the first, up to one that ends a declaration or a statement (in ; { } or a label's :),
 // its last line not among them. A cut takes them out of what a macro writes, which stays one

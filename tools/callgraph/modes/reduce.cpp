@@ -638,6 +638,9 @@ void cut_with_cvise(const options::options& o, audit::progress& shown, std::vect
   }
 }
 
+// How clang-format lays out an example, and an expanded unit, for reading.
+const char readable_style[] = "--style={BasedOnStyle: Google, ColumnLimit: 100}";
+
 // The Doxyfile cut the same way; then the example, laid out for reading where clang-format is
 // there and the fault still shows so, judged once more as it is and written as a reproducer.
 bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, cutting& c) {
@@ -651,7 +654,7 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
   constexpr std::size_t readable = 1000;  // lines of code
   if (!processes::found_on_path("clang-format").empty() && lines_in(cut) <= readable) {
     processes::printed formatted = processes::run_for_output(
-        {"clang-format", "--style={BasedOnStyle: Google, ColumnLimit: 100}", c.name}, (c.work / "cut").string());
+        {"clang-format", readable_style, c.name}, (c.work / "cut").string());
     if (formatted.ran && !formatted.text.empty() && audit::written(example, formatted.text).empty() &&
         !check(c.wanted, c.work / "example").shows)
       fs::copy_file(cut, example, fs::copy_options::overwrite_existing, failed);
@@ -958,20 +961,6 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
   return after;
 }
 
-// Whether a line of `text` is a #define.
-bool defines_a_macro(const std::string& text) {
-  for (std::size_t begin = 0; begin < text.size();) {
-    std::size_t end = std::min(text.find('\n', begin), text.size());
-    std::size_t hash = text.find_first_not_of(" \t", begin);
-    if (hash < end && text[hash] == '#') {
-      std::size_t word = text.find_first_not_of(" \t", hash + 1);
-      if (word < end && text.compare(word, 6, "define") == 0) return true;
-    }
-    begin = end + 1;
-  }
-  return false;
-}
-
 // What is left of the unit with its macros expanded, where the fault still shows so: a macro's
 // definition is one part, which stays whole while any of its uses is needed, and what it writes
 // is cut apart only a statement at a time. Its #if groups are decided too; what it includes from
@@ -981,7 +970,8 @@ bool defines_a_macro(const std::string& text) {
 bool expand_macros(cutting& c, audit::progress& shown) {
   fs::path file = c.work / "cut" / c.name, dir = c.work / "expanded";
   std::string text = file_text(file.string());
-  if (processes::found_on_path("clang-format").empty() || !defines_a_macro(text)) return false;
+  if (processes::found_on_path("clang-format").empty() || !declaration_cut::defines_a_macro(text))
+    return false;
   std::error_code failed;
   fs::remove_all(dir, failed);
   fs::create_directories(dir, failed);
@@ -993,7 +983,7 @@ bool expand_macros(cutting& c, audit::progress& shown) {
   std::string own = preprocessed_lines::own_text(file_text((dir / "preprocessed.ii").string()), c.name, text);
   if (own.empty() || !audit::written(dir / c.name, own).empty()) return false;
   processes::printed formatted = processes::run_for_output(
-      {"clang-format", "--style={BasedOnStyle: Google, ColumnLimit: 100}", c.name}, dir.string());
+      {"clang-format", readable_style, c.name}, dir.string());
   if (!formatted.ran || formatted.text.empty() || !audit::written(dir / c.name, formatted.text).empty() ||
       !check(c.wanted, dir).shows)
     return false;
