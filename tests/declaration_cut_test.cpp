@@ -182,7 +182,8 @@ TEST(DeclarationCut, ExpandedTheUnitKeepsItsIncludesAndDefinesAndStillCompiles) 
             "");
 }
 
-// What a macro writes goes a statement at a time, its last line and other directives untouched.
+// What a macro writes goes a statement at a time, the last up to its last line; other directives
+// are untouched.
 TEST(DeclarationCut, MacroStatementsAreTheContinuedLinesUpToEachEnd) {
   const std::string text =
       "#define MAKE_TEST(name)     \\\n"
@@ -200,11 +201,12 @@ TEST(DeclarationCut, MacroStatementsAreTheContinuedLinesUpToEachEnd) {
   std::vector<std::string> statements;
   for (auto [begin, end] : declaration_cut::macro_statements(text))
     statements.push_back(text.substr(begin, end - begin));
-  ASSERT_EQ(statements.size(), 5u) << ::testing::PrintToString(statements);
+  ASSERT_EQ(statements.size(), 6u) << ::testing::PrintToString(statements);
   EXPECT_EQ(statements[0], "  static_assert(sizeof(#name) \\\n                > 1, \"\");   \\\n");
   EXPECT_EQ(statements[1], "  class name##_Test {        \\\n");
   EXPECT_EQ(statements[2], "   public:                   \\\n");
   EXPECT_EQ(statements[4], "  };                         \\\n");
+  EXPECT_EQ(statements[5], "  void name##_Test::Body()");
   EXPECT_TRUE(declaration_cut::defines_a_macro(text));
   EXPECT_TRUE(declaration_cut::defines_a_macro("int x;\n  #  define ONE 1\n"));
   EXPECT_FALSE(declaration_cut::defines_a_macro("#include <cstddef>\n#if 1\n#endif\nint defined_x;\n"));
@@ -212,6 +214,39 @@ TEST(DeclarationCut, MacroStatementsAreTheContinuedLinesUpToEachEnd) {
   std::string without_assert = text;
   without_assert.erase(text.find(statements[0]), statements[0].size());
   EXPECT_TRUE(compiles(without_assert, errors)) << errors;
+  // Without its last statement, the macro ends in an empty line, and what follows is not its own.
+  const std::string two = "#define TWO(name) \\\n  int name##_a; \\\n  int name##_b = 0\nTWO(x);\nint y = x_a;\n";
+  auto spans = declaration_cut::macro_statements(two);
+  ASSERT_EQ(spans.size(), 2u);
+  std::string without_last = two;
+  without_last.erase(spans[1].first, spans[1].second - spans[1].first);
+  EXPECT_EQ(without_last, "#define TWO(name) \\\n  int name##_a; \\\n\nTWO(x);\nint y = x_a;\n");
+  EXPECT_TRUE(compiles(without_last, errors)) << errors;
+}
+
+TEST(DeclarationCut, TheLinesReadAsABodyRunOnToTheFirstThatNamesTheCallee) {
+  const std::string text =
+      "template <typename C>\n"            // 1
+      "C& operator<<(C& os, const A&) {\n"  // 2
+      "  return os;\n"                      // 3
+      "}\n"                                 // 4
+      "// Printer, Print_\n"                // 5
+      "TEST(Suite, Name) {\n"               // 6
+      "  EXPECT_EQ(\"A\", Print(a));\n"   // 7
+      "  Print(b);\n"                       // 8
+      "}\n";                                // 9
+  struct {
+    int first, last;
+    std::string word;
+    std::vector<int> lines;
+  } cases[] = {
+      {2, 4, "Print", {2, 3, 4, 7}},  // not in the body: the first use after it, not a longer name
+      {2, 4, "os", {2, 3, 4}},        // named in the body: nothing after it
+      {2, 4, "Missing", {2, 3, 4}},   // named nowhere
+      {6, 9, "Print", {6, 7, 8, 9}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(declaration_cut::lines_read_as_body(text, c.first, c.last, c.word), c.lines) << c.word;
 }
 
 TEST(DeclarationCut, NamesInErrorsAreThoseQuotedInErrorLinesOnly) {

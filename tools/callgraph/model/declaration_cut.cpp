@@ -949,6 +949,37 @@ bool defines_a_macro(const std::string& text) {
   return false;
 }
 
+std::vector<int> lines_read_as_body(const std::string& text, int first, int last, const std::string& word) {
+  auto part_of_name = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+  auto names_word = [&](std::string_view line) {
+    if (word.empty()) return false;
+    for (std::size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1))
+      if ((at == 0 || !part_of_name(line[at - 1])) &&
+          (at + word.size() == line.size() || !part_of_name(line[at + word.size()])))
+        return true;
+    return false;
+  };
+  std::vector<int> lines;
+  bool named = false;
+  int number = 1;
+  for (std::size_t begin = 0; begin < text.size(); ++number) {
+    std::size_t end = std::min(text.find('\n', begin), text.size());
+    std::string_view line = std::string_view(text).substr(begin, end - begin);
+    begin = end + 1;
+    if (number < first) continue;
+    if (number <= last) {
+      lines.push_back(number);
+      named |= names_word(line);
+    } else if (named) {
+      break;
+    } else if (names_word(line)) {
+      lines.push_back(number);
+      break;
+    }
+  }
+  return lines;
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::string& text) {
   std::vector<std::pair<std::size_t, std::size_t>> statements;
   bool in_define = false;       // the line before was a #define's, continued
@@ -963,7 +994,10 @@ std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::str
       in_define = continued && is_define(code);
       open = none;
     } else if (!continued) {
-      in_define = false;  // its last line: what the macro ends in stays
+      // Its last statement runs to its last line, whose newline stays: the line before, still
+      // continued, then continues the macro into an empty line.
+      statements.push_back({open == none ? begin : open, end});
+      in_define = false;
       open = none;
     } else {
       if (open == none) open = begin;

@@ -51,9 +51,15 @@ bool defines_a_macro(const std::string& text);
 
 // The statements of each #define continued over several lines, as spans of `text`: its lines
 // after the first, up to one that ends a declaration or a statement (in ; { } or a label's :),
-// its last line not among them. A cut takes them out of what a macro writes, which stays one
-// part otherwise.
+// and the last up to its last line, without that line's newline. A cut takes them out of what a
+// macro writes, which stays one part otherwise.
 std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::string& text);
+
+// The lines `first` to `last` (1-based) of `text`, a function's body as the generator gives it,
+// and, where none of them names `word`, the first line after them that does: a generator that
+// draws a call its caller does not make may have read the code after the body as part of it (a
+// macro's use, say).
+std::vector<int> lines_read_as_body(const std::string& text, int first, int last, const std::string& word);
 
 // The names GCC's errors (and their notes) quote: "'Foo' was not declared in this scope" -> Foo;
 // into `bodies` those whose errors need a function's body (a deduced type, a constant).

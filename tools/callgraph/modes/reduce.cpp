@@ -369,7 +369,7 @@ struct example {
   std::size_t lines_declarations = 0;  // after the cut to the declarations named, where it held
   std::size_t lines_parts = 0;         // after its parts were tried away, where any went
   std::size_t lines_cvise = 0;         // after C-Vise, where its parts were tried away again and any went
-  bool expanded = false;               // its macros expanded, and its parts tried away again
+  bool expanded = false;               // its macros expanded before a cut of its parts
   double seconds = 0;
   bool complete = false;
   std::string not_cut;  // why there is no example
@@ -724,7 +724,8 @@ std::string last_name(const std::string& name) {
 // the lines of code it left, 0 where it was not kept.
 std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown) {
   fs::path file = c.work / "cut" / c.name;
-  declaration_cut::unit unit(file_text(file.string()));
+  const std::string unit_text = file_text(file.string());
+  declaration_cut::unit unit(unit_text);
   std::vector<int> lines;
   std::set<std::string> roots;
   // A template's function is emitted only where something calls it: the shortest chain of
@@ -772,6 +773,19 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
         if (g == f) break;
       }
     }
+  }
+  // The generator may read a call where the compiler sees none of it: in the caller's body as it
+  // gives it, or just after it.
+  callgraph_xml::functions documented =
+      callgraph_xml::read_directory((c.work / "cut" / ".check" / "run" / "xml").string());
+  for (const callgraph_xml::function& f : documented.list) {
+    std::string name = names::without_template_arguments(f.qualified_name);
+    const std::string& caller = c.wanted.caller;
+    if (!f.has_body || fs::path(f.file).filename() != c.name || caller.compare(0, name.size(), name) != 0 ||
+        (caller.size() > name.size() && caller[name.size()] != '('))
+      continue;
+    std::vector<int> read = declaration_cut::lines_read_as_body(unit_text, f.line, f.body_end, last_name(c.wanted.callee));
+    lines.insert(lines.end(), read.begin(), read.end());
   }
   // A caller graph is drawn only where the generator sees a caller: a few of those its graph
   // of the callee draws stay.
@@ -981,6 +995,7 @@ bool expand_macros(cutting& c, audit::progress& shown) {
   if (!audit::written(dir / c.name, text).empty() || !processes::run_for_output(preprocess, dir.string()).ran)
     return false;
   std::string own = preprocessed_lines::own_text(file_text((dir / "preprocessed.ii").string()), c.name, text);
+  fs::remove(dir / "preprocessed.ii", failed);  // of all the headers, up to megabytes
   if (own.empty() || !audit::written(dir / c.name, own).empty()) return false;
   processes::printed formatted = processes::run_for_output(
       {"clang-format", readable_style, c.name}, dir.string());
@@ -1020,14 +1035,17 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     // passes: there a check is quickest with the truth's compile and the generator side by side.
     c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
     if (!write_check(c)) return false;
-    // Half the example's time at most, the rest C-Vise's; what the macros wrote is cut again.
+    // Half the example's time at most, the rest C-Vise's. The macros are expanded first, where the
+    // fault needs none as written, so that the parts cut what they wrote; else once the parts
+    // have gone, where the macros left may be others.
     auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
+    c.ex.expanded = expand_macros(c, shown);
     c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
-    if (time_left() > 0 && expand_macros(c, shown)) {
+    if (!c.ex.expanded && time_left() > 0 && expand_macros(c, shown)) {
       c.ex.expanded = true;
       c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
-      if (!c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
     }
+    if (c.ex.expanded && !c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
     c.chosen = &p;
     c.ex.seconds = audit::seconds_since(start);
     return true;
@@ -1047,7 +1065,7 @@ std::string cuts_beside_cvise(const example& ex) {
   if (ex.lines_parts)
     said += (said.empty() ? "" : ", ") + std::to_string(ex.lines_parts) +
             " after the declarations, scopes and bodies the fault does not need went" +
-            (ex.expanded ? ", its macros expanded and cut again" : "");
+            (ex.expanded ? ", its macros expanded" : "");
   if (said.empty()) return "";
   said = " (" + said + ", before C-Vise";
   if (ex.lines_cvise)
