@@ -224,6 +224,43 @@ TEST(DeclarationCut, MacroStatementsAreTheContinuedLinesUpToEachEnd) {
   EXPECT_TRUE(compiles(without_last, errors)) << errors;
 }
 
+// A body's statements go one at a time, those of a block a statement opens too; an initializer's
+// or a lambda's braces, a string's semicolon and a body with initializers do not split one.
+TEST(DeclarationCut, BodyStatementsAreThoseOfEachBodyAndTheBlocksItOpens) {
+  const std::string text =
+      "struct P { int x; P() : x(0) { x = 1; } };\n"
+      "int f(int n) {\n"
+      "  int a[] = {1, 2};\n"
+      "  auto g = [](int k) { return k; };\n"
+      "  for (int i = 0; i < n; ++i) {\n"
+      "    a[0] += g(i);\n"
+      "  }\n"
+      "  if (n) { a[1] = 0; } else a[1] = 1;\n"
+      "  do { --n; } while (n > 0);\n"
+      "  const char* s = \"a; b\";\n"
+      "  return a[0] + s[0];\n"
+      "}\n";
+  declaration_cut::unit u(text);
+  std::vector<std::string> statements;
+  for (auto [begin, end] : u.body_statements()) statements.push_back(text.substr(begin, end - begin));
+  const std::vector<std::string> expected = {
+      "int a[] = {1, 2};\n",
+      "auto g = [](int k) { return k; };\n",
+      "for (int i = 0; i < n; ++i) {\n    a[0] += g(i);\n  }\n",
+      "a[0] += g(i);\n",
+      "if (n) { a[1] = 0; } else a[1] = 1;\n",
+      "a[1] = 0;",
+      "do { --n; } while (n > 0);\n",
+      "--n;",
+      "const char* s = \"a; b\";\n",
+      "return a[0] + s[0];\n",
+  };
+  EXPECT_EQ(statements, expected);
+  std::string errors, without_loop = text;
+  without_loop.erase(text.find(expected[2]), expected[2].size());
+  EXPECT_TRUE(compiles(without_loop, errors)) << errors;
+}
+
 TEST(DeclarationCut, TheLinesReadAsABodyRunOnToTheFirstThatNamesTheCallee) {
   const std::string text =
       "template <typename C>\n"            // 1

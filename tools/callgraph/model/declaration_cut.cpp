@@ -901,6 +901,110 @@ std::string unit::without(const std::set<std::size_t>& gone, const std::set<std:
 
 namespace {
 
+// The statements of the block whose `{` is at `open` in `text`, and of the blocks they open, into
+// `out`; returns where the block's `}` ends.
+std::size_t block_statements(const std::string& text, std::size_t open,
+                             std::vector<std::pair<std::size_t, std::size_t>>& out) {
+  auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+  auto part_of_name = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+  auto word_at = [&](std::size_t i, std::string_view w) {
+    return text.compare(i, w.size(), w) == 0 && (i + w.size() >= text.size() || !part_of_name(text[i + w.size()]));
+  };
+  auto skip_blanks = [&](std::size_t i) {
+    while (i < text.size() && blank(text[i])) ++i;
+    return i;
+  };
+  // Whether the word just before `i`, blanks between, is `w`.
+  auto word_before = [&](std::size_t i, std::string_view w) {
+    while (i > 0 && blank(text[i - 1])) --i;
+    return i >= w.size() && text.compare(i - w.size(), w.size(), w) == 0 &&
+           (i == w.size() || !part_of_name(text[i - w.size() - 1]));
+  };
+  std::size_t i = open + 1, start = skip_blanks(i);
+  int parens = 0;
+  char last = '{';  // the last character that is no blank, before `i`
+  // Of each open parenthesis, whether a statement's keyword comes before it; of the last closed.
+  std::vector<bool> conditions;
+  bool condition = false;
+  auto end_statement = [&](std::size_t end) {
+    std::size_t after = end;
+    while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+    if (after < text.size() && text[after] == '\n') end = after + 1;
+    out.push_back({start, end});
+    start = skip_blanks(end);
+    i = end;
+    last = ';';
+  };
+  while (i < text.size()) {
+    char ch = text[i];
+    if (ch == '"' || ch == '\'') {
+      for (++i; i < text.size() && text[i] != ch; ++i)
+        if (text[i] == '\\') ++i;
+      ++i;
+      last = ch;
+      continue;
+    }
+    if (blank(ch)) {
+      ++i;
+      continue;
+    }
+    if (ch == '#' && (i == 0 || text[i - 1] == '\n')) return text.size();  // a directive: left whole
+    if (ch == '(' || ch == '[') {
+      ++parens;
+      conditions.push_back(ch == '(' && (word_before(i, "if") || word_before(i, "for") || word_before(i, "while") ||
+                                         word_before(i, "switch") || word_before(i, "catch")));
+    }
+    if ((ch == ')' || ch == ']') && parens > 0) {
+      --parens;
+      condition = conditions.back();
+      conditions.pop_back();
+    }
+    if (ch == '}') return i + 1;
+    if (ch == '{') {
+      // A block a statement opens (after a condition, else, do, try, or as the statement) holds
+      // statements of its own; an initializer's or a lambda's braces are only skipped.
+      bool own = parens == 0 && (i == start || (last == ')' && condition) || last == ':' ||
+                                 word_before(i, "else") || word_before(i, "do") || word_before(i, "try"));
+      std::size_t at = out.size();
+      std::size_t close = block_statements(text, i, out);
+      if (close >= text.size()) return text.size();
+      if (!own) out.resize(at);
+      i = close;
+      last = '}';
+      if (own && parens == 0) {
+        std::size_t next = skip_blanks(i);
+        bool goes_on = next < text.size() && (word_at(next, "else") || word_at(next, "catch") ||
+                                              word_at(next, "while") || text[next] == ';');
+        if (!goes_on) end_statement(i);
+      }
+      continue;
+    }
+    if (ch == ';' && parens == 0) {
+      end_statement(i + 1);
+      continue;
+    }
+    last = ch;
+    ++i;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> unit::body_statements() const {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (const item& it : items_) {
+    if (it.function_body == none || it.function_body >= text_.size() || text_[it.function_body] != '{') continue;
+    std::vector<std::pair<std::size_t, std::size_t>> mine;
+    if (block_statements(text_, it.function_body, mine) <= it.function_body_end)
+      out.insert(out.end(), mine.begin(), mine.end());
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  return out;
+}
+
+namespace {
+
 // Each word pasted into it, one at an end: FLAGS_gtest_##name, CmpHelper##op,
 // Suite##_##Name##_Test.
 bool makes(const unit::item& it, std::string_view name) {

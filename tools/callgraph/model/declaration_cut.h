@@ -39,6 +39,11 @@ class unit {
   std::string without(const std::set<std::size_t>& gone, const std::set<std::size_t>& bodiless,
                       const std::set<std::size_t>& unwrapped = {}) const;
 
+  // The statements of its functions' bodies, and of the blocks a statement opens in them, as
+  // spans of its text in the text's order (a block's statement before those it holds), each with
+  // the blanks after it to its line's end. A body with initializers is left whole.
+  std::vector<std::pair<std::size_t, std::size_t>> body_statements() const;
+
   struct item;  // one declaration, directive or scope
 
  private:

@@ -602,7 +602,10 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
 // on 13 cores took off 12.3 % in 4m40s, 4 at once 20.3 % in 5m04s). At the time limit the
 // smallest so far stays.
 void cut_with_cvise(const options::options& o, audit::progress& shown, std::vector<cutting*>& all) {
-  int share = audit::jobs_for(o) / static_cast<int>(std::max<std::size_t>(all.size(), 1));
+  // Rounded up: 13 jobs among 7 examples would give each C-Vise one check at a time and leave 6
+  // jobs idle, where a few checks more than jobs cost little.
+  int examples = static_cast<int>(std::max<std::size_t>(all.size(), 1));
+  int share = (audit::jobs_for(o) + examples - 1) / examples;
   std::vector<processes::command> commands;
   std::vector<cutting*> cut;
   for (cutting* c : all) {
@@ -834,9 +837,9 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 // What is left of the unit, each part tried away: its declarations, directives, #if groups and
 // scopes, the outermost first and halves of them before one at a time, then the functions'
 // bodies, then the #if and #endif lines of groups with no #else, then the statements a macro
-// writes, after which the parts are tried again. C-Vise would take out the same a line at a time,
-// one check after another; here the checks run side by side on all the jobs, in the work folder's
-// `folder`, where what is left stays. Stops starting checks after `seconds`; returns the lines of
+// writes and those of the bodies left, after which the parts are tried again. C-Vise would take
+// out the same a line at a time, one check after another; here the checks run side by side on
+// all the jobs, in the work folder's `folder`, where what is left stays. Stops starting checks after `seconds`; returns the lines of
 // code left, 0 where nothing went.
 std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds,
                       const std::string& folder) {
@@ -945,26 +948,32 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
       leave_out(with_bodies, bodiless);
       leave_out(groups, unwrapped);
     }
-    // A macro is one part, kept whole while anything it writes is needed: the statements it
-    // writes go as lines, and what they alone named goes in the next turn.
-    const std::string written = now;
-    std::vector<std::pair<std::size_t, std::size_t>> statements = declaration_cut::macro_statements(written);
-    std::set<std::size_t> statements_went;
-    auto without_statements = [&](const indices& more) {
-      std::set<std::size_t> all = statements_went;
-      all.insert(more.begin(), more.end());
-      std::string out;
-      std::size_t at = 0;
-      for (std::size_t k : all) {
-        out.append(written, at, statements[k].first - at);
-        at = statements[k].second;
-      }
-      return out.append(written, at, std::string::npos);
+    // Spans of the text that go alone: the statements a macro writes (a macro is one part, kept
+    // whole while anything it writes is needed) and those of the bodies that stay. What they alone
+    // named goes in the next turn.
+    auto drop_spans = [&](const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+      const std::string written = now;
+      std::set<std::size_t> spans_went;
+      auto without_spans = [&](const indices& more) {
+        std::set<std::size_t> all = spans_went;
+        all.insert(more.begin(), more.end());
+        std::string out;
+        std::size_t at = 0;
+        for (std::size_t k : all) {
+          if (spans[k].first < at) continue;  // within one that went
+          out.append(written, at, spans[k].first - at);
+          at = spans[k].second;
+        }
+        return out.append(written, at, std::string::npos);
+      };
+      indices every(spans.size());
+      std::iota(every.begin(), every.end(), std::size_t{0});
+      drop(every, without_spans, [&](const indices& taken) { spans_went.insert(taken.begin(), taken.end()); });
+      return !spans_went.empty();
     };
-    indices every(statements.size());
-    std::iota(every.begin(), every.end(), std::size_t{0});
-    drop(every, without_statements, [&](const indices& taken) { statements_went.insert(taken.begin(), taken.end()); });
-    if (statements_went.empty()) break;
+    bool macros_went = drop_spans(declaration_cut::macro_statements(now));
+    bool statements_went = in_time() && drop_spans(declaration_cut::unit(now).body_statements());
+    if (!macros_went && !statements_went) break;
     text = now;
   }
   fs::remove_all(trials, failed);
