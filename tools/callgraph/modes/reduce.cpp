@@ -787,7 +787,8 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
     if (!f.has_body || fs::path(f.file).filename() != c.name || caller.compare(0, name.size(), name) != 0 ||
         (caller.size() > name.size() && caller[name.size()] != '('))
       continue;
-    std::vector<int> read = declaration_cut::lines_read_as_body(unit_text, f.line, f.body_end, last_name(c.wanted.callee));
+    std::vector<int> read =
+        declaration_cut::lines_read_as_body(unit_text, f.line, f.body_end, last_name(c.wanted.callee));
     lines.insert(lines.end(), read.begin(), read.end());
   }
   // A caller graph is drawn only where the generator sees a caller: a few of those its graph
@@ -839,8 +840,8 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 // bodies, then the #if and #endif lines of groups with no #else, then the statements a macro
 // writes and those of the bodies left, after which the parts are tried again. C-Vise would take
 // out the same a line at a time, one check after another; here the checks run side by side on
-// all the jobs, in the work folder's `folder`, where what is left stays. Stops starting checks after `seconds`; returns the lines of
-// code left, 0 where nothing went.
+// all the jobs, in the work folder's `folder`, where what is left stays. Stops starting checks
+// after `seconds`; returns the lines of code left, 0 where nothing went.
 std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds,
                       const std::string& folder) {
   audit::clock_type::time_point start = audit::clock_type::now();
