@@ -81,6 +81,40 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
   EXPECT_NE(names::comparable_parameters("(char c)"), names::comparable_parameters("(signed char)"));
 }
 
+// What would emit a template's function without its callers: a function template's own
+// instantiation, a class template's for its member; nothing for others. What it gives compiles.
+TEST(Names, ExplicitInstantiationsEmitATemplatesFunctions) {
+  struct instantiation_case {
+    const char* symbol;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"_ZN2ns5twiceIiEET_S1_", {"template int ns::twice<int>(int);"}},
+      {"_ZN2ns3BoxIiE3setEi", {"template class ns::Box<int>;"}},
+      {"_ZNK2ns3BoxIcEcvbEv", {"template class ns::Box<char>;"}},  // a conversion
+      {"_ZN2nslsIcEERSoS1_RKNS_3BoxIT_EE",
+       {"template std::ostream& ns::operator<< <char>(std::ostream&, ns::Box<char> const&);"}},
+      {"_ZN2ns3runEv", {}},                 // no template's
+      {"_ZN12_GLOBAL__N_13BoxIiE3setEi", {}},  // not to be named from outside its file
+  };
+  std::string all =
+      "#include <ostream>\n"
+      "namespace ns {\n"
+      "template <typename T> T twice(T t) { return t + t; }\n"
+      "template <typename T> struct Box { void set(T) {} operator bool() const { return true; } };\n"
+      "template <typename T> std::ostream& operator<<(std::ostream& os, const Box<T>&) { return os; }\n"
+      "}\n";
+  for (const instantiation_case& c : cases) {
+    EXPECT_EQ(names::explicit_instantiations(c.symbol), c.lines) << c.symbol;
+    for (const std::string& line : c.lines) all += line + "\n";
+  }
+  std::string dir = test_support::temporary_path("instantiations");
+  fs::create_directories(dir);
+  write_file(dir + "/all.cpp", all);
+  test_support::captured compiled = test_support::run_capturing({"g++", "-std=c++17", "-fsyntax-only", dir + "/all.cpp"});
+  fs::remove_all(dir);
+  EXPECT_EQ(compiled.result.exit_status, 0) << compiled.result.standard_error << all;
+}
+
 // Calls within the root are direct; those into the C and C++ libraries leave it; a call to a
 // function two platforms' units define is a call of each.
 TEST(Truth, PutsTheUnitsTogetherIntoTheProgramsCallGraph) {

@@ -262,4 +262,46 @@ int parameter_count(const std::string& parameters) {
   return any ? count + 1 : 0;
 }
 
+std::vector<std::string> explicit_instantiations(const std::string& symbol) {
+  std::string d = demangled(symbol, DMGL_ANSI | DMGL_PARAMS);
+  if (d.empty() || d.find("(anonymous namespace)") != std::string::npos || d.find('{') != std::string::npos ||
+      d.find("[clone") != std::string::npos)
+    return {};
+  for (std::size_t tag = d.find("[abi:"); tag != std::string::npos; tag = d.find("[abi:", tag))
+    d.erase(tag, d.find(']', tag) + 1 - tag);
+  // The parameter list's parenthesis, the last scope before it, and whether a return type (a
+  // function template's) comes first, all outside template arguments.
+  int depth = 0;
+  bool templated = false;
+  std::size_t scope = std::string::npos, blank = std::string::npos, open = std::string::npos;
+  for (std::size_t i = 0; i < d.size() && open == std::string::npos; ++i) {
+    if (depth == 0)
+      if (std::size_t length = operator_length(d, i); length > 0) {
+        // A conversion's name runs on to its parameters.
+        if (d.compare(i, 9, "operator ") == 0) open = d.find('(', i);
+        i += length - 1;
+        continue;
+      }
+    char c = d[i];
+    if (c == '<') {
+      ++depth;
+      templated = true;
+    } else if (c == '>' && depth > 0) {
+      --depth;
+    } else if (depth == 0 && c == '(') {
+      open = i;
+    } else if (depth == 0 && c == ' ') {
+      blank = i;
+      scope = std::string::npos;
+    } else if (depth == 0 && d.compare(i, 2, "::") == 0) {
+      scope = i++;
+    }
+  }
+  if (open == std::string::npos || !templated) return {};
+  if (blank != std::string::npos) return {"template " + d + ";"};
+  std::string owner = scope == std::string::npos ? "" : d.substr(0, scope);
+  if (owner.find('<') == std::string::npos) return {};
+  return {"template class " + owner + ";"};
+}
+
 }  // namespace names

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace names {
 
@@ -39,5 +40,11 @@ std::string without_template_arguments(const std::string& name);
 // The last component of a qualified name: "ns::Box::operator<" -> "operator<"; scopes inside
 // braces or brackets ("anonymous_namespace{a::cpp}") do not count.
 std::string last_component(const std::string& name);
+
+// The explicit instantiations that would emit the function behind a symbol, where it is a
+// template's or a class template's member: "_ZN2ns5twiceIiEET_S1_" -> {"template int
+// ns::twice<int>(int);"}, "_ZN2ns3BoxIiE3setEi" -> {"template class ns::Box<int>;"}. None for
+// other functions, or where the name cannot be written (an anonymous namespace, a lambda).
+std::vector<std::string> explicit_instantiations(const std::string& symbol);
 
 }  // namespace names

@@ -375,6 +375,7 @@ struct example {
   std::string not_cut;  // why there is no example
   std::vector<std::string> reproduced_by;
   fs::path directory;
+  bool instantiated = false;  // its caller and callee instantiated explicitly, where templates'
 };
 
 // The settings the generator needs for the fault: of those away from its defaults, each left
@@ -1015,6 +1016,34 @@ bool expand_macros(cutting& c, audit::progress& shown) {
   return audit::written(file, formatted.text).empty();
 }
 
+// The unit with explicit instantiations of the caller and the callee where they are a template's
+// functions, where the fault still shows so: then the chain of callers that had to emit them can
+// go. An instantiation the front end refuses alone is left out. True where the unit was replaced.
+bool instantiate(cutting& c, const truth::program& t, audit::progress& shown) {
+  fs::path file = c.work / "cut" / c.name, dir = c.work / "instantiated";
+  std::vector<std::string> candidates;
+  for (const std::string* end : {&c.wanted.caller, &c.wanted.callee})
+    for (const truth::function& f : t.functions)
+      if (f.name == base_name(*end))
+        for (const std::string& line : names::explicit_instantiations(f.symbol))
+          if (std::find(candidates.begin(), candidates.end(), line) == candidates.end()) candidates.push_back(line);
+  if (candidates.empty()) return false;
+  shown.say("instantiating the templates of " + c.ex.name, 0, 1);
+  std::error_code failed;
+  fs::remove_all(dir, failed);
+  fs::create_directories(dir, failed);
+  std::vector<std::string> syntax = c.wanted.compiler;
+  syntax.insert(syntax.end(), {"-fsyntax-only", "-w", c.name});
+  const std::string text = file_text(file.string());
+  std::string with = text;
+  for (const std::string& line : candidates)
+    if (audit::written(dir / c.name, text + "\n" + line + "\n").empty() &&
+        processes::run_for_output(syntax, dir.string()).ran)
+      with += "\n" + line + "\n";
+  if (with == text || !audit::written(dir / c.name, with).empty() || !check(c.wanted, dir).shows) return false;
+  return audit::written(file, with).empty();
+}
+
 // Of a cause's edges, the first whose fault shows in its unit made one file, prepared to be cut;
 // false, with why, where none does.
 bool choose(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
@@ -1050,6 +1079,7 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     // have gone, where the macros left may be others.
     auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
     c.ex.expanded = expand_macros(c, shown);
+    c.ex.instantiated = instantiate(c, first.truth, shown);
     c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
     if (!c.ex.expanded && time_left() > 0 && expand_macros(c, shown)) {
       c.ex.expanded = true;
@@ -1075,7 +1105,8 @@ std::string cuts_beside_cvise(const example& ex) {
   if (ex.lines_parts)
     said += (said.empty() ? "" : ", ") + std::to_string(ex.lines_parts) +
             " after the declarations, scopes and bodies the fault does not need went" +
-            (ex.expanded ? ", its macros expanded" : "");
+            (ex.expanded ? ", its macros expanded" : "") +
+            (ex.instantiated ? ", the caller and callee instantiated explicitly" : "");
   if (said.empty()) return "";
   said = " (" + said + ", before C-Vise";
   if (ex.lines_cvise)
