@@ -862,6 +862,13 @@ std::string unit::cut(const std::vector<int>& lines, const std::set<std::string>
 
 const std::vector<std::size_t>& unit::parts_of(std::size_t part) const { return items_.at(part).children; }
 
+std::string unit::text_of(std::size_t part) const {
+  const item& it = items_.at(part);
+  std::string_view t = std::string_view(text_).substr(it.begin, it.end - it.begin);
+  std::size_t first = t.find_first_not_of(" \t\r\n"), last = t.find_last_not_of(" \t\r\n");
+  return first == std::string_view::npos ? "" : std::string(t.substr(first, last + 1 - first));
+}
+
 bool unit::has_body(std::size_t part) const { return items_.at(part).function_body != none; }
 
 bool unit::can_unwrap(std::size_t part) const { return items_.at(part).open_end != none; }

@@ -30,6 +30,7 @@ class unit {
   // The parts `without` can leave out, each with those it holds (part 0 is the file): its
   // declarations, directives, #if groups, scopes and classes, in the text's order.
   const std::vector<std::size_t>& parts_of(std::size_t part) const;
+  std::string text_of(std::size_t part) const;  // as written, without the blanks around it
   bool has_body(std::size_t part) const;    // a function's, with its initializers
   bool can_unwrap(std::size_t part) const;  // an #if group with no #else: its lines can go alone
 

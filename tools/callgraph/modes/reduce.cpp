@@ -415,6 +415,7 @@ struct cutting {
   const picked* chosen = nullptr;  // the edge it shows
   std::string scratch;  // C-Vise's temporary folder
   double cvise_seconds = 0;
+  std::set<std::string> instantiations;  // added to the unit, tried away only once nothing else goes
 };
 
 // What the checks need of the graphs is their sources, which the generator writes itself before it
@@ -936,6 +937,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     for (std::size_t count = 0, round = 0; (round == 0 || count != went_in_all()) && in_time(); ++round) {
       count = went_in_all();
       indices level = unit->parts_of(0), with_bodies, groups;
+      std::erase_if(level, [&](std::size_t p) { return c.instantiations.count(unit->text_of(p)) > 0; });
       while (!level.empty() && in_time()) {
         leave_out(level, gone);
         indices inner;
@@ -975,7 +977,14 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     };
     bool macros_went = drop_spans(declaration_cut::macro_statements(now));
     bool statements_went = in_time() && drop_spans(declaration_cut::unit(now).body_statements());
-    if (!macros_went && !statements_went) break;
+    if (!macros_went && !statements_went) {
+      // What the instantiations emit needs no callers now: only then may they go.
+      indices added;
+      for (std::size_t p : unit->parts_of(0))
+        if (c.instantiations.count(unit->text_of(p))) added.push_back(p);
+      if (now == text_without({}, gone)) leave_out(added, gone);
+      break;
+    }
     text = now;
   }
   fs::remove_all(trials, failed);
@@ -1041,6 +1050,8 @@ bool instantiate(cutting& c, const truth::program& t, audit::progress& shown) {
         processes::run_for_output(syntax, dir.string()).ran)
       with += "\n" + line + "\n";
   if (with == text || !audit::written(dir / c.name, with).empty() || !check(c.wanted, dir).shows) return false;
+  for (const std::string& line : candidates)
+    if (with.find("\n" + line + "\n") != std::string::npos) c.instantiations.insert(line);
   return audit::written(file, with).empty();
 }
 
