@@ -913,9 +913,8 @@ namespace {
 std::size_t block_statements(const std::string& text, std::size_t open,
                              std::vector<std::pair<std::size_t, std::size_t>>& out) {
   auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
-  auto part_of_name = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
   auto word_at = [&](std::size_t i, std::string_view w) {
-    return text.compare(i, w.size(), w) == 0 && (i + w.size() >= text.size() || !part_of_name(text[i + w.size()]));
+    return text.compare(i, w.size(), w) == 0 && (i + w.size() >= text.size() || !in_identifier(text[i + w.size()]));
   };
   auto skip_blanks = [&](std::size_t i) {
     while (i < text.size() && blank(text[i])) ++i;
@@ -925,7 +924,7 @@ std::size_t block_statements(const std::string& text, std::size_t open,
   auto word_before = [&](std::size_t i, std::string_view w) {
     while (i > 0 && blank(text[i - 1])) --i;
     return i >= w.size() && text.compare(i - w.size(), w.size(), w) == 0 &&
-           (i == w.size() || !part_of_name(text[i - w.size() - 1]));
+           (i == w.size() || !in_identifier(text[i - w.size() - 1]));
   };
   std::size_t i = open + 1, start = skip_blanks(i);
   int parens = 0;
@@ -1061,12 +1060,11 @@ bool defines_a_macro(const std::string& text) {
 }
 
 std::vector<int> lines_read_as_body(const std::string& text, int first, int last, const std::string& word) {
-  auto part_of_name = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
   auto names_word = [&](std::string_view line) {
     if (word.empty()) return false;
     for (std::size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1))
-      if ((at == 0 || !part_of_name(line[at - 1])) &&
-          (at + word.size() == line.size() || !part_of_name(line[at + word.size()])))
+      if ((at == 0 || !in_identifier(line[at - 1])) &&
+          (at + word.size() == line.size() || !in_identifier(line[at + word.size()])))
         return true;
     return false;
   };
