@@ -60,6 +60,16 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
             "testing::Matcher::Matcher");
   EXPECT_EQ(names::without_template_arguments("Stream::operator<<"), "Stream::operator<<");
   EXPECT_EQ(names::last_component("anonymous_namespace{a::cpp}::f"), "f");
+  // A name as the audit shows it, up to its parameters; an operator's brackets are its name's.
+  const std::pair<const char*, const char*> shown[] = {
+      {"ns::operator<<(std::basic_ostream<_Ch, _Tr>&, const A&)", "ns::operator<<"},
+      {"ns::f<int>(int) const", "ns::f<int>"},
+      {"S::operator()(int)", "S::operator()"},
+      {"S::operator bool() const", "S::operator bool"},
+      {"operator<", "operator<"},
+      {"ns::run", "ns::run"},
+  };
+  for (const auto& [name, without] : shown) EXPECT_EQ(names::without_parameters(name), without) << name;
   EXPECT_EQ(names::parameters_in_signature("void ns::copy(char (&)[size]) [with long unsigned int size = 4]"),
             "(char (&)[size])");
   EXPECT_EQ(names::parameter_count("(void (*)(int, int), int)"), 2);

@@ -88,6 +88,23 @@ std::string without_template_arguments(const std::string& name) {
   return out;
 }
 
+std::string without_parameters(const std::string& name) {
+  int depth = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (depth == 0)
+      if (std::size_t length = operator_length(name, i); length > 0) {
+        // A conversion's name runs on to its parameters.
+        if (name.compare(i, 9, "operator ") == 0) return name.substr(0, name.find('(', i));
+        i += length - 1;
+        continue;
+      }
+    if (name[i] == '<') ++depth;
+    else if (name[i] == '>' && depth > 0) --depth;
+    else if (name[i] == '(' && depth == 0) return name.substr(0, i);
+  }
+  return name;
+}
+
 std::string last_component(const std::string& name) {
   int depth = 0;
   std::size_t start = 0;

@@ -37,6 +37,11 @@ std::string comparable_parameters(const std::string& parameters);
 // brackets of an operator's own name ("operator<<", "operator->") stay.
 std::string without_template_arguments(const std::string& name);
 
+// `name` up to its parameter list, outside template arguments and an operator's own name:
+// "ns::operator<<(std::ostream&, const A&)" -> "ns::operator<<", "ns::f<int>(int) const" ->
+// "ns::f<int>".
+std::string without_parameters(const std::string& name);
+
 // The last component of a qualified name: "ns::Box::operator<" -> "operator<"; scopes inside
 // braces or brackets ("anonymous_namespace{a::cpp}") do not count.
 std::string last_component(const std::string& name);

@@ -52,16 +52,7 @@ std::vector<std::string> fields_of(const std::string& line) {
 // A function's name as it stays through a cut: without its parameters and the place that tells
 // two of one name apart, which change as the code around it goes.
 std::string base_name(const std::string& name) {
-  std::string n = name.substr(0, name.find(" at "));
-  int depth = 0;
-  for (std::size_t i = 0; i < n.size(); ++i) {
-    if (n[i] == '<') ++depth;
-    else if (n[i] == '>' && depth > 0) --depth;
-    else if (n[i] == '(' && depth == 0 && n.compare(0, i, "operator") != 0 &&
-             !(i >= 8 && n.compare(i - 8, 8, "operator") == 0))
-      return n.substr(0, i);
-  }
-  return n;
+  return names::without_parameters(name.substr(0, name.find(" at ")));
 }
 
 // What a cut must keep: the unit, how it compiles, the configuration, and the edge with its
