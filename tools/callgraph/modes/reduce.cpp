@@ -24,6 +24,7 @@
 #include "audit.h"
 #include "modes/modes.h"
 #include "model/declaration_cut.h"
+#include "model/macros.h"
 #include "model/names.h"
 #include "readers/callgraph_xml.h"
 #include "readers/doxyfile_settings.h"
@@ -966,9 +967,44 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
       drop(every, without_spans, [&](const indices& taken) { spans_went.insert(taken.begin(), taken.end()); });
       return !spans_went.empty();
     };
+    // Macros written out where they are used, in other macros' definitions or everywhere: a
+    // chain of them comes down to the one the fault needs. Of those that hold alone, all go
+    // where they hold together, else the first.
+    auto write_out_macros = [&] {
+      bool any = false;
+      for (bool more = true; more && in_time();) {
+        std::vector<std::pair<std::string, bool>> ways;
+        std::vector<std::string> texts;
+        for (const std::string& name : macros::defined_once(now))
+          for (bool in_code : {true, false})
+            if (std::string text = macros::written_out(now, name, in_code);
+                !text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) {
+              ways.emplace_back(name, in_code);
+              texts.push_back(std::move(text));
+            }
+        std::vector<bool> held = shows(texts);
+        std::string first, together = now;
+        std::set<std::string> written;
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+          if (!held[k] || !written.insert(ways[k].first).second) continue;
+          if (first.empty()) first = texts[k];
+          if (std::string text = macros::written_out(together, ways[k].first, ways[k].second); !text.empty())
+            together = std::move(text);
+        }
+        more = !first.empty();
+        if (!more) break;
+        now = written.size() > 1 && shows({together}).front() ? together : first;
+        any = true;
+        shown.say("writing out the macros of " + c.ex.name + ", " +
+                      std::to_string(unit_sources::lines_of_code(now)) + " lines of code now, checks",
+                  checks, checks);
+      }
+      return any;
+    };
     bool macros_went = drop_spans(declaration_cut::macro_statements(now));
     bool statements_went = in_time() && drop_spans(declaration_cut::unit(now).body_statements());
-    if (!macros_went && !statements_went) {
+    bool macros_written = in_time() && write_out_macros();
+    if (!macros_went && !statements_went && !macros_written) {
       // What the instantiations emit needs no callers now: only then may they go.
       indices added;
       for (std::size_t p : unit->parts_of(0))
@@ -990,9 +1026,9 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
 // definition is one part, which stays whole while any of its uses is needed, and what it writes
 // is cut apart only a statement at a time. Its #if groups are decided too; what it includes from
 // outside stays included, and its #define lines stay for the next cut to take those nothing
-// needs. Laid out by clang-format, without which an expansion is one line. True where the unit
-// was replaced.
-bool expand_macros(cutting& c, audit::progress& shown) {
+// needs. Laid out by clang-format, without which an expansion is one line. Not kept where
+// `no_larger` and it has more lines of code than the unit. True where the unit was replaced.
+bool expand_macros(cutting& c, audit::progress& shown, bool no_larger) {
   fs::path file = c.work / "cut" / c.name, dir = c.work / "expanded";
   std::string text = file_text(file.string());
   if (processes::found_on_path("clang-format").empty() || !declaration_cut::defines_a_macro(text))
@@ -1010,8 +1046,9 @@ bool expand_macros(cutting& c, audit::progress& shown) {
   if (own.empty() || !audit::written(dir / c.name, own).empty()) return false;
   processes::printed formatted = processes::run_for_output(
       {"clang-format", readable_style, c.name}, dir.string());
-  if (!formatted.ran || formatted.text.empty() || !audit::written(dir / c.name, formatted.text).empty() ||
-      !check(c.wanted, dir).shows)
+  if (!formatted.ran || formatted.text.empty() ||
+      (no_larger && unit_sources::lines_of_code(formatted.text) > unit_sources::lines_of_code(text)) ||
+      !audit::written(dir / c.name, formatted.text).empty() || !check(c.wanted, dir).shows)
     return false;
   return audit::written(file, formatted.text).empty();
 }
@@ -1077,13 +1114,13 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
     if (!write_check(c)) return false;
     // Half the example's time at most, the rest C-Vise's. The macros are expanded first, where the
-    // fault needs none as written, so that the parts cut what they wrote; else once the parts
-    // have gone, where the macros left may be others.
+    // fault needs none as written and the unit grows no larger, so that the parts cut what they
+    // wrote; else once the parts have gone, where the macros left may be others.
     auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
-    c.ex.expanded = expand_macros(c, shown);
+    c.ex.expanded = expand_macros(c, shown, true);
     c.ex.instantiated = instantiate(c, first.truth, shown);
     c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
-    if (!c.ex.expanded && time_left() > 0 && expand_macros(c, shown)) {
+    if (!c.ex.expanded && time_left() > 0 && expand_macros(c, shown, false)) {
       c.ex.expanded = true;
       c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
     }
