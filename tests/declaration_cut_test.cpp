@@ -58,6 +58,7 @@ struct cut_case {
   std::vector<std::string> names, mended;
   bool bodies;
   std::vector<const char*> kept, left_out;
+  std::set<std::string> whole_classes;
 };
 
 // Whether `text` compiles alone, as GCC's front end sees it; its errors where not.
@@ -79,20 +80,28 @@ TEST(DeclarationCut, KeepsWhatTheRootsNameAndNothingElseAndStillCompiles) {
        {"int run()", "int twice(int x)", "class LIB_EXPORT Box", "int get() const { return helper(); }", "int helper()",
         "#define PLATFORM 1", "#include <cstddef>", "#define LIB_EXPORT", "DECLARE_FLAG(verbose)", " public:"},
        {"class Other", "unused_function", "UNUSED_MACRO", "int size()", "Item item_", "struct Item", "operator==",
-        "DECLARE_FLAG(quiet)", "What a box holds", "the user", "other_user"}},
+        "DECLARE_FLAG(quiet)", "What a box holds", "the user", "other_user"},
+       {}},
       {"without bodies only the roots keep theirs: what get's body alone names goes",
        {}, {"FLAGS_verbose"}, false,
        {"int run() { lib::Box b;", "int get() const ;", "int twice(int x) ;"},
-       {"int helper()", "#define PLATFORM"}},
+       {"int helper()", "#define PLATFORM"},
+       {}},
       {"a name kept with the caller: every declaration of it, with what its body names",
        {"unused_function"}, {"FLAGS_verbose"}, false,
        {"int unused_function() { return Other().get(); }", "class Other"},
-       {"return 7", "other_user"}},
+       {"return 7", "other_user"},
+       {}},
+      {"a class initialized by position keeps all its members, and what they name",
+       {}, {"FLAGS_verbose"}, true,
+       {"int size()", "Item item_", "struct Item"},
+       {"class Other", "unused_function"},
+       {"Box"}},
   };
   for (const cut_case& c : cases) {
     declaration_cut::unit unit(source);
     std::set<std::string> names(c.names.begin(), c.names.end()), mended(c.mended.begin(), c.mended.end());
-    std::string text = unit.cut({35}, names, mended, c.bodies);
+    std::string text = unit.cut({35}, names, mended, c.bodies, c.whole_classes);
     for (const char* kept : c.kept) EXPECT_NE(text.find(kept), std::string::npos) << c.what << ": " << kept << "\n" << text;
     for (const char* gone : c.left_out) EXPECT_EQ(text.find(gone), std::string::npos) << c.what << ": " << gone << "\n" << text;
     std::string errors;
@@ -108,7 +117,8 @@ TEST(DeclarationCut, AnErrorsNameBringsBackWhatLeftItOut) {
   std::string errors;
   ASSERT_FALSE(compiles(text, errors)) << text;
   std::set<std::string> bodies;
-  std::set<std::string> named = declaration_cut::names_in_errors(errors, bodies);
+  std::set<std::string> classes;
+  std::set<std::string> named = declaration_cut::names_in_errors(errors, bodies, classes);
   EXPECT_TRUE(named.count("FLAGS_verbose")) << errors;
   std::set<std::string> missing = unit.declared_and_left_out(named);
   EXPECT_EQ(missing, std::set<std::string>{"FLAGS_verbose"}) << errors;
@@ -292,11 +302,13 @@ TEST(DeclarationCut, NamesInErrorsAreThoseQuotedInErrorLinesOnly) {
       "a.cpp:4:1: error: \xe2\x80\x98" "ns::Bar<int>\xe2\x80\x99 has not been declared\n"
       "a.cpp:5:2: note: candidate: 'void Noted()'\n"
       "a.cpp:6:9: error: no match for 'operator==' (operand types are 'const A' and 'B')\n"
-      "a.cpp:7:3: error: use of 'auto deduced()' before deduction of 'auto'\n";
-  std::set<std::string> bodies;
-  std::set<std::string> names = declaration_cut::names_in_errors(diagnostics, bodies);
-  EXPECT_EQ(names, (std::set<std::string>{"Foo", "Fob", "ns", "Bar", "operator==", "A", "B"}));
+      "a.cpp:7:3: error: use of 'auto deduced()' before deduction of 'auto'\n"
+      "a.cpp:8:29: error: too many initializers for \xe2\x80\x98" "const ns::Base<int>::VTable\xe2\x80\x99\n";
+  std::set<std::string> bodies, classes;
+  std::set<std::string> names = declaration_cut::names_in_errors(diagnostics, bodies, classes);
+  EXPECT_EQ(names, (std::set<std::string>{"Foo", "Fob", "ns", "Bar", "operator==", "A", "B", "Base", "VTable"}));
   EXPECT_EQ(bodies, std::set<std::string>{"deduced"});
+  EXPECT_EQ(classes, std::set<std::string>{"VTable"});
 }
 
 }  // namespace

@@ -723,7 +723,8 @@ bool makes(const unit::item& it, std::string_view name);
 }
 
 std::string unit::cut(const std::vector<int>& lines, const std::set<std::string>& names,
-                      const std::set<std::string>& mended, bool bodies) {
+                      const std::set<std::string>& mended, bool bodies,
+                      const std::set<std::string>& whole_classes) {
   std::map<std::string_view, std::vector<std::size_t>> by_name;
   std::set<std::string_view> classes;
   for (std::size_t i = 1; i < items_.size(); ++i)
@@ -818,6 +819,21 @@ std::string unit::cut(const std::vector<int>& lines, const std::set<std::string>
     for (std::size_t i = 1; i < items_.size(); ++i)
       if (makes(items_[i], n)) named(i);
   }
+  mark_all();
+  for (const std::string& n : whole_classes)
+    if (auto found = by_name.find(n); found != by_name.end())
+      for (std::size_t y : found->second) {
+        if (!items_[y].is_class) continue;
+        named(y);
+        // Its members, those within its #if groups too.
+        for (std::vector<std::size_t> members = items_[y].children; !members.empty();) {
+          std::size_t m = members.back();
+          members.pop_back();
+          named(m);
+          if (items_[m].t == item::type::group)
+            members.insert(members.end(), items_[m].children.begin(), items_[m].children.end());
+        }
+      }
   mark_all();
   for (bool changed = true; changed;) {
     changed = false;
@@ -1122,7 +1138,8 @@ std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::str
   return statements;
 }
 
-std::set<std::string> names_in_errors(const std::string& diagnostics, std::set<std::string>& bodies) {
+std::set<std::string> names_in_errors(const std::string& diagnostics, std::set<std::string>& bodies,
+                                      std::set<std::string>& classes) {
   std::set<std::string> all;
   std::size_t begin = 0;
   while (begin < diagnostics.size()) {
@@ -1136,6 +1153,25 @@ std::set<std::string> names_in_errors(const std::string& diagnostics, std::set<s
                 line.find("constant expression") != std::string_view::npos ||
                 line.find("before its definition") != std::string_view::npos;
     std::set<std::string>& names = body ? bodies : all;
+    // A class initialized by position names none of its members: the last word of its name.
+    if (std::size_t at = line.find("too many initializers for "); at != std::string_view::npos) {
+      std::string_view quoted = line.substr(at + 26);
+      std::size_t open = quoted.starts_with('\'') ? 1 : quoted.starts_with("\xe2\x80\x98") ? 3 : 0;
+      std::size_t close = quoted.find(open == 1 ? "'" : "\xe2\x80\x99", open);
+      if (open > 0 && close != std::string_view::npos) {
+        std::string_view name = quoted.substr(open, close - open);
+        int depth = 0;
+        std::size_t word = 0;
+        for (std::size_t k = 0; k < name.size(); ++k) {
+          if (name[k] == '<') ++depth;
+          else if (name[k] == '>' && depth > 0) --depth;
+          else if (depth == 0 && !in_identifier(name[k])) word = k + 1;
+        }
+        std::size_t end = word;
+        while (end < name.size() && in_identifier(name[end])) ++end;
+        if (end > word) classes.emplace(name.substr(word, end - word));
+      }
+    }
     // Quoted as 'x' in the C locale, as ‘x’ in others.
     for (std::size_t i = 0; i < line.size(); ++i) {
       std::size_t open = std::string_view::npos, close = std::string_view::npos;

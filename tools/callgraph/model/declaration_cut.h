@@ -19,10 +19,11 @@ class unit {
   // The text without every declaration that no kept one names, starting from those that hold one
   // of `lines` (1-based) or declare one of `names` or `mended`, and without comments. Without
   // `bodies`, only the functions of `lines` and `names` keep their bodies, and what the others'
-  // bodies alone name goes too. Preprocessor lines other than #define stay where what they hold
-  // does.
+  // bodies alone name goes too. The classes of `whole_classes` keep all their members.
+  // Preprocessor lines other than #define stay where what they hold does.
   std::string cut(const std::vector<int>& lines, const std::set<std::string>& names,
-                  const std::set<std::string>& mended, bool bodies);
+                  const std::set<std::string>& mended, bool bodies,
+                  const std::set<std::string>& whole_classes = {});
 
   // Of `wanted`, the names that some declaration the last cut left out declares.
   std::set<std::string> declared_and_left_out(const std::set<std::string>& wanted) const;
@@ -68,7 +69,9 @@ std::vector<std::pair<std::size_t, std::size_t>> macro_statements(const std::str
 std::vector<int> lines_read_as_body(const std::string& text, int first, int last, const std::string& word);
 
 // The names GCC's errors (and their notes) quote: "'Foo' was not declared in this scope" -> Foo;
-// into `bodies` those whose errors need a function's body (a deduced type, a constant).
-std::set<std::string> names_in_errors(const std::string& diagnostics, std::set<std::string>& bodies);
+// into `bodies` those whose errors need a function's body (a deduced type, a constant), into
+// `classes` those whose errors need all of a class's members (an initializer by position).
+std::set<std::string> names_in_errors(const std::string& diagnostics, std::set<std::string>& bodies,
+                                      std::set<std::string>& classes);
 
 }  // namespace declaration_cut

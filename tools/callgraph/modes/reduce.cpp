@@ -801,22 +801,24 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
   syntax.insert(syntax.end(), {"-fsyntax-only", "-w", c.name});
   constexpr int rounds = 40;  // of errors mended
   for (bool bodies : {false, true}) {
-    std::set<std::string> names = roots, mended;
+    std::set<std::string> names = roots, mended, whole;
     for (int round = 1; round <= rounds; ++round) {
-      std::string text = unit.cut(lines, names, mended, bodies);
+      std::string text = unit.cut(lines, names, mended, bodies, whole);
       std::size_t size = unit_sources::lines_of_code(text);
       shown.say("cutting the declarations of " + c.ex.name + ", " + std::to_string(size) + " lines of code",
                 static_cast<std::size_t>(round), rounds);
       if (!audit::written(trial / c.name, text).empty()) return 0;
       processes::printed compiled = processes::run_for_output(syntax, trial.string());
       if (!compiled.ran) {
-        std::set<std::string> with_bodies;
-        std::set<std::string> missing = unit.declared_and_left_out(declaration_cut::names_in_errors(compiled.text, with_bodies));
+        std::set<std::string> with_bodies, classes;
+        std::set<std::string> missing =
+            unit.declared_and_left_out(declaration_cut::names_in_errors(compiled.text, with_bodies, classes));
         with_bodies = unit.declared_and_left_out(with_bodies);
-        std::size_t known = names.size() + mended.size();
+        std::size_t known = names.size() + mended.size() + whole.size();
         names.insert(with_bodies.begin(), with_bodies.end());
         mended.insert(missing.begin(), missing.end());
-        if (names.size() + mended.size() == known) break;
+        whole.insert(classes.begin(), classes.end());
+        if (names.size() + mended.size() + whole.size() == known) break;
         continue;
       }
       checked now = check(c.wanted, trial);
