@@ -834,7 +834,8 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 // What is left of the unit, each part tried away: its declarations, directives, #if groups and
 // scopes, the outermost first and halves of them before one at a time, then the functions'
 // bodies, then the #if and #endif lines of groups with no #else, then the statements a macro
-// writes and those of the bodies left, after which the parts are tried again. C-Vise would take
+// writes and those of the bodies left, then each macro written out where it is used, after which
+// the parts are tried again. C-Vise would take
 // out the same a line at a time, one check after another; here the checks run side by side on
 // all the jobs, in the work folder's `folder`, where what is left stays. Stops starting checks
 // after `seconds`; returns the lines of code left, 0 where nothing went.
