@@ -975,7 +975,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     // where they hold together, else the first.
     auto write_out_macros = [&] {
       bool any = false;
-      for (bool more = true; more && in_time();) {
+      while (in_time()) {
         std::vector<std::pair<std::string, bool>> ways;
         std::vector<std::string> texts;
         for (const std::string& name : macros::defined_once(now))
@@ -994,8 +994,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
           if (std::string text = macros::written_out(together, ways[k].first, ways[k].second); !text.empty())
             together = std::move(text);
         }
-        more = !first.empty();
-        if (!more) break;
+        if (first.empty()) break;
         now = written.size() > 1 && shows({together}).front() ? together : first;
         any = true;
         shown.say("writing out the macros of " + c.ex.name + ", " +
