@@ -22,7 +22,7 @@ bool tools_installed() { return on_path("doxygen") && on_path("dot") && on_path(
 std::string project_in(const std::string& top) {
   fs::remove_all(top);
   fs::create_directories(top + "/project/src");
-  for (const char* file : {"box.h", "box.cpp"})
+  for (const char* file : {"box.h", "box.cpp", "export.h", "wide.h"})
     fs::copy_file(std::string(ZIB_REDUCE_FIXTURE "/") + file, top + "/project/src/" + file);
   write_file(top + "/project/compile_commands.json",
              "[{\"directory\": \"" + top + "/project\", \"file\": \"src/box.cpp\", \"arguments\": "
@@ -42,25 +42,38 @@ TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
                                   "--out", top + "/out", "--only", "full"});
   ASSERT_EQ(audit.result.exit_status, 0) << audit.result.standard_error;
   captured reduced = run_capturing({CALLGRAPH_REPORT_PATH, "--reduce", "--from", top + "/out",
-                                    "--limit", "2"});
+                                    "--limit", "3"});
   ASSERT_EQ(reduced.result.exit_status, 0) << reduced.result.standard_error << reduced.standard_output;
   std::vector<std::string> table = lines_of(file_contents(top + "/out/reproducers/full/reduced.tsv"));
-  ASSERT_EQ(table.size(), 3u) << reduced.standard_output;
+  ASSERT_EQ(table.size(), 4u) << reduced.standard_output;
   EXPECT_EQ(table[0], "example\tverdict\tcause\tgraph\tcaller\tcallee\torigin\tlines_before\t"
                       "lines_after\tseconds\tcomplete\treproduced_by");
   std::vector<std::string> examples;
   for (std::size_t i = 1; i < table.size(); ++i) examples.push_back(words_of(table[i]).front());
   // The two faults of gather(), one example each: the variable taken for a function, and the
-  // overload taken for the other.
-  EXPECT_EQ(examples, (std::vector<std::string>{"invented-a-name-read-as-a-call-a-1",
-                                                "invented-an-overload-taken-for-2"}));
-  for (const std::string& name : examples) {
+  // overload taken for the other; and the macro read as a function, which shows only where wide.h
+  // is a file of its own, as it is kept.
+  struct expected {
+    std::string name, file, word;
+  };
+  const std::vector<expected> wanted = {{"invented-a-name-read-as-a-call-a-1", "box.cpp", "gather"},
+                                        {"invented-a-name-that-is-no-function-2", "wide.h", "BOX_EXPORTS_BEGIN"},
+                                        {"invented-an-overload-taken-for-3", "box.cpp", "gather"}};
+  ASSERT_EQ(examples.size(), wanted.size());
+  for (std::size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(examples[i], wanted[i].name);
+  for (const expected& e : wanted) {
+    const std::string& name = e.name;
     SCOPED_TRACE(name);
     std::string example = top + "/out/reproducers/full/" + name;
-    std::string source = file_contents(example + "/box.cpp");
-    EXPECT_LT(unit_sources::lines_of_code(source), 20u) << source;
-    EXPECT_NE(source.find("gather"), std::string::npos) << source;
+    std::string sources;
+    for (const fs::directory_entry& f : fs::recursive_directory_iterator(example))
+      if (f.is_regular_file() && f.path().extension() != ".md" && f.path().filename() != "reproduce" &&
+          f.path().filename() != "Doxyfile")
+        sources += file_contents(f.path().string());
+    EXPECT_LT(unit_sources::lines_of_code(sources), 20u) << sources;
+    EXPECT_NE(file_contents(example + "/" + e.file).find(e.word), std::string::npos) << sources;
     std::string readme = file_contents(example + "/README.md");
+    EXPECT_EQ(readme.find("the caller's header kept apart") != std::string::npos, e.file == "wide.h") << readme;
     EXPECT_NE(readme.find("## Where it came from"), std::string::npos) << readme;
     EXPECT_NE(readme.find("Cut by C-Vise from `box.cpp` of the project in " + project + "/src"),
               std::string::npos)

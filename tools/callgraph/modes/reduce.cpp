@@ -60,6 +60,10 @@ std::string base_name(const std::string& name) {
 // verdict and cause.
 struct check_case {
   std::string file;                   // the unit's name, in the folder the check runs in
+  // Where the unit's files stay apart, as the project has them: each one's name in the folder
+  // (C-Vise cuts files in one folder) and its path under the project's root. Empty where the
+  // unit is one file.
+  std::map<std::string, std::string> tree;
   std::vector<std::string> compiler;  // the compiler and the entry's options
   configuration::setting_map settings;
   std::string doxygen;
@@ -74,7 +78,8 @@ nlohmann::json json_of(const check_case& s) {
   return {{"file", s.file},       {"compiler", s.compiler}, {"settings", s.settings},
           {"doxygen", s.doxygen}, {"graph", s.graph},       {"caller", s.caller},
           {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause},
-          {"dot_stand_in", s.dot_stand_in}, {"front_end_first", s.front_end_first}};
+          {"dot_stand_in", s.dot_stand_in}, {"front_end_first", s.front_end_first},
+          {"tree", s.tree}};
 }
 
 bool check_of(const std::string& text, check_case& s) {
@@ -92,6 +97,7 @@ bool check_of(const std::string& text, check_case& s) {
     s.cause = j.at("cause");
     s.dot_stand_in = j.value("dot_stand_in", "");
     s.front_end_first = j.value("front_end_first", true);
+    s.tree = j.value("tree", std::map<std::string, std::string>{});
   } catch (const nlohmann::json::exception&) {
     return false;
   }
@@ -115,7 +121,18 @@ checked check(const check_case& s, const fs::path& dir) {
   std::error_code failed;
   fs::remove_all(work, failed);
   fs::create_directories(work, failed);
-  fs::path file = dir / s.file;
+  fs::path in = dir, file = dir / s.file;
+  // Files apart are laid out as the project has them, from the folder's names or its own tree.
+  if (!s.tree.empty()) {
+    in = work / "tree";
+    for (const auto& [name, path] : s.tree) {
+      fs::path from = fs::is_regular_file(dir / name, failed) ? dir / name : dir / path;
+      if (!fs::is_regular_file(from, failed)) continue;  // a file that went
+      fs::create_directories((in / path).parent_path(), failed);
+      fs::copy_file(from, in / path, fs::copy_options::overwrite_existing, failed);
+    }
+    if (s.tree.count(s.file)) file = in / s.tree.at(s.file);
+  }
   // Most of C-Vise's variants no longer compile: GCC's front end alone says so, at a fraction of
   // what compiling for the truth and running the generator cost. Where the front end takes longer
   // than the generator (a unit of large headers), the truth's compile says it as soon.
@@ -123,7 +140,7 @@ checked check(const check_case& s, const fs::path& dir) {
     audit::clock_type::time_point start = audit::clock_type::now();
     std::vector<std::string> syntax = s.compiler;
     syntax.insert(syntax.end(), {"-fsyntax-only", "-w", file.string()});
-    bool compiles = processes::run_for_output(syntax, dir.string()).ran;
+    bool compiles = processes::run_for_output(syntax, in.string()).ran;
     c.front_end_seconds = audit::seconds_since(start);
     if (!compiles) {
       c.why = "GCC does not compile it";
@@ -133,9 +150,10 @@ checked check(const check_case& s, const fs::path& dir) {
   std::vector<std::string> arguments = s.compiler;
   arguments.push_back("-c");
   arguments.push_back(file.string());
-  compile_database::entry e{dir.string(), file.string(), arguments};
+  compile_database::entry e{in.string(), file.string(), arguments};
   configuration::setting_map settings = s.settings;
-  settings["INPUT"] = file.string();
+  settings["INPUT"] = s.tree.empty() ? file.string() : in.string();
+  if (!s.tree.empty()) settings["RECURSIVE"] = "YES";
   settings.erase("EXCLUDE");
   if (!s.dot_stand_in.empty()) settings["DOT_PATH"] = s.dot_stand_in;
   // The truth's compiler and the generator are independent: they run at once.
@@ -154,7 +172,7 @@ checked check(const check_case& s, const fs::path& dir) {
   std::vector<doxygen_run::outcome> ran = doxygen_run::outcomes_of(requests, {finished.back()});
   audit::judging by;
   std::vector<std::string> not_compiled;
-  if (!audit::read_truth(units.units, dir, by, not_compiled)) {
+  if (!audit::read_truth(units.units, in, by, not_compiled)) {
     c.why = "GCC does not compile it";
     return c;
   }
@@ -189,6 +207,13 @@ struct audit_folder {
   configuration::setting_map settings;  // the run's own
   std::vector<std::string> changed;     // the generator's settings away from its defaults
   std::vector<std::vector<std::string>> edges;  // edges.tsv's rows of the configuration
+  // The functions the generator documents in its run, read where first asked for.
+  const callgraph_xml::functions& documented() const {
+    if (!generator_functions)
+      generator_functions = callgraph_xml::read_directory((from / configuration / "xml").string());
+    return *generator_functions;
+  }
+  mutable std::optional<callgraph_xml::functions> generator_functions;
 };
 
 std::string read_audit(const options::options& o, audit_folder& a) {
@@ -368,6 +393,10 @@ struct example {
   std::vector<std::string> reproduced_by;
   fs::path directory;
   bool instantiated = false;  // its caller and callee instantiated explicitly, where templates'
+  // How its files are laid out, the first where the fault shows: the unit made one file; that
+  // with the header where the generator has the caller a file of its own beside it; or the files
+  // apart, as the project has them.
+  enum class layout { one_file, callers_file_apart, apart } laid_out = layout::one_file;
 };
 
 // The settings the generator needs for the fault: of those away from its defaults, each left
@@ -389,6 +418,22 @@ configuration::setting_map cut_settings(check_case& wanted, const fs::path& dir,
 }
 
 std::size_t lines_in(const fs::path& file) { return unit_sources::lines_of_code(file_text(file.string())); }
+
+// The unit's files in `folder`: its one file, or each of its files apart that is left.
+std::vector<std::string> files_in(const check_case& s, const fs::path& folder) {
+  if (s.tree.empty()) return {s.file};
+  std::vector<std::string> names;
+  std::error_code failed;
+  for (const auto& [name, path] : s.tree)
+    if (fs::is_regular_file(folder / name, failed)) names.push_back(name);
+  return names;
+}
+
+std::size_t lines_in(const check_case& s, const fs::path& folder) {
+  std::size_t lines = 0;
+  for (const std::string& name : files_in(s, folder)) lines += lines_in(folder / name);
+  return lines;
+}
 
 // A script written for others to run; empty, else why it cannot be.
 std::string written_program(const fs::path& path, const std::string& text) {
@@ -436,6 +481,15 @@ while [ $# -gt 0 ]; do
 done
 )";
 
+// `dir` made anew to try one of the unit's files in, its other files apart beside it as they are.
+void with_the_others(const cutting& c, const fs::path& dir, const std::string& name) {
+  std::error_code failed;
+  fs::remove_all(dir, failed);
+  fs::create_directories(dir, failed);
+  for (const std::string& other : files_in(c.wanted, c.work / "cut"))
+    if (other != name) fs::copy_file(c.work / "cut" / other, dir / other, failed);
+}
+
 // The check where the test script reads it; false, with why, where it cannot be written.
 bool write_check(cutting& c) {
   std::string error = audit::written(c.work / "check.json", json_of(c.wanted).dump(1) + "\n");
@@ -443,10 +497,22 @@ bool write_check(cutting& c) {
   return error.empty();
 }
 
-// The caller's unit made one file in the work folder, with the entry's options but its folders
-// under the root, and the check written beside it; false, with why, where it cannot be.
+// The files other than the unit's own in which the generator has the edge's caller.
+std::set<std::string> callers_files(const callgraph_xml::functions& documented, const picked& p,
+                                    const compile_database::entry& unit) {
+  std::set<std::string> files;
+  for (const callgraph_xml::function& f : documented.list)
+    if ((f.qualified_name == p.caller || f.qualified_name + f.arguments == p.caller) &&
+        fs::path(f.file).lexically_normal() != fs::path(unit.file).lexically_normal())
+      files.insert(fs::path(f.file).lexically_normal().string());
+  return files;
+}
+
+// The caller's unit in the work folder, laid out as asked (files apart under their paths below the
+// root), with the entry's options, and the check written beside it; false, with why, where it
+// cannot be.
 bool prepare(const audit_folder& a, const definitions& d, const picked& p, const std::string& doxygen,
-             cutting& c) {
+             example::layout layout, cutting& c) {
   std::size_t unit = unit_for(d, p);
   if (unit >= a.entries.size()) {
     c.ex.not_cut = "the compiler has no function " + p.caller + " or " + p.callee + " that a unit defines";
@@ -466,17 +532,58 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
   std::error_code failed;
   fs::remove_all(c.work, failed);
   fs::create_directories(c.work / "cut", failed);
-  c.name = fs::path(entry.file).filename().string();
-  std::string text = unit_sources::one_file(entry, a.root);
-  c.ex.lines_before = unit_sources::lines_of_code(text);
-  if (std::string error = audit::written(c.work / "cut" / c.name, text); !error.empty()) {
-    c.ex.not_cut = error;
-    return false;
-  }
   check_case& wanted = c.wanted;
-  wanted.file = c.name;
   wanted.compiler = {truth_compile::arguments_for(entry, "").front()};
-  for (const std::string& option : truth_compile::kept_options(entry)) wanted.compiler.push_back(option);
+  std::vector<std::string> options = truth_compile::kept_options(entry);
+  c.ex.laid_out = layout;
+  if (layout == example::layout::apart) {
+    std::string error;
+    std::vector<std::string> files = unit_sources::files_read(entry, a.root, error), paths;
+    if (files.empty()) {
+      c.ex.not_cut = error;
+      return false;
+    }
+    std::map<std::string, std::string> source_of;  // a path under the root -> the project's file
+    for (const std::string& file : files) {
+      paths.push_back(paths::under(file, a.root) ? fs::path(file).lexically_relative(a.root).generic_string()
+                                                 : fs::path(file).filename().string());
+      source_of[paths.back()] = file;
+    }
+    wanted.tree = unit_sources::names_in_one_folder(paths);
+    for (const auto& [name, path] : wanted.tree) {
+      if (path == paths.front()) c.name = name;
+      if (error = audit::written(c.work / "cut" / name, file_text(source_of[path])); !error.empty()) {
+        c.ex.not_cut = error;
+        return false;
+      }
+    }
+    options = unit_sources::options_under(options, entry.directory, a.root);
+    c.ex.lines_before = lines_in(wanted, c.work / "cut");
+  } else {
+    c.name = fs::path(entry.file).filename().string();
+    std::map<std::string, std::string> apart;  // the caller's files, by name
+    std::set<std::string> callers;
+    if (layout == example::layout::callers_file_apart) {
+      callers = callers_files(a.documented(), p, entry);
+      if (callers.empty()) {
+        c.ex.not_cut = "the generator has " + p.caller + " in no header";
+        return false;
+      }
+    }
+    std::string text = unit_sources::one_file(entry, a.root, callers, &apart);
+    apart[c.name] = text;
+    c.ex.lines_before = 0;
+    for (const auto& [name, file_text] : apart) {
+      if (layout == example::layout::callers_file_apart) wanted.tree[name] = name;
+      c.ex.lines_before += unit_sources::lines_of_code(file_text);
+      if (std::string error = audit::written(c.work / "cut" / name, file_text); !error.empty()) {
+        c.ex.not_cut = error;
+        return false;
+      }
+    }
+  }
+  wanted.file = c.name;
+  wanted.compiler.insert(wanted.compiler.end(), options.begin(), options.end());
   wanted.settings = a.settings;
   wanted.doxygen = doxygen;
   wanted.graph = p.graph;
@@ -572,10 +679,14 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
     cvise.insert(cvise.end(), {"--clang-delta-std", clang_delta_standard(c.wanted)});
   std::vector<std::string> first = cvise, then = cvise;
   first.insert(first.end(), {"--pass-group-file", coarse.string()});
-  for (std::vector<std::string>* run : {&first, &then}) run->insert(run->end(), {test.string(), c.name});
+  std::vector<std::string> files = files_in(c.wanted, c.work / "cut");
+  for (std::vector<std::string>* run : {&first, &then}) {
+    run->push_back(test.string());
+    run->insert(run->end(), files.begin(), files.end());
+  }
   constexpr std::size_t large = 1000;  // lines of code
   std::string runs = "#!/bin/sh\n# C-Vise cuts the unit while interesting.sh holds" +
-                     std::string(lines_in(c.work / "cut" / c.name) > large
+                     std::string(lines_in(c.wanted, c.work / "cut") > large
                                      ? ": lines and whole functions first.\n" + shell_line(first) + " &&\n"
                                      : ".\n") +
                      "exec " + shell_line(then) + "\n";
@@ -613,7 +724,7 @@ void cut_with_cvise(const options::options& o, audit::progress& shown, std::vect
     done = processes::run_all(commands, static_cast<int>(commands.size()), [&](std::size_t ended) {
       std::string sizes;
       for (const cutting* c : cut)
-        sizes += (sizes.empty() ? "" : ", ") + std::to_string(lines_in(c->work / "cut" / c->name));
+        sizes += (sizes.empty() ? "" : ", ") + std::to_string(lines_in(c->wanted, c->work / "cut"));
       shown.say("cutting, lines of code now " + sizes + ":", ended, cut.size());
     });
   } catch (const processes::stopped&) {
@@ -642,30 +753,47 @@ const char readable_style[] = "--style={BasedOnStyle: Google, ColumnLimit: 100}"
 // there and the fault still shows so, judged once more as it is and written as a reproducer.
 bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, cutting& c) {
   configuration::setting_map settings = cut_settings(c.wanted, c.work / "cut", a.changed);
-  fs::path cut = c.work / "cut" / c.name, example = c.work / "example" / c.name;
+  fs::path cut = c.work / "cut", example = c.work / "example";
   std::error_code failed;
-  fs::create_directories(c.work / "example", failed);
-  fs::copy_file(cut, example, fs::copy_options::overwrite_existing, failed);
+  fs::remove_all(example, failed);
+  // Each file where the example has it: files apart at their paths under the project's root.
+  std::vector<std::pair<std::string, std::string>> placed;  // its name in the cut, its path
+  for (const std::string& name : files_in(c.wanted, cut))
+    placed.emplace_back(name, c.wanted.tree.empty() ? name : c.wanted.tree.at(name));
+  auto place = [&](bool formatted) {
+    for (const auto& [name, path] : placed) {
+      fs::create_directories((example / path).parent_path(), failed);
+      fs::copy_file(cut / name, example / path, fs::copy_options::overwrite_existing, failed);
+      if (!formatted) continue;
+      processes::printed text = processes::run_for_output({"clang-format", readable_style, name}, cut.string());
+      if (text.ran && !text.text.empty())
+        audit::written(example / path, text.text.ends_with('\n') ? text.text : text.text + "\n");
+    }
+  };
+  place(false);
   // Laid out for reading: a small example. clang-format can take minutes on a cut that stopped
   // at its time limit still large.
   constexpr std::size_t readable = 1000;  // lines of code
-  if (!processes::found_on_path("clang-format").empty() && lines_in(cut) <= readable) {
-    processes::printed formatted = processes::run_for_output(
-        {"clang-format", readable_style, c.name}, (c.work / "cut").string());
-    if (formatted.ran && !formatted.text.empty() && audit::written(example, formatted.text).empty() &&
-        !check(c.wanted, c.work / "example").shows)
-      fs::copy_file(cut, example, fs::copy_options::overwrite_existing, failed);
+  if (!processes::found_on_path("clang-format").empty() && lines_in(c.wanted, cut) <= readable) {
+    place(true);
+    if (!check(c.wanted, example).shows) place(false);
   }
   c.wanted.dot_stand_in.clear();
-  checked last = check(c.wanted, c.work / "example");
+  checked last = check(c.wanted, example);
   if (!last.shows) {
     c.ex.not_cut = "the cut example no longer shows the fault: " + last.why;
     return false;
   }
-  c.ex.lines_after = lines_in(example);
+  std::vector<std::string> files;
+  c.ex.lines_after = 0;
+  for (const auto& [name, path] : placed) {
+    files.push_back(path);
+    c.ex.lines_after += lines_in(example / path);
+  }
+  std::sort(files.begin(), files.end());
   last.row.configuration = a.configuration;
-  suite_cases::case_folder folder{a.configuration, c.ex.name, (c.work / "example").string(), {c.name},
-                                  {example.string()},
+  std::string unit = (example / (c.wanted.tree.empty() ? c.name : c.wanted.tree.at(c.name))).string();
+  suite_cases::case_folder folder{a.configuration, c.ex.name, example.string(), files, {unit},
                                   p.verdict + ", " + p.cause + ": " + base_name(p.caller) + " -> " +
                                       base_name(p.callee)};
   c.ex.directory = a.from / "reproducers" / a.configuration / c.ex.name;
@@ -796,7 +924,7 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
       roots.insert(last_name(edge.caller));
   fs::path trial = c.work / "declarations";
   std::error_code failed;
-  fs::create_directories(trial, failed);
+  with_the_others(c, trial, c.name);
   std::vector<std::string> syntax = c.wanted.compiler;
   syntax.insert(syntax.end(), {"-fsyntax-only", "-w", c.name});
   constexpr int rounds = 40;  // of errors mended
@@ -838,11 +966,13 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 // the parts are tried again. C-Vise would take
 // out the same a line at a time, one check after another; here the checks run side by side on
 // all the jobs, in the work folder's `folder`, where what is left stays. Stops starting checks
-// after `seconds`; returns the lines of code left, 0 where nothing went.
+// after `seconds`; returns the lines of code left, 0 where nothing went. Of files apart, cuts
+// `name`'s, the others beside it as they are.
 std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds,
-                      const std::string& folder) {
+                      const std::string& folder, const std::string& name) {
   audit::clock_type::time_point start = audit::clock_type::now();
-  fs::path file = c.work / "cut" / c.name, trials = c.work / folder;
+  fs::path file = c.work / "cut" / name, trials = c.work / folder;
+  std::string what = c.ex.name + (c.wanted.tree.empty() ? "" : " (" + name + ")");
   std::string text = file_text(file.string());
   std::optional<declaration_cut::unit> unit;  // of `text`
   // What went: whole parts, functions' bodies, #if groups' own lines.
@@ -859,12 +989,13 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
   std::error_code failed;
   auto in_time = [&] { return audit::seconds_since(start) < seconds; };
   // Whether the fault still shows in each text, checked side by side.
+  std::set<std::size_t> made;  // trial folders, with the other files apart beside the one cut
   auto shows = [&](const std::vector<std::string>& texts) {
     std::vector<processes::command> commands;
     for (std::size_t k = 0; k < texts.size(); ++k) {
       fs::path dir = trials / std::to_string(k);
-      fs::create_directories(dir, failed);
-      if (!audit::written(dir / c.name, texts[k]).empty()) return std::vector<bool>(texts.size(), false);
+      if (made.insert(k).second) with_the_others(c, dir, name);
+      if (!audit::written(dir / name, texts[k]).empty()) return std::vector<bool>(texts.size(), false);
       processes::command command{{audit::own_program(), "--reduce-check", (c.work / "check.json").string()},
                                  dir.string(), (dir / "check.log").string(), "", {}};
       command.time_limit = 120;  // as C-Vise's own checks
@@ -910,7 +1041,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
         take(taken);
         taken_here.insert(taken.begin(), taken.end());
         now = without({});
-        shown.say("leaving out parts of " + c.ex.name + ", " + std::to_string(unit_sources::lines_of_code(now)) +
+        shown.say("leaving out parts of " + what + ", " + std::to_string(unit_sources::lines_of_code(now)) +
                       " lines of code now, checks",
                   checks, checks);
       }
@@ -997,7 +1128,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
         if (first.empty()) break;
         now = written.size() > 1 && shows({together}).front() ? together : first;
         any = true;
-        shown.say("writing out the macros of " + c.ex.name + ", " +
+        shown.say("writing out the macros of " + what + ", " +
                       std::to_string(unit_sources::lines_of_code(now)) + " lines of code now, checks",
                   checks, checks);
       }
@@ -1018,10 +1149,57 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
   }
   fs::remove_all(trials, failed);
   fs::create_directories(trials, failed);
-  audit::written(trials / c.name, now);  // to read beside the next cut
+  audit::written(trials / name, now);  // to read beside the next cut
   std::size_t after = unit_sources::lines_of_code(now);
   if (after >= before || !audit::written(file, now).empty()) return 0;
   return after;
+}
+
+// The files apart that the cuts left without code, gone with the #include lines that name them,
+// where the fault still shows so; true where they went.
+bool drop_empty_files(cutting& c) {
+  fs::path cut = c.work / "cut", trial = c.work / "files";
+  std::vector<std::string> empty, kept;
+  for (const std::string& name : files_in(c.wanted, cut))
+    (name != c.name && lines_in(cut / name) == 0 ? empty : kept).push_back(name);
+  if (empty.empty()) return false;
+  std::error_code failed;
+  fs::remove_all(trial, failed);
+  fs::create_directories(trial, failed);
+  for (const std::string& name : kept) {
+    std::string text = file_text((cut / name).string());
+    for (const std::string& gone : empty) text = unit_sources::without_includes_of(text, c.wanted.tree.at(gone));
+    if (!audit::written(trial / name, text).empty()) return false;
+  }
+  if (!check(c.wanted, trial).shows) return false;
+  for (const std::string& name : empty) fs::remove(cut / name, failed);
+  for (const std::string& name : kept) fs::copy_file(trial / name, cut / name, fs::copy_options::overwrite_existing, failed);
+  return true;
+}
+
+// Files apart, each cut part by part, the largest first, in turns while any went (what one file
+// needed of another may then go) and there is time; after each turn the files left empty go.
+// Returns the lines of code left, 0 where nothing went.
+std::size_t cut_apart(cutting& c, const options::options& o, audit::progress& shown,
+                      const std::function<double()>& time_left, const std::string& folder) {
+  fs::path cut = c.work / "cut";
+  std::size_t before = lines_in(c.wanted, cut);
+  for (bool went = true; went && time_left() > 0;) {
+    went = false;
+    std::vector<std::pair<std::size_t, std::string>> sizes;
+    for (const std::string& name : files_in(c.wanted, cut))
+      if (std::size_t lines = lines_in(cut / name)) sizes.emplace_back(lines, name);
+    std::sort(sizes.rbegin(), sizes.rend());
+    for (const auto& [lines, name] : sizes) {
+      if (time_left() <= 0) break;
+      std::string was = file_text((cut / name).string());
+      cut_parts(c, o, shown, time_left(), folder, name);
+      went = went || file_text((cut / name).string()) != was;
+    }
+    went = drop_empty_files(c) || went;
+  }
+  std::size_t after = lines_in(c.wanted, cut);
+  return after < before ? after : 0;
 }
 
 // What is left of the unit with its macros expanded, where the fault still shows so: a macro's
@@ -1033,7 +1211,9 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
 bool expand_macros(cutting& c, audit::progress& shown, bool no_larger) {
   fs::path file = c.work / "cut" / c.name, dir = c.work / "expanded";
   std::string text = file_text(file.string());
-  if (processes::found_on_path("clang-format").empty() || !declaration_cut::defines_a_macro(text))
+  // Its files apart would be written into it.
+  if (processes::found_on_path("clang-format").empty() || !declaration_cut::defines_a_macro(text) ||
+      !c.wanted.tree.empty())
     return false;
   std::error_code failed;
   fs::remove_all(dir, failed);
@@ -1069,8 +1249,7 @@ bool instantiate(cutting& c, const truth::program& t, audit::progress& shown) {
   if (candidates.empty()) return false;
   shown.say("instantiating the templates of " + c.ex.name, 0, 1);
   std::error_code failed;
-  fs::remove_all(dir, failed);
-  fs::create_directories(dir, failed);
+  with_the_others(c, dir, c.name);
   std::vector<std::string> syntax = c.wanted.compiler;
   syntax.insert(syntax.end(), {"-fsyntax-only", "-w", c.name});
   const std::string text = file_text(file.string());
@@ -1085,8 +1264,9 @@ bool instantiate(cutting& c, const truth::program& t, audit::progress& shown) {
   return audit::written(file, with).empty();
 }
 
-// Of a cause's edges, the first whose fault shows in its unit made one file, prepared to be cut;
-// false, with why, where none does.
+// Of a cause's edges, the first whose fault shows in its unit made one file, or else with the
+// unit's files apart (a fault of which file the generator finds a macro's definition in), prepared
+// to be cut; false, with why, where none does.
 bool choose(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
             std::size_t number, const std::string& doxygen, const options::options& o,
             audit::progress& shown, cutting& c) {
@@ -1099,16 +1279,31 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     c = cutting{};
     c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
             p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, 0, false, "", {}, {}};
-    if (!prepare(a, d, p, doxygen, c)) {
-      if (first_why.empty()) first_why = c.ex.not_cut;
-      continue;
+    checked first;
+    using layout = example::layout;
+    for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) {
+      static const std::map<layout, std::string> said = {{layout::one_file, " made one file"},
+                                                         {layout::callers_file_apart, " with the caller's header apart"},
+                                                         {layout::apart, " with its files apart"}};
+      if (!prepare(a, d, p, doxygen, l, c)) {
+        if (first_why.empty()) first_why = c.ex.not_cut;
+        if (l == layout::one_file) break;
+        continue;
+      }
+      shown.say("checking " + c.ex.name + said.at(l), number, static_cast<std::size_t>(o.limit));
+      first = check(c.wanted, c.work / "cut");
+      if (first.shows) break;
+      if (first_why.empty()) first_why = "the fault does not show in " + c.name + said.at(l) + ": " + first.why;
     }
-    shown.say("checking " + c.ex.name, number, static_cast<std::size_t>(o.limit));
-    checked first = check(c.wanted, c.work / "cut");
-    if (!first.shows) {
-      if (first_why.empty())
-        first_why = "the fault does not show in " + c.name + " made one file: " + first.why;
-      continue;
+    if (!first.shows) continue;
+    auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
+    if (c.ex.laid_out == layout::apart) {
+      c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
+      if (!write_check(c)) return false;
+      c.ex.lines_parts = cut_apart(c, o, shown, time_left, "parts");
+      c.chosen = &p;
+      c.ex.seconds = audit::seconds_since(start);
+      return true;
     }
     c.ex.lines_declarations = cut_declarations(c, first, shown);
     // C-Vise waits on each check in turn while most of its cuts hold, as on a large unit's first
@@ -1118,13 +1313,13 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
     // Half the example's time at most, the rest C-Vise's. The macros are expanded first, where the
     // fault needs none as written and the unit grows no larger, so that the parts cut what they
     // wrote; else once the parts have gone, where the macros left may be others.
-    auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
     c.ex.expanded = expand_macros(c, shown, true);
     c.ex.instantiated = instantiate(c, first.truth, shown);
-    c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
+    c.ex.lines_parts = c.wanted.tree.empty() ? cut_parts(c, o, shown, time_left(), "parts", c.name)
+                                             : cut_apart(c, o, shown, time_left, "parts");
     if (!c.ex.expanded && time_left() > 0 && expand_macros(c, shown, false)) {
       c.ex.expanded = true;
-      c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts");
+      c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts", c.name);
     }
     if (c.ex.expanded && !c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
     c.chosen = &p;
@@ -1146,6 +1341,9 @@ std::string cuts_beside_cvise(const example& ex) {
   if (ex.lines_parts)
     said += (said.empty() ? "" : ", ") + std::to_string(ex.lines_parts) +
             " after the declarations, scopes and bodies the fault does not need went" +
+            (ex.laid_out == example::layout::apart                ? ", its files kept apart"
+             : ex.laid_out == example::layout::callers_file_apart ? ", the caller's header kept apart"
+                                                                  : "") +
             (ex.expanded ? ", its macros expanded" : "") +
             (ex.instantiated ? ", the caller and callee instantiated explicitly" : "");
   if (said.empty()) return "";
@@ -1268,8 +1466,11 @@ int reduce(const options::options& o) {
   for (cutting* c : chosen) {
     if (!c->ex.not_cut.empty()) continue;
     audit::clock_type::time_point start = audit::clock_type::now();
-    std::size_t before = lines_in(c->work / "cut" / c->name);
-    if (cut_parts(*c, o, shown, after_cvise * o.time_limit, "after-cvise")) c->ex.lines_cvise = before;
+    std::size_t before = lines_in(c->wanted, c->work / "cut");
+    double until = audit::seconds_since(start) + after_cvise * o.time_limit;
+    if (!c->wanted.tree.empty() ? cut_apart(*c, o, shown, [&] { return until - audit::seconds_since(start); }, "after-cvise")
+                    : cut_parts(*c, o, shown, after_cvise * o.time_limit, "after-cvise", c->name))
+      c->ex.lines_cvise = before;
     c->ex.seconds += audit::seconds_since(start);
   }
   std::vector<example> examples;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -22,24 +23,35 @@ struct include_folders {
   std::vector<fs::path> quoted, angled;
 };
 
+// The include folder an option names at `words[i]` ("-I", "-iquote", "-isystem" or "-idirafter",
+// its folder joined to it or the next word, `i` then moved onto that): the option and the folder;
+// false where it is none.
+bool include_option(const std::vector<std::string>& words, std::size_t& i, std::string& option,
+                    std::string& folder) {
+  for (const char* name : {"-iquote", "-isystem", "-idirafter", "-I"}) {
+    std::string prefix = name;
+    if (words[i] == prefix && i + 1 < words.size()) {
+      option = prefix;
+      folder = words[++i];
+      return true;
+    }
+    if (words[i].rfind(prefix, 0) == 0 && words[i].size() > prefix.size()) {
+      option = prefix;
+      folder = words[i].substr(prefix.size());
+      return true;
+    }
+  }
+  return false;
+}
+
 include_folders folders_of(const compile_database::entry& e) {
   include_folders f;
   std::vector<fs::path> quote, plain, system, after;
-  for (std::size_t i = 1; i < e.arguments.size(); ++i) {
-    const std::string& a = e.arguments[i];
-    for (auto [option, into] : {std::pair<const char*, std::vector<fs::path>*>{"-iquote", &quote},
-                                {"-isystem", &system}, {"-idirafter", &after}, {"-I", &plain}}) {
-      std::string prefix = option;
-      if (a == prefix && i + 1 < e.arguments.size()) {
-        into->push_back(fs::path(e.directory) / e.arguments[++i]);
-        break;
-      }
-      if (a.rfind(prefix, 0) == 0 && a.size() > prefix.size()) {
-        into->push_back(fs::path(e.directory) / a.substr(prefix.size()));
-        break;
-      }
-    }
-  }
+  std::map<std::string, std::vector<fs::path>*> into = {
+      {"-iquote", &quote}, {"-isystem", &system}, {"-idirafter", &after}, {"-I", &plain}};
+  std::string option, folder;
+  for (std::size_t i = 1; i < e.arguments.size(); ++i)
+    if (include_option(e.arguments, i, option, folder)) into[option]->push_back(fs::path(e.directory) / folder);
   f.quoted = quote;
   for (auto* list : {&plain, &system, &after}) {
     f.quoted.insert(f.quoted.end(), list->begin(), list->end());
@@ -92,11 +104,50 @@ std::vector<std::string> files_read(const compile_database::entry& e, const fs::
   return files;
 }
 
-std::string one_file(const compile_database::entry& e, const fs::path& root) {
+std::vector<std::string> options_under(const std::vector<std::string>& options, const std::string& directory,
+                                       const fs::path& root) {
+  std::vector<std::string> out;
+  std::string option, folder;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    std::size_t at = i;
+    if (!include_option(options, i, option, folder)) {
+      out.push_back(options[i]);
+      continue;
+    }
+    fs::path absolute = (fs::path(directory) / folder).lexically_normal();
+    if (!absolute.has_filename()) absolute = absolute.parent_path();  // "src/." is "src/"
+    if (absolute == root.lexically_normal() || paths::under(absolute, root)) {
+      fs::path relative = absolute.lexically_relative(root);
+      folder = relative.empty() ? "." : relative.generic_string();
+    }
+    if (i > at) out.insert(out.end(), {option, folder});
+    else out.push_back(option + folder);
+  }
+  return out;
+}
+
+std::string without_includes_of(const std::string& text, const std::string& path) {
+  std::string out, name;
+  bool angled = false;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    // "a/b.h" names "x/a/b.h", not "x/aa/b.h".
+    if (include_of(line, name, angled) &&
+        (path == name || (path.size() > name.size() && path.ends_with(name) &&
+                          path[path.size() - name.size() - 1] == '/')))
+      continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string one_file(const compile_database::entry& e, const fs::path& root, const std::set<std::string>& apart,
+                     std::map<std::string, std::string>* apart_texts) {
   include_folders folders = folders_of(e);
   std::set<std::string> written;
   std::string out;
-  std::function<void(const fs::path&)> emit = [&](const fs::path& file) {
+  // A file's lines go to `into`; the headers an apart one includes go to the unit, before it.
+  std::function<void(const fs::path&, std::string&)> emit = [&](const fs::path& file, std::string& into) {
     std::istringstream lines(file_text(file.string()));
     for (std::string line; std::getline(lines, line);) {
       std::string name;
@@ -112,19 +163,55 @@ std::string one_file(const compile_database::entry& e, const fs::path& root) {
             break;
           }
         if (!found.empty() && paths::under(found, root)) {
-          if (written.insert(found.string()).second) emit(found);
+          if (!written.insert(found.string()).second) continue;
+          if (apart.count(found.string()) && apart_texts) {
+            std::string& text = (*apart_texts)[found.filename().string()];
+            emit(found, text);
+            into += "#include \"" + found.filename().string() + "\"\n";
+          } else {
+            emit(found, &into == &out || !apart_texts ? into : out);
+          }
           continue;
         }
       }
       if (line.find_first_not_of(" \t") != std::string::npos &&
           line.substr(line.find_first_not_of(" \t")).rfind("#pragma once", 0) == 0)
         continue;
-      out += line + "\n";
+      into += line + "\n";
     }
   };
   written.insert(fs::path(e.file).lexically_normal().string());
-  emit(e.file);
+  emit(e.file, out);
   return out;
+}
+
+std::map<std::string, std::string> names_in_one_folder(const std::vector<std::string>& paths) {
+  std::vector<std::vector<std::string>> parts(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    for (const fs::path& part : fs::path(paths[i])) parts[i].push_back(part.string());
+  std::vector<std::size_t> depth(paths.size(), 1);
+  auto name_of = [&](std::size_t i) {
+    std::string name;
+    for (std::size_t k = parts[i].size() - std::min(depth[i], parts[i].size()); k < parts[i].size(); ++k)
+      name += (name.empty() ? "" : "-") + parts[i][k];
+    return name;
+  };
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    std::map<std::string, std::vector<std::size_t>> alike;
+    for (std::size_t i = 0; i < paths.size(); ++i) alike[name_of(i)].push_back(i);
+    for (const auto& [name, files] : alike)
+      for (std::size_t i : files)
+        if (files.size() > 1 && depth[i] < parts[i].size()) {
+          ++depth[i];
+          deeper = true;
+        }
+  }
+  std::map<std::string, std::string> named;  // name -> path
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    if (!named.emplace(name_of(i), paths[i]).second)  // "a-b/c.h" beside "a/b-c.h"
+      named.emplace(std::to_string(i) + "-" + name_of(i), paths[i]);
+  return named;
 }
 
 std::size_t lines_of_code(const std::string& text) {

@@ -78,11 +78,22 @@ std::string script(const suite_cases::case_folder& folder, const report::row& ro
       "trap 'rm -rf \"$work\"' EXIT\n"
       "trap 'exit 2' HUP INT TERM\n"
       "mkdir \"$work/src\" || exit 2\n";
-  for (const std::string& file : folder.files)
-    text += "cp \"$here/" + file + "\" \"$work/src/\" || exit 2\n";
+  // Files in folders of their own (a project's headers) keep them: where the generator finds an
+  // #include can be the fault.
+  bool folders = false;
+  for (const std::string& file : folder.files) {
+    std::string in = fs::path(file).parent_path().generic_string();
+    if (!in.empty()) {
+      folders = true;
+      text += "mkdir -p \"$work/src/" + in + "\" || exit 2\n";
+    }
+    text += "cp \"$here/" + file + "\" \"$work/src/" + (in.empty() ? "" : in + "/") + "\" || exit 2\n";
+  }
   text +=
       "cd \"$work\" || exit 2\n"
-      "{ cat \"$here/Doxyfile\"; printf '%s\\n' 'INPUT = src' 'OUTPUT_DIRECTORY = out' "
+      "{ cat \"$here/Doxyfile\"; printf '%s\\n' 'INPUT = src' " +
+      std::string(folders ? "'RECURSIVE = YES' " : "") +
+      "'OUTPUT_DIRECTORY = out' "
       "'GENERATE_XML = YES' 'GENERATE_LATEX = NO' 'QUIET = YES' 'WARNINGS = NO'; } > Doxyfile\n"
       "if ! \"$DOXYGEN\" Doxyfile > log 2>&1; then\n"
       "  echo \"reproduce: $DOXYGEN failed:\" >&2\n"
@@ -138,13 +149,15 @@ function resolve(g, n,   u) {
   sub(/^\$/, "", u); sub(/\.html#/, "_1", u)
   return u
 }
+function end_name(x, a) { return x ~ /^macro:/ ? substr(x, 7) : x != "" ? shown[x] : named[a] }
 function record(g, a, b,   x, y) {
   x = member[a]; y = member[b]
-  if (x == "" || y == "") return
+  # Of a macro read as a function every edge is not made, whatever the generator has at its other end.
   if (x ~ /^macro:/ || y ~ /^macro:/) {
-    extra[kind[g] SUBSEP (x ~ /^macro:/ ? substr(x, 7) : shown[x]) " -> " (y ~ /^macro:/ ? substr(y, 7) : shown[y])] = 1
+    if ((a in named) && (b in named)) extra[kind[g] SUBSEP end_name(x, a) " -> " end_name(y, b)] = 1
     return
   }
+  if (x == "" || y == "") return
   drawn[kind[g], x, y] = 1
 }
 FILENAME == "functions" { shown[$1] = $5; fn_file[$1] = $2; fn_line[$1] = $3; fn_name[$1] = plain($4); n_fn = $1 + 1; next }
@@ -152,6 +165,7 @@ FILENAME == "calls" { call[$1, $2] = 1; site[$1, $2] = $3; calls[++n_calls] = $1
 FILENAME == "allowed" { allowed[$1, $2] = 1; next }
 FILENAME == "macros" { macro[$1] = 1; next }
 FILENAME == "members" {
+  named[$1] = $5
   for (i = 0; i < n_fn; ++i)
     if (fn_file[i] == $2 && fn_line[i] + 0 >= $3 + 0 && fn_line[i] + 0 <= $4 + 0 && fn_name[i] == plain($5)) { member[$1] = i; next }
   if ($5 in macro) member[$1] = "macro:" $5
@@ -254,9 +268,11 @@ bool write(const suite_cases::case_folder& folder, const report::row& row,
   fs::path to(directory);
   fs::remove_all(to, failed);
   fs::create_directories(to, failed);
-  for (const std::string& file : folder.files)
+  for (const std::string& file : folder.files) {
+    fs::create_directories((to / file).parent_path(), failed);
     fs::copy_file(fs::path(folder.directory) / file, to / file, fs::copy_options::overwrite_existing,
                   failed);
+  }
   auto put = [&](const char* name, const std::string& text) {
     std::ofstream out(to / name, std::ios::binary | std::ios::trunc);
     out << text;
