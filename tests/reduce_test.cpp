@@ -144,4 +144,44 @@ TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
   fs::remove_all(top);
 }
 
+// Files kept apart are checked where the project has them: from the one folder C-Vise cuts them
+// in, each by its name there, and from an example's own tree. A cut that took a file away is
+// refused: the unit no longer compiles.
+TEST(Reduce, FilesApartAreCheckedWhereTheProjectHasThem) {
+  if (!on_path("doxygen") || !on_path("dot")) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string top = temporary_path("reduce_apart");
+  fs::remove_all(top);
+  fs::create_directories(top + "/cut");
+  const std::string unit =
+      "#define BOX_EXPORTS_BEGIN(warnings)\nstruct Box {\n  static int made();\n};\n"
+      "int Box::made() { return 1; }\n#include \"p/wide.h\"\n";
+  const std::string header =
+      "BOX_EXPORTS_BEGIN(BOX_WARNINGS) namespace sizes {\ninline int dozens() { return Box::made() * 12; }\n}\n";
+  write_file(top + "/check.json",
+             "{\"file\": \"box.cpp\", \"tree\": {\"box.cpp\": \"src/box.cpp\", \"p-wide.h\": "
+             "\"include/p/wide.h\"}, \"compiler\": [\"g++\", \"-std=c++17\", \"-Iinclude\"], \"doxygen\": "
+             "\"doxygen\", \"settings\": {\"EXTRACT_ALL\": \"YES\", \"HAVE_DOT\": \"YES\", \"CALL_GRAPH\": "
+             "\"YES\", \"CALLER_GRAPH\": \"YES\", \"DOT_CLEANUP\": \"NO\", \"GENERATE_XML\": \"YES\", "
+             "\"GENERATE_LATEX\": \"NO\", \"QUIET\": \"YES\"}, \"graph\": \"call\", \"caller\": "
+             "\"BOX_EXPORTS_BEGIN\", \"callee\": \"Box::made\", \"verdict\": \"invented\", \"cause\": "
+             "\"a name that is no function\"}\n");
+  auto check = [&](const std::string& folder) {
+    return run_program({"sh", "-c", "cd '" + folder + "' && '" CALLGRAPH_REPORT_PATH "' --reduce-check '" + top +
+                                        "/check.json'"},
+                       open("/dev/null", O_WRONLY))
+        .exit_status;
+  };
+  write_file(top + "/cut/box.cpp", unit);
+  write_file(top + "/cut/p-wide.h", header);
+  fs::create_directories(top + "/example/src");
+  fs::create_directories(top + "/example/include/p");
+  write_file(top + "/example/src/box.cpp", unit);
+  write_file(top + "/example/include/p/wide.h", header);
+  EXPECT_EQ(check(top + "/cut"), 0) << "the files by their names in one folder";
+  EXPECT_EQ(check(top + "/example"), 0) << "the files in their tree";
+  fs::remove(top + "/cut/p-wide.h");
+  EXPECT_EQ(check(top + "/cut"), 1) << "the header gone";
+  fs::remove_all(top);
+}
+
 }  // namespace

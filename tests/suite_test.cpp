@@ -188,6 +188,26 @@ TEST(Reproduce, ItsThreeEndsDrivenByAStandInGenerator) {
   EXPECT_EQ(missing.result.exit_status, 2);
   EXPECT_EQ(missing.result.standard_error,
             "reproduce: needs the generator (/nonexistent/doxygen) and graphviz's dot on the path\n");
+
+  // Files in folders of their own (a project's, cut) keep them, and the generator reads them all.
+  fs::create_directories(top + "/tree/src");
+  fs::create_directories(top + "/tree/include/p");
+  fs::copy_file(top + "/case/main.cpp", top + "/tree/src/main.cpp");
+  write_file(top + "/tree/include/p/a.h", "int a();\n");
+  write_file(top + "/bin/doxygen-tree",
+             "#!/bin/sh\n[ \"$1\" = --version ] || { grep -qx 'RECURSIVE = YES' \"$1\" && "
+             "[ -f src/include/p/a.h ] && [ -f src/src/main.cpp ]; } || exit 3\n"
+             "exec \"$(dirname \"$0\")/doxygen\" \"$@\"\n");
+  fs::permissions(top + "/bin/doxygen-tree", fs::perms::owner_all);
+  suite_cases::case_folder tree{"sample", "tree", top + "/tree", {"include/p/a.h", "src/main.cpp"},
+                                {top + "/tree/src/main.cpp"}, "a calls b"};
+  ASSERT_TRUE(reproducer::write(tree, row, truth, {{"EXTRACT_ALL", "YES"}}, "doxygen 1.9.4", top + "/tree-example",
+                                error))
+      << error;
+  EXPECT_TRUE(fs::exists(top + "/tree-example/include/p/a.h"));
+  captured laid_out = run_capturing({"sh", top + "/tree-example/reproduce"},
+                                    {path, "FAKE_DRAW=all", "DOXYGEN=" + top + "/bin/doxygen-tree"});
+  EXPECT_EQ(laid_out.result.exit_status, 1) << laid_out.standard_output << laid_out.result.standard_error;
   fs::remove_all(top);
 }
 
