@@ -100,7 +100,7 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
        "a name read as a call (a variable, member, parameter or macro)", ""},
       {graph_kind::call, "a", "t", edge_verdict::not_judged, "src/a.h:4",
        "no definition the compiler emitted (a template never instantiated, or an inline function "
-       "never called)", ""},
+       "never called or written into every caller)", ""},
       {graph_kind::call, "a", "y", edge_verdict::not_judged, "src/a.h:3",
        "declared, and defined nowhere the compiler saw (outside the source root, or in a unit not "
        "compiled)", ""},

@@ -303,8 +303,10 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       } else if (!truth.kept_lines.empty() && !truth.kept_lines.count(file)) {
         not_judged("in a file no compiled unit reads", "");
       } else {
+        // An inline function called only where the optimiser writes it into its callers is never
+        // emitted either.
         not_judged("no definition the compiler emitted (a template never instantiated, or an "
-                   "inline function never called)",
+                   "inline function never called or written into every caller)",
                    "");
         s.never_emitted = true;
       }
