@@ -1272,64 +1272,70 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
             audit::progress& shown, cutting& c) {
   audit::clock_type::time_point start = audit::clock_type::now();
   std::string first_why;
-  std::set<std::size_t> units;
-  for (std::size_t i = 0; i < group.size() && units.size() < units_tried; ++i) {
-    const picked& p = group[i];
-    if (!units.insert(unit_for(d, p)).second) continue;
-    c = cutting{};
-    c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
-            p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, 0, false, "", {}, {}};
-    checked first;
-    using layout = example::layout;
-    for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) {
-      static const std::map<layout, std::string> said = {{layout::one_file, " made one file"},
-                                                         {layout::callers_file_apart, " with the caller's header apart"},
-                                                         {layout::apart, " with its files apart"}};
+  using layout = example::layout;
+  static const std::map<layout, std::string> said = {{layout::one_file, " made one file"},
+                                                     {layout::callers_file_apart, " with the caller's header apart"},
+                                                     {layout::apart, " with its files apart"}};
+  // Each way in every unit tried before the next: made one file, a unit is cut the furthest.
+  const picked* found = nullptr;
+  checked first;
+  std::size_t units_tried_here = 0;
+  for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) {
+    std::set<std::size_t> units;
+    for (std::size_t i = 0; !found && i < group.size() && units.size() < units_tried; ++i) {
+      const picked& p = group[i];
+      if (!units.insert(unit_for(d, p)).second) continue;
+      c = cutting{};
+      c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
+              p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, 0, false, "", {}, {}};
       if (!prepare(a, d, p, doxygen, l, c)) {
         if (first_why.empty()) first_why = c.ex.not_cut;
-        if (l == layout::one_file) break;
         continue;
       }
       shown.say("checking " + c.ex.name + said.at(l), number, static_cast<std::size_t>(o.limit));
       first = check(c.wanted, c.work / "cut");
-      if (first.shows) break;
-      if (first_why.empty()) first_why = "the fault does not show in " + c.name + said.at(l) + ": " + first.why;
+      if (first.shows) found = &p;
+      else if (first_why.empty()) first_why = "the fault does not show in " + c.name + said.at(l) + ": " + first.why;
     }
-    if (!first.shows) continue;
-    auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
-    if (c.ex.laid_out == layout::apart) {
-      c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
-      if (!write_check(c)) return false;
-      c.ex.lines_parts = cut_apart(c, o, shown, time_left, "parts");
-      c.chosen = &p;
-      c.ex.seconds = audit::seconds_since(start);
-      return true;
-    }
-    c.ex.lines_declarations = cut_declarations(c, first, shown);
-    // C-Vise waits on each check in turn while most of its cuts hold, as on a large unit's first
-    // passes: there a check is quickest with the truth's compile and the generator side by side.
+    units_tried_here = units.size();
+    if (found) break;
+  }
+  if (!found) {
+    c.ex.not_cut = first_why + (units_tried_here > 1 ? " (nor in " + std::to_string(units_tried_here - 1) +
+                                                           " other units, an edge of the cause each)"
+                                                     : "");
+    return false;
+  }
+  const picked& p = *found;
+  auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
+  if (c.ex.laid_out == layout::apart) {
     c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
     if (!write_check(c)) return false;
-    // Half the example's time at most, the rest C-Vise's. The macros are expanded first, where the
-    // fault needs none as written and the unit grows no larger, so that the parts cut what they
-    // wrote; else once the parts have gone, where the macros left may be others.
-    c.ex.expanded = expand_macros(c, shown, true);
-    c.ex.instantiated = instantiate(c, first.truth, shown);
-    c.ex.lines_parts = c.wanted.tree.empty() ? cut_parts(c, o, shown, time_left(), "parts", c.name)
-                                             : cut_apart(c, o, shown, time_left, "parts");
-    if (!c.ex.expanded && time_left() > 0 && expand_macros(c, shown, false)) {
-      c.ex.expanded = true;
-      c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts", c.name);
-    }
-    if (c.ex.expanded && !c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
+    c.ex.lines_parts = cut_apart(c, o, shown, time_left, "parts");
     c.chosen = &p;
     c.ex.seconds = audit::seconds_since(start);
     return true;
   }
-  c.ex.not_cut = first_why + (units.size() > 1 ? " (nor in " + std::to_string(units.size() - 1) +
-                                                     " other units, an edge of the cause each)"
-                                               : "");
-  return false;
+  c.ex.lines_declarations = cut_declarations(c, first, shown);
+  // C-Vise waits on each check in turn while most of its cuts hold, as on a large unit's first
+  // passes: there a check is quickest with the truth's compile and the generator side by side.
+  c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
+  if (!write_check(c)) return false;
+  // Half the example's time at most, the rest C-Vise's. The macros are expanded first, where the
+  // fault needs none as written and the unit grows no larger, so that the parts cut what they
+  // wrote; else once the parts have gone, where the macros left may be others.
+  c.ex.expanded = expand_macros(c, shown, true);
+  c.ex.instantiated = instantiate(c, first.truth, shown);
+  c.ex.lines_parts = c.wanted.tree.empty() ? cut_parts(c, o, shown, time_left(), "parts", c.name)
+                                           : cut_apart(c, o, shown, time_left, "parts");
+  if (!c.ex.expanded && time_left() > 0 && expand_macros(c, shown, false)) {
+    c.ex.expanded = true;
+    c.ex.lines_parts = cut_parts(c, o, shown, time_left(), "parts", c.name);
+  }
+  if (c.ex.expanded && !c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
+  c.chosen = &p;
+  c.ex.seconds = audit::seconds_since(start);
+  return true;
 }
 
 // " (947 after the declarations ..., 155 after ..., before C-Vise; C-Vise left 84, cut part by part
