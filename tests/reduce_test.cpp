@@ -30,6 +30,12 @@ std::string project_in(const std::string& top) {
   return top + "/project";
 }
 
+// The exit status of the reduction's check of `check_json`, run in `folder` as C-Vise runs it.
+int checked_in(const std::string& folder, const std::string& check_json) {
+  std::string command = "cd '" + folder + "' && '" CALLGRAPH_REPORT_PATH "' --reduce-check '" + check_json + "'";
+  return run_program({"sh", "-c", command}, open("/dev/null", O_WRONLY)).exit_status;
+}
+
 TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
   if (!tools_installed()) GTEST_SKIP() << "doxygen, graphviz or C-Vise (cvise) is not installed";
   if (!std::string(ZIB_SANITIZED).empty())
@@ -120,10 +126,7 @@ TEST(Reduce, ACutThatLosesTheFaultIsRefused) {
   fs::permissions(top + "/stand-in", fs::perms::owner_all);
   auto check = [&](const std::string& cut) {
     write_file(top + "/cut/box.cpp", cut);
-    return run_program({"sh", "-c", "cd '" + top + "/cut' && '" CALLGRAPH_REPORT_PATH "' --reduce-check '" +
-                                        top + "/check.json'"},
-                       open("/dev/null", O_WRONLY))
-        .exit_status;
+    return checked_in(top + "/cut", top + "/check.json");
   };
   std::string unmarked = source.substr(0, source.find("  // marker")) + "\n}\n" +
                          source.substr(source.find("int spread(int n)"));
@@ -165,12 +168,7 @@ TEST(Reduce, FilesApartAreCheckedWhereTheProjectHasThem) {
              "\"GENERATE_LATEX\": \"NO\", \"QUIET\": \"YES\"}, \"graph\": \"call\", \"caller\": "
              "\"BOX_EXPORTS_BEGIN\", \"callee\": \"Box::made\", \"verdict\": \"invented\", \"cause\": "
              "\"a name that is no function\"}\n");
-  auto check = [&](const std::string& folder) {
-    return run_program({"sh", "-c", "cd '" + folder + "' && '" CALLGRAPH_REPORT_PATH "' --reduce-check '" + top +
-                                        "/check.json'"},
-                       open("/dev/null", O_WRONLY))
-        .exit_status;
-  };
+  auto check = [&](const std::string& folder) { return checked_in(folder, top + "/check.json"); };
   write_file(top + "/cut/box.cpp", unit);
   write_file(top + "/cut/p-wide.h", header);
   fs::create_directories(top + "/example/src");
