@@ -69,7 +69,7 @@ struct judge_fixture {
               {graph_kind::call, "p", "p.html#a1", {{"p", "b", "p.html#a1", "a.html#a7"}}},
               {graph_kind::caller, "b", "a_8h.html#a7", {{"a", "b", "a.html#a1", "a_8h.html#a7"}}},
               {graph_kind::caller, "a", "a.html#a1", {{"z", "a", "z.html#a1", "a.html#a1"}}}};
-    with.source_root = "/top/src";
+    with.source_root = "/top";
     with.sources["src/a.cpp"] = {"void a() {", "  b();",  "  c();",      "  take(d);",
                                  "  int e = y;", "}",     "void b() {}", "void c() {}",
                                  "void d() {}", "void e() {}"};
@@ -90,11 +90,11 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
     const char* call_site;
   } expected[] = {
       {graph_kind::call, "a", "STAMP", edge_verdict::invented, "", "a name that is no function", ""},
-      {graph_kind::call, "a", "b", edge_verdict::drawn, "", "", "a.cpp:2"},
+      {graph_kind::call, "a", "b", edge_verdict::drawn, "", "", "src/a.cpp:2"},
       {graph_kind::call, "a", "c", edge_verdict::missed, "src/a.cpp:3",
-       "a call written by name, not seen", "a.cpp:3"},
+       "a call written by name, not seen", "src/a.cpp:3"},
       {graph_kind::call, "a", "d", edge_verdict::reference, "src/a.cpp:4",
-       "an address taken, not a call", "a.cpp:4"},
+       "an address taken, not a call", "src/a.cpp:4"},
       // The generator took the local variable e for the function e.
       {graph_kind::call, "a", "e", edge_verdict::invented, "src/a.cpp:5",
        "a name read as a call (a variable, member, parameter or macro)", ""},
@@ -104,19 +104,19 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
       {graph_kind::call, "a", "y", edge_verdict::not_judged, "src/a.h:3",
        "declared, and defined nowhere the compiler saw (outside the source root, or in a unit not "
        "compiled)", ""},
-      {graph_kind::call, "p at src/p_posix.cpp:1", "b", edge_verdict::drawn, "", "", "p_posix.cpp:2"},
+      {graph_kind::call, "p at src/p_posix.cpp:1", "b", edge_verdict::drawn, "", "", "src/p_posix.cpp:2"},
       // Drawn from the POSIX p's graph, which is the Windows p's too: drawn for both.
       {graph_kind::call, "p at src/p_win32.cpp:1", "q", edge_verdict::missed, "src/p_win32.cpp:3",
-       "merged definitions: the calls of the one not documented", "p_win32.cpp:3"},
-      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", "", "a.cpp:2"},
+       "merged definitions: the calls of the one not documented", "src/p_win32.cpp:3"},
+      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", "", "src/a.cpp:2"},
       {graph_kind::caller, "a", "c", edge_verdict::no_graph, "src/a.cpp:3",
-       "the documented callee got no such graph", "a.cpp:3"},
+       "the documented callee got no such graph", "src/a.cpp:3"},
       {graph_kind::caller, "p at src/p_posix.cpp:1", "b", edge_verdict::missed, "src/p_posix.cpp:2",
-       "a call written by name, not seen", "p_posix.cpp:2"},
+       "a call written by name, not seen", "src/p_posix.cpp:2"},
       {graph_kind::caller, "p at src/p_win32.cpp:1", "b", edge_verdict::missed, "src/p_win32.cpp:2",
-       "merged definitions: the calls of the one not documented", "p_win32.cpp:2"},
+       "merged definitions: the calls of the one not documented", "src/p_win32.cpp:2"},
       {graph_kind::caller, "p at src/p_win32.cpp:1", "q", edge_verdict::no_graph, "src/p_win32.cpp:3",
-       "the documented callee got no such graph", "p_win32.cpp:3"},
+       "the documented callee got no such graph", "src/p_win32.cpp:3"},
       {graph_kind::caller, "z", "a", edge_verdict::not_judged, "src/z.cpp:1", "did not compile", ""},
   };
   ASSERT_EQ(j.edges.size(), std::size(expected));
@@ -192,7 +192,7 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
   truth.kept_lines["src/t.cpp"][12] = false;
 
   call_judge::context with;
-  with.source_root = "/top/src";
+  with.source_root = "/top";
   with.sources["src/t.cpp"] = {
       "void check() {}",                    // 1
       "",                                   // 2
@@ -265,18 +265,18 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
     const char* cause;
     const char* call_site;
   } expected[] = {
-      {"Suite_Name_Test::TestBody", "check", edge_verdict::drawn, "", "t.cpp:4"},
-      {"run", "Shape::area", edge_verdict::drawn, "", "t.cpp:9"},
+      {"Suite_Name_Test::TestBody", "check", edge_verdict::drawn, "", "src/t.cpp:4"},
+      {"run", "Shape::area", edge_verdict::drawn, "", "src/t.cpp:9"},
       // The address of a static member, handed on through a virtual call on that line.
-      {"run", "Job::work", edge_verdict::reference, "an address taken, not a call", "t.cpp:10"},
+      {"run", "Job::work", edge_verdict::reference, "an address taken, not a call", "src/t.cpp:10"},
       // A call through a pointer on the line, but name is no virtual member.
       {"run", "Job::name", edge_verdict::invented,
        "a name read as a call (a variable, member, parameter or macro)", ""},
       // Called through the pointer at the statement's last line, named on its first.
-      {"run", "Base::pure", edge_verdict::drawn, "", "t.cpp:18"},
+      {"run", "Base::pure", edge_verdict::drawn, "", "src/t.cpp:18"},
       {"run", "Table::Table", edge_verdict::invented, "a deleted function, which is never called", ""},
       {"run", "gone", edge_verdict::not_judged, "code the preprocessor leaves out", ""},
-      {"run", "check", edge_verdict::missed, "a call written by name, not seen", "t.cpp:17"},
+      {"run", "check", edge_verdict::missed, "a call written by name, not seen", "src/t.cpp:17"},
   };
   for (const expected_edge& want : expected) {
     SCOPED_TRACE(std::string(want.caller) + " -> " + want.callee);
@@ -344,7 +344,7 @@ TEST(CallJudge, ACalleeTakenForAnotherIsFiledAlikeOnBothEdges) {
     std::vector<dot_graph::graph> graphs = {
         {graph_kind::call, "g", "g.html#a1", {{"g", c.drawn_name, "g.html#a1", "g.html#a5"}}}};
     call_judge::context with;
-    with.source_root = "/top/src";
+    with.source_root = "/top";
     with.sources["src/g.cpp"] = {"void g() {", "  f(1);", "}", "void f(int) {}", "void f(double) {}"};
     call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {});
     std::map<std::string, std::string> causes;  // verdict: cause
@@ -377,7 +377,7 @@ TEST(CallJudge, AConversionIsTheFunctionItsTypesOwnNameWrites) {
     std::vector<dot_graph::graph> graphs = {
         {graph_kind::caller, c.generator, "g.html#a5", {{"g", c.generator, "g.html#a1", "g.html#a5"}}}};
     call_judge::context with;
-    with.source_root = "/top/src";
+    with.source_root = "/top";
     with.sources["src/g.cpp"] = {"void g() {", "  Base b = castable;", "}", "struct Castable {", c.head};
     call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {});
     std::map<std::string, std::string> verdicts;  // graph kind: verdict and cause

@@ -234,12 +234,14 @@ void expect_a_verdict_per_edge(const std::string& output) {
 void expect_invented_calls_to_name_real_lines(const std::string& output) {
   int invented = 0;
   for (const std::string& line : lines_of(file_contents(output + "/index.html"))) {
-    if (line.rfind("<li>", 0) != 0 || line.find("<small>src/") == std::string::npos) continue;
+    if (line.rfind("<li>", 0) != 0 || line.find("<small>") == std::string::npos) continue;
     std::size_t start = line.find("<small>") + 7, end = line.find("</small>");
     std::string where = line.substr(start, end - start);
     std::size_t colon = where.rfind(':');
     ASSERT_NE(colon, std::string::npos) << line;
-    std::vector<std::string> file = lines_of(file_contents(ZIB_SOURCE_DIR "/" + where.substr(0, colon)));
+    // Named relative to the source root, src/.
+    ASSERT_NE(where.front(), '/') << line;
+    std::vector<std::string> file = lines_of(file_contents(ZIB_SOURCE_DIR "/src/" + where.substr(0, colon)));
     std::size_t number = std::stoul(where.substr(colon + 1));
     ASSERT_GE(number, 1u) << line;
     ASSERT_LE(number, file.size()) << line;
@@ -483,8 +485,8 @@ TEST(CallgraphReport, APartJudgedIsStatusOneAndSaysWhichPart) {
                                top + "/out"});
   EXPECT_EQ(run.result.exit_status, 1) << run.result.standard_error;
   for (const char* said : {"NOT EVERYTHING WAS JUDGED:",
-                           "  not compiled: src/broken.cpp: ",
-                           "  an entry of the database names src/gone.cpp, which is gone",
+                           "  not compiled: broken.cpp: ",
+                           "  an entry of the database names gone.cpp, which is gone",
                            "  bogus: not run: the generator does not know NO_SUCH_SETTING",
                            "  wrong: not run: the generator ran with DOT_IMAGE_FORMAT = png, not sgv"})
     EXPECT_NE(run.standard_output.find(said), std::string::npos) << said << "\n" << run.standard_output;

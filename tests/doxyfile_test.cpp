@@ -55,14 +55,21 @@ struct user_project {
   ~user_project() { fs::remove_all(top); }
 };
 
+// callgraph_report run in `folder`, as a user runs it from their project's root.
+captured report_in(const std::string& folder, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"sh", "-c", "cd \"$0\" && exec \"$@\"", folder,
+                                      CALLGRAPH_REPORT_PATH};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return run_capturing(command);
+}
+
 TEST(Doxyfile, TheUsersConfigurationJudgedAsItIsAndTheAdviceMeasured) {
   if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
   user_project p;
   std::map<std::string, std::string> before = tree_of(p.project);
-  captured run = run_capturing({CALLGRAPH_REPORT_PATH, "--compile-commands",
-                                p.project + "/build/compile_commands.json", "--doxyfile", "Doxyfile",
-                                "--doxyfile-root", p.project, "--out", p.top + "/out", "--advise",
-                                "--jobs", "4"});
+  captured run = report_in(p.project, {"--compile-commands", "build/compile_commands.json",
+                                       "--doxyfile", "Doxyfile", "--out", p.top + "/out",
+                                       "--advise", "--jobs", "4"});
   ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
   EXPECT_EQ(tree_of(p.project), before) << "nothing is written into the user's tree";
 

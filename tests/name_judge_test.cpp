@@ -136,7 +136,7 @@ TEST(NameJudge, ADynamicToolCountsOnlyTheCallsTheRunMade) {
   open.callee.file = "/top/src/p_posix.cpp";
   named_graph::edge library = edge("main()", "puts", "/top/src/m.cpp", 4);
   g.call = {area, open, library};
-  name_judge::context with{"/top/src", "/", true, {}, true};
+  name_judge::context with{"/top", "/", true, {}, true};
   for (int line : {1, 2, 3, 4}) with.executed.insert({"/top/src/m.cpp", line});
   for (int line : {10, 11}) with.executed.insert({"/top/src/m.cpp", line});
   with.executed.insert({"/top/src/p_posix.cpp", 1});

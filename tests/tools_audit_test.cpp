@@ -107,7 +107,7 @@ TEST(ToolsAudit, CflowSeesMainAndNothingInsideZib) {
   EXPECT_EQ(t.verdict("main", "ZIB"), "drawn");
   EXPECT_EQ(t.verdict("main", "runtime::start"), "drawn");
   EXPECT_EQ(t.verdict("runtime::start", "platform::install_event_handling(void (*)(console_event)) "
-                                        "[src/platform_posix.cpp]"),
+                                        "[platform_posix.cpp]"),
             "missed");
   EXPECT_EQ(t.verdict("ZIB", "anonymous_namespace{upper.cpp}::UPPER_ROUTINE"), "missed");
   EXPECT_EQ((*t.row("zib-structure", "call"))[3], "0");
@@ -161,14 +161,14 @@ TEST(ToolsAudit, CallgrindShowsTheRunAndCountsTheRestApart) {
   // A successful run never reports a write error, nor runs the Windows code.
   EXPECT_EQ(t.verdict("runtime::fail_write", "write_traceback"), "not-executed");
   EXPECT_EQ(t.verdict("platform::write_block(intptr_t, const char*, std::size_t, error_code&) "
-                      "[src/platform_win32.cpp]",
+                      "[platform_win32.cpp]",
                       "platform::anonymous_namespace{platform_win32.cpp}::handle_of"),
             "not-executed");
   EXPECT_EQ(t.verdict("write_list_directed",
-                      "platform::connect_standard_output() [src/platform_posix.cpp]"),
+                      "platform::connect_standard_output() [platform_posix.cpp]"),
             "drawn");
   EXPECT_EQ(t.verdict("write_list_directed",
-                      "platform::connect_standard_output() [src/platform_win32.cpp]"),
+                      "platform::connect_standard_output() [platform_win32.cpp]"),
             "not-executed");
 }
 

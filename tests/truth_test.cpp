@@ -129,7 +129,7 @@ TEST(Names, ExplicitInstantiationsEmitATemplatesFunctions) {
 // function two platforms' units define is a call of each.
 TEST(Truth, PutsTheUnitsTogetherIntoTheProgramsCallGraph) {
   truth::program p = truth::build(
-      {unit("sample", true), unit("other_posix"), unit("other_win32")}, "/top/src");
+      {unit("sample", true), unit("other_posix"), unit("other_win32")}, "/top");
   std::vector<std::string> names;
   for (const truth::function& f : p.functions) names.push_back(f.name + " " + f.file + ":" + std::to_string(f.line));
   EXPECT_EQ(names, (std::vector<std::string>{"anonymous_namespace{sample.cpp}::helper src/sample.cpp:5",
@@ -339,10 +339,10 @@ TEST_F(TruthOfAProject, AKeptOptionDecidesWhatCompilesAndWhatIsCalled) {
   EXPECT_TRUE(units[4].compiled) << units[4].errors;
   EXPECT_TRUE(units[5].compiled) << units[5].errors;
   std::set<std::string> c = calls();
-  EXPECT_TRUE(c.count("Whole::Whole -> Part::Part() (project/plain.cpp)"));
-  EXPECT_FALSE(c.count("Whole::Whole -> Part::~Part() (project/plain.cpp)"));
+  EXPECT_TRUE(c.count("Whole::Whole -> Part::Part() (plain.cpp)"));
+  EXPECT_FALSE(c.count("Whole::Whole -> Part::~Part() (plain.cpp)"));
   std::vector<std::string> f = functions();
-  EXPECT_NE(std::find(f.begin(), f.end(), "bytes() project/bytes.cpp:2"), f.end());
+  EXPECT_NE(std::find(f.begin(), f.end(), "bytes() bytes.cpp:2"), f.end());
 }
 
 TEST_F(TruthOfAProject, AUnitThatDoesNotCompileIsNamedWithItsErrorsAndTheRestGoOn) {
@@ -361,51 +361,51 @@ TEST_F(TruthOfAProject, AUnitThatDoesNotCompileIsNamedWithItsErrorsAndTheRestGoO
 // destructor the compiler writes for Holder is no function of the source.
 TEST_F(TruthOfAProject, EveryFunctionOnceWhereItIsDefined) {
   EXPECT_EQ(functions(), (std::vector<std::string>{
-                             "Part::Part() project/plain.cpp:2",
-                             "Part::~Part() project/plain.cpp:3",
-                             "Whole::Whole() project/plain.cpp:6",
-                             "anonymous_namespace{a.cpp}::hidden() project/a.cpp:13",
-                             "anonymous_namespace{b.cpp}::hidden() project/b.cpp:3",
-                             "bytes() project/bytes.cpp:2",
-                             "first() project/part1.cpp:1",
-                             "from_b() project/b.cpp:4",
-                             "geo::Guard::~Guard() project/a.cpp:9",
-                             "geo::Shape::Inner::poke() project/a.cpp:8",
-                             "geo::Shape::area() const project/a.cpp:5",
-                             "geo::Shape::id() const project/include/shapes.h:5",
-                             "geo::Walk::count() project/include/shapes.h:17",
-                             "geo::Walk::count() project/include/shapes.h:19",
-                             "geo::hold() project/a.cpp:10",
-                             "geo::pick(T) project/include/shapes.h:11",
-                             "geo::shared() project/include/shapes.h:12",
-                             "geo::twice(double) project/a.cpp:4",
-                             "geo::twice(int) project/a.cpp:3",
-                             "helper() project/a.cpp:12",
-                             "helper() project/b.cpp:2",
-                             "main() project/a.cpp:14",
-                             "second() project/part2.cpp:2",
-                             "walk() project/a.cpp:15",
+                             "Part::Part() plain.cpp:2",
+                             "Part::~Part() plain.cpp:3",
+                             "Whole::Whole() plain.cpp:6",
+                             "anonymous_namespace{a.cpp}::hidden() a.cpp:13",
+                             "anonymous_namespace{b.cpp}::hidden() b.cpp:3",
+                             "bytes() bytes.cpp:2",
+                             "first() part1.cpp:1",
+                             "from_b() b.cpp:4",
+                             "geo::Guard::~Guard() a.cpp:9",
+                             "geo::Shape::Inner::poke() a.cpp:8",
+                             "geo::Shape::area() const a.cpp:5",
+                             "geo::Shape::id() const include/shapes.h:5",
+                             "geo::Walk::count() include/shapes.h:17",
+                             "geo::Walk::count() include/shapes.h:19",
+                             "geo::hold() a.cpp:10",
+                             "geo::pick(T) include/shapes.h:11",
+                             "geo::shared() include/shapes.h:12",
+                             "geo::twice(double) a.cpp:4",
+                             "geo::twice(int) a.cpp:3",
+                             "helper() a.cpp:12",
+                             "helper() b.cpp:2",
+                             "main() a.cpp:14",
+                             "second() part2.cpp:2",
+                             "walk() a.cpp:15",
                          }));
 }
 
 TEST_F(TruthOfAProject, EachCallGoesToTheFunctionTheCompilerChose) {
   std::set<std::string> c = calls();
   for (const char* expected : {
-           "geo::Shape::area -> geo::twice(int) (project/a.cpp)",
-           "geo::Shape::area -> geo::twice(double) (project/a.cpp)",
-           "geo::Shape::area -> geo::pick(T) (project/include/shapes.h)",
-           "geo::Shape::area -> geo::Shape::id() const (project/include/shapes.h)",
-           "geo::Shape::Inner::poke -> geo::shared() (project/include/shapes.h)",
-           "helper -> geo::shared() (project/include/shapes.h)",
-           "anonymous_namespace{a.cpp}::hidden -> helper() (project/a.cpp)",
-           "anonymous_namespace{b.cpp}::hidden -> helper() (project/b.cpp)",
-           "second -> first() (project/part1.cpp)",
+           "geo::Shape::area -> geo::twice(int) (a.cpp)",
+           "geo::Shape::area -> geo::twice(double) (a.cpp)",
+           "geo::Shape::area -> geo::pick(T) (include/shapes.h)",
+           "geo::Shape::area -> geo::Shape::id() const (include/shapes.h)",
+           "geo::Shape::Inner::poke -> geo::shared() (include/shapes.h)",
+           "helper -> geo::shared() (include/shapes.h)",
+           "anonymous_namespace{a.cpp}::hidden -> helper() (a.cpp)",
+           "anonymous_namespace{b.cpp}::hidden -> helper() (b.cpp)",
+           "second -> first() (part1.cpp)",
        })
     EXPECT_TRUE(c.count(expected)) << expected;
-  EXPECT_FALSE(c.count("anonymous_namespace{a.cpp}::hidden -> helper() (project/b.cpp)"));
+  EXPECT_FALSE(c.count("anonymous_namespace{a.cpp}::hidden -> helper() (b.cpp)"));
   // A destructor's variants calling each other are the compiler's, not a recursion; one instance
   // of a template calling another of the same definition is a call the source makes.
-  EXPECT_FALSE(c.count("geo::Guard::~Guard -> geo::Guard::~Guard() (project/a.cpp)"));
+  EXPECT_FALSE(c.count("geo::Guard::~Guard -> geo::Guard::~Guard() (a.cpp)"));
   std::set<std::pair<int, int>> walks;  // the lines of caller and callee
   for (const truth::call& call : program.calls)
     if (call.kind == truth::call_kind::direct && program.functions[call.caller].name == "geo::Walk::count")
@@ -472,13 +472,13 @@ TEST(Truth, TheCompilerSeesTheStructuresSixCallsWhereTheyAreMade) {
   ASSERT_EQ(another.size(), 1u);
   const std::string upper_routine = "anonymous_namespace{upper.cpp}::UPPER_ROUTINE";
   for (const std::string& row :
-       {"ZIB\t" + upper_routine + "\tsrc/upper.cpp\t" + std::to_string(upper[0]),
-        upper_routine + "\tLOWER::LOWER_ROUTINE\tsrc/upper.cpp\t" + std::to_string(lower[0]),
-        upper_routine + "\tanonymous_namespace{upper.cpp}::LEVEL2INUPPER\tsrc/upper.cpp\t" +
+       {"ZIB\t" + upper_routine + "\tupper.cpp\t" + std::to_string(upper[0]),
+        upper_routine + "\tLOWER::LOWER_ROUTINE\tupper.cpp\t" + std::to_string(lower[0]),
+        upper_routine + "\tanonymous_namespace{upper.cpp}::LEVEL2INUPPER\tupper.cpp\t" +
             std::to_string(level2[0]),
-        "LOWER::LOWER_ROUTINE\tLOWER::LEVEL2INLOWER\tsrc/lower.cpp\t" + std::to_string(in_lower[0]),
-        "LOWER::LOWER_ROUTINE\tLOWER::ANOTHERLEVEL2\tsrc/lower.cpp\t" + std::to_string(another[0]),
-        "LOWER::ANOTHERLEVEL2\tLOWER::LEVEL2INLOWER\tsrc/lower.cpp\t" + std::to_string(in_lower[1])})
+        "LOWER::LOWER_ROUTINE\tLOWER::LEVEL2INLOWER\tlower.cpp\t" + std::to_string(in_lower[0]),
+        "LOWER::LOWER_ROUTINE\tLOWER::ANOTHERLEVEL2\tlower.cpp\t" + std::to_string(another[0]),
+        "LOWER::ANOTHERLEVEL2\tLOWER::LEVEL2INLOWER\tlower.cpp\t" + std::to_string(in_lower[1])})
     EXPECT_TRUE(row_set.count(row)) << row;
 }
 

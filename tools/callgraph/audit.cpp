@@ -20,6 +20,7 @@
 
 #include "base/printable.h"
 #include "model/call_structure.h"
+#include "model/generator_input.h"
 #include "model/verdict.h"
 #include "readers/callgraph_xml.h"
 #include "readers/dot_graph.h"
@@ -454,9 +455,8 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
         if (k < generators) {
           const wanted& w = *pending_wanted_[k];
           doxygen_run::outcome run = doxygen_run::outcomes_of({pending_[k]}, {f}).front();
-          read_early_[k] = std::async(std::launch::async, [name = w.name, directory = w.directory,
-                                                           settings = w.settings, run] {
-            return read_output(name, directory, settings, run);
+          read_early_[k] = std::async(std::launch::async, [w, run] {
+            return read_output(w.name, w.directory, w.settings, run, w.working_directory, w.xml_output);
           });
           return;
         }
@@ -495,7 +495,8 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
     const wanted& w = *pending_wanted_[i];
     generator_output read = i < read_early_.size() && read_early_[i].valid()
                                 ? read_early_[i].get()
-                                : read_output(w.name, w.directory, w.settings, outcomes[i]);
+                                : read_output(w.name, w.directory, w.settings, outcomes[i],
+                                              w.working_directory, w.xml_output);
     done_.push_back({key{w.settings, w.text},
                      {w.directory, judge_output(std::move(read), by, has_structure, clock),
                       i < finished.size() ? finished[i].seconds : 0}});
@@ -649,7 +650,7 @@ bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging
   for (const truth::function& f : by.truth.functions) files.insert(f.file);
   std::error_code failed;
   for (const std::string& file : files)
-    if (fs::path p = root.parent_path() / file; fs::is_regular_file(p, failed)) {
+    if (fs::path p = paths::absolute_of(file, root.string()); fs::is_regular_file(p, failed)) {
       std::vector<std::string>& lines = by.context.sources[file];
       std::istringstream in(file_text(p.string()));
       for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -664,8 +665,32 @@ bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& r
   return reader.finish(units, by, not_compiled);
 }
 
+namespace {
+
+// Each file the generator names, as the file it read; where two or more files come out under
+// one name, their functions are named by it alone, and the row says which they are.
+void read_back_names(const generator_input::file_names& names, callgraph_xml::functions& read,
+                     report::row& row) {
+  std::set<std::string> shared;
+  for (callgraph_xml::function& f : read.list) {
+    std::string file = names.file_of(f.file);
+    if (file.empty()) shared.insert(f.file);
+    else f.file = file;
+  }
+  for (const std::string& name : shared) {
+    std::string files;
+    auto under = names.shared().find(name);
+    if (under != names.shared().end())
+      for (const std::string& f : under->second) files += (files.empty() ? "" : ", ") + f;
+    row.names_shared.push_back({name, files});
+  }
+}
+
+}  // namespace
+
 generator_output read_output(const std::string& name, const fs::path& directory,
-                             const configuration::setting_map& asked, const doxygen_run::outcome& run) {
+                             const configuration::setting_map& asked, const doxygen_run::outcome& run,
+                             const std::string& run_in, const std::string& xml_output) {
   clock_type::time_point start = clock_type::now();
   generator_output out;
   report::row& row = out.row;
@@ -678,12 +703,18 @@ generator_output read_output(const std::string& name, const fs::path& directory,
   row.generator_warnings = doxygen_run::warning_lines(log);
   row.generator_said = doxygen_run::first_complaints(log, 3);
   if (row.ran) {
-    callgraph_xml::settings used = callgraph_xml::read_settings((directory / "xml").string());
+    std::string xml = (directory / xml_output).lexically_normal().string();
+    callgraph_xml::settings used = callgraph_xml::read_settings(xml);
+    generator_input::output_layout layout =
+        generator_input::layout_of(used.values, run_in.empty() ? directory : fs::path(run_in));
+    row.html_folder = layout.html.lexically_relative(directory).generic_string();
     // The graphs and the XML are apart: both at once.
-    std::future<dot_graph::directory> graphs = std::async(
-        std::launch::async, [&] { return dot_graph::read_directory((directory / "html").string()); });
-    out.functions = callgraph_xml::read_directory((directory / "xml").string());
+    std::future<dot_graph::directory> graphs = std::async(std::launch::async, [&] {
+      return dot_graph::read_directory(layout.html.string(), layout.extension);
+    });
+    out.functions = callgraph_xml::read_directory(xml, layout.extension);
     out.graphs = graphs.get();
+    read_back_names(layout.names, out.functions, row);
     std::string error = !used.error.empty()         ? used.error
                         : !out.graphs.error.empty() ? out.graphs.error
                                                     : out.functions.error;
@@ -698,7 +729,7 @@ generator_output read_output(const std::string& name, const fs::path& directory,
       std::vector<std::string> said = doxygen_run::lines_mentioning(log, refused.setting);
       if (!said.empty()) row.not_run += " (it says: " + said.front() + ")";
     } else {
-      out.documented = html_pages::documented((directory / "html").string(), out.functions.list);
+      out.documented = html_pages::documented(layout.html.string(), out.functions.list);
       row.changed_settings = used.changed;
       row.macros = out.functions.macros;
     }
@@ -719,9 +750,12 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
     row.verdict = verdict::judge(read.graphs.graphs,
                                  row.ran ? read.functions.list : decltype(read.functions.list){},
                                  doxygen_run::skipped_graphs(read.log));
-  if (row.ran)
+  if (row.ran) {
+    std::set<std::string> shared;
+    for (const report::row::shared_name& n : row.names_shared) shared.insert(n.name);
     row.calls = call_judge::judge(read.graphs.graphs, read.documented, by.truth, by.context,
-                                  read.functions.macros);
+                                  read.functions.macros, shared);
+  }
   clock.judging += seconds_since(start);
   clock.judging_memory = own_peak_memory_kib();
   return std::move(row);
@@ -729,8 +763,10 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
 
 report::row read_run(const std::string& name, const fs::path& directory,
                      const configuration::setting_map& asked, const doxygen_run::outcome& run,
-                     const judging& by, bool has_structure, stage_clock& clock) {
-  return judge_output(read_output(name, directory, asked, run), by, has_structure, clock);
+                     const judging& by, bool has_structure, stage_clock& clock,
+                     const std::string& run_in, const std::string& xml_output) {
+  return judge_output(read_output(name, directory, asked, run, run_in, xml_output), by,
+                      has_structure, clock);
 }
 
 std::vector<compile_database::entry> case_entries(const suite_cases::suite& cases,

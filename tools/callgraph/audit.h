@@ -85,10 +85,13 @@ struct generator_output {
   double seconds = 0;  // reading it took
 };
 
-// Reads one finished run in `directory`. A run counts only where the generator took every
+// Reads one finished run in `directory`, whose XML is in `xml_output` (under it, or absolute),
+// run in `run_in` (empty: `directory`): its HTML where the settings it ran with put it, each file
+// it names read back to the file it read. A run counts only where the generator took every
 // setting asked of it; otherwise it ran some other configuration.
 generator_output read_output(const std::string& name, const std::filesystem::path& directory,
-                             const configuration::setting_map& asked, const doxygen_run::outcome& run);
+                             const configuration::setting_map& asked, const doxygen_run::outcome& run,
+                             const std::string& run_in = "", const std::string& xml_output = "xml");
 
 // Judges a run read by read_output into its row. `has_structure`: judge zib's six calls too.
 report::row judge_output(generator_output read, const judging& by, bool has_structure,
@@ -97,7 +100,8 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
 // read_output, then judge_output.
 report::row read_run(const std::string& name, const std::filesystem::path& directory,
                      const configuration::setting_map& asked, const doxygen_run::outcome& run,
-                     const judging& by, bool has_structure, stage_clock& clock);
+                     const judging& by, bool has_structure, stage_clock& clock,
+                     const std::string& run_in = "", const std::string& xml_output = "xml");
 
 // One line on standard error that says what runs, where it is a terminal; nothing elsewhere.
 class progress {
@@ -217,6 +221,7 @@ class runs {
     configuration::setting_map settings;
     std::string text = "";               // a user's configuration under `settings`
     std::string working_directory = "";  // where the generator runs; empty: `directory`
+    std::string xml_output = "xml";      // where it writes its XML, under `directory`
   };
   struct done {
     std::filesystem::path directory;

@@ -19,18 +19,14 @@ fs::path normal_root(const std::string& source_root) {
 }  // namespace
 
 std::string shown_path(const std::string& absolute_path, const std::string& source_root) {
-  fs::path root = normal_root(source_root);
-  fs::path relative = fs::path(absolute_path).lexically_relative(root.parent_path());
-  if (relative.empty() || *relative.begin() == "..") return absolute_path;
+  fs::path relative = fs::path(absolute_path).lexically_relative(normal_root(source_root));
+  if (relative.empty() || *relative.begin() == ".." || relative == ".") return absolute_path;
   return relative.generic_string();
 }
 
-std::string root_relative(const std::string& shown, const std::string& source_root) {
-  fs::path root = normal_root(source_root);
+fs::path absolute_of(const std::string& shown, const std::string& source_root) {
   fs::path p(shown);
-  if (p.is_absolute() || p.empty() || *p.begin() != root.filename()) return shown;
-  fs::path rest = p.lexically_relative(root.filename());
-  return rest.empty() || rest == "." ? shown : rest.generic_string();
+  return p.is_absolute() ? p : (normal_root(source_root) / p).lexically_normal();
 }
 
 }  // namespace paths

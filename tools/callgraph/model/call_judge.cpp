@@ -194,9 +194,12 @@ const char* name_of(edge_verdict v) {
   return "not-judged";
 }
 
+const char shared_name_cause[] = "in a file whose name the generator gives another file too";
+
 judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
-                const context& with, const std::vector<std::string>& macros) {
+                const context& with, const std::vector<std::string>& macros,
+                const std::set<std::string>& shared_names) {
   judgement result;
   const std::size_t none = functions.size();
   auto position = [&](std::size_t t) {
@@ -204,9 +207,6 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   };
   auto site_of = [](const truth::call& c) {
     return c.file.empty() ? std::string() : c.file + ":" + std::to_string(c.line);
-  };
-  auto root_site = [&](const std::string& site) {
-    return site.empty() ? site : paths::root_relative(site, with.source_root);
   };
 
   // The truth's functions by file and the word they are called by, by name and by file; every
@@ -271,7 +271,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     };
     auto skipped = with.files_not_judged.find(file);
     int head = f.declaration_line > 0 ? f.declaration_line : f.line;
-    if (f.has_body) {
+    if (shared_names.count(f.file)) {
+      not_judged(shared_name_cause, "");
+    } else if (f.has_body) {
       auto place = by_place.find({file, spelled(f.qualified_name)});
       if (place != by_place.end()) {
         for (std::size_t t : place->second)
@@ -556,12 +558,12 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         for (std::size_t x : stands[a].definitions)
           for (std::size_t y : stands[b].definitions)
             if (auto found = calls.find({x, y}); found != calls.end() && e.call_site.empty())
-              e.call_site = root_site(found->second);
+              e.call_site = found->second;
       } else if (any_pair(stands[a].definitions, stands[b].definitions, references)) {
         e.verdict = edge_verdict::reference;
         e.cause = "an address taken, not a call";
         e.where = caller_lines().kept;
-        e.call_site = root_site(e.where);
+        e.call_site = e.where;
       } else if (std::string named = is_virtual(b) ? caller_lines().kept : "";
                  !named.empty() && takes_address(line_at(named), callee_word)) {
         // A pointer to a virtual member is no address of a function, so the compiler records
@@ -569,7 +571,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         e.verdict = edge_verdict::reference;
         e.cause = "an address taken, not a call";
         e.where = named;
-        e.call_site = root_site(named);
+        e.call_site = named;
       } else if (stands[a].deleted || stands[b].deleted) {
         e.verdict = edge_verdict::invented;
         e.cause = "a deleted function, which is never called";
@@ -580,7 +582,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
                  !site.empty()) {
         // A virtual member called through a pointer or reference at a line that names it: the
         // compiler binds the call only at run time, to this member or one that overrides it.
-        e.call_site = root_site(site);
+        e.call_site = site;
         for (std::size_t x : stands[a].definitions)
           for (std::size_t y : stands[b].definitions) result.virtual_calls.emplace_back(x, y);
       } else {
@@ -634,7 +636,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       }
       std::size_t owner = k == graph_kind::call ? caller : callee;
       edge e{k, truth_names[caller], truth_names[callee], edge_verdict::missed, site, "",
-             root_site(site)};
+             site};
       if (!has_graph[k][owner]) {
         e.verdict = edge_verdict::no_graph;
         e.cause = std::string(members[owner].empty() ? "the " : "the documented ") +

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ struct judgement {
 // What the judge reads besides the graphs.
 struct context {
   std::string source_root;
-  // The sources under the root by their shown path ("src/upper.cpp"), each as its lines, for
+  // The sources under the root by their shown path ("upper.cpp"), each as its lines, for
   // naming the lines the generator may have read as calls.
   std::map<std::string, std::vector<std::string>> sources;
   // Files under the root the truth has nothing of, by shown path, with why ("did not compile").
@@ -85,9 +86,14 @@ struct context {
 };
 
 // `functions`: the functions the generator documents (those with a page); `macros`: the names of
-// the macros it documents, whose calls it may read as functions.
+// the macros it documents, whose calls it may read as functions; `shared_names`: the names it
+// wrote for two or more files, whose functions cannot be told apart.
 judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
-                const context& with, const std::vector<std::string>& macros = {});
+                const context& with, const std::vector<std::string>& macros = {},
+                const std::set<std::string>& shared_names = {});
+
+// The cause of an edge whose end is in a file that shares its name with another.
+extern const char shared_name_cause[];
 
 }  // namespace call_judge

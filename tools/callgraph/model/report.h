@@ -21,6 +21,14 @@ struct row {
   std::vector<std::string> generator_said;  // its first error lines, or warnings where none
   std::vector<std::string> changed_settings;  // those the generator ran with away from its default
   std::vector<std::string> macros;            // the macros it documents
+  // Where its HTML is, under its folder: "html", or the HTML_OUTPUT of a user's configuration.
+  std::string html_folder = "html";
+  // Names the generator wrote for two or more of the files it read, with those files: their
+  // functions cannot be told apart, and are not judged.
+  struct shared_name {
+    std::string name, files;
+  };
+  std::vector<shared_name> names_shared;
   verdict::configuration_verdict verdict;  // zib's six calls, where the program has them
   call_judge::judgement calls;             // every edge it drew, against the truth
 };

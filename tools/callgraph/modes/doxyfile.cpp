@@ -52,8 +52,8 @@ std::string read_configuration(const options::options& o, const std::string& dox
   c.run_in = fs::absolute(o.doxyfile_root.empty() ? "." : o.doxyfile_root, failed).lexically_normal();
   if (!o.doxyfile_root.empty() && !fs::is_directory(c.run_in, failed))
     return "--doxyfile-root " + o.doxyfile_root + ": no such folder";
-  c.path = fs::path(o.doxyfile).is_absolute() ? fs::path(o.doxyfile) : c.run_in / o.doxyfile;
-  c.path = c.path.lexically_normal();
+  // Taken from where the user stands; the root says only where the generator runs.
+  c.path = fs::absolute(o.doxyfile, failed).lexically_normal();
   if (!fs::is_regular_file(c.path, failed)) return o.doxyfile + ": no such file";
   c.original = file_text(c.path.string());
   processes::printed ran = processes::run_for_output({doxygen, "-x", c.path.string()}, c.run_in.string());
@@ -84,6 +84,20 @@ struct change {
   std::string setting, value, why;
 };
 
+// A folder of the output, named by the user, that stays inside OUTPUT_DIRECTORY.
+bool inside(const std::string& folder) {
+  fs::path p = fs::path(folder).lexically_normal();
+  return !p.is_absolute() && (p.empty() || *p.begin() != "..");
+}
+
+// The last name of a folder's path ("/srv/docs/" -> "docs"), or `otherwise` where it has none.
+std::string last_name(const std::string& folder, const std::string& otherwise) {
+  for (fs::path p = fs::path(folder).lexically_normal(); !p.empty(); p = p.parent_path())
+    if (p.has_filename() && p.filename() != "." && p.filename() != "..") return p.filename().string();
+    else if (p == p.parent_path()) break;
+  return otherwise;
+}
+
 std::vector<change> changes_needed(const users_configuration& c, const fs::path& directory) {
   std::vector<change> needed;
   auto need = [&](const std::string& setting, const std::string& value, const std::string& why) {
@@ -93,13 +107,16 @@ std::vector<change> changes_needed(const users_configuration& c, const fs::path&
   need("CALL_GRAPH", "YES", "the call graphs are judged");
   need("CALLER_GRAPH", "YES", "the caller graphs are judged");
   need("GENERATE_HTML", "YES", "the graphs are written with the HTML");
-  need("HTML_OUTPUT", "html", "the audit reads the graphs from html/ in its own folder");
   need("GENERATE_XML", "YES", "the audit reads from the XML which function each node is");
   // Where the user asks for no XML, it is the audit's alone, and it reads no sources from it.
   if (value_of(c, "GENERATE_XML") != "YES")
     need("XML_PROGRAMLISTING", "NO", "the XML is the audit's alone, and it needs no copy of the sources");
-  need("XML_OUTPUT", "xml", "the audit reads the XML from xml/ in its own folder");
   need("DOT_CLEANUP", "NO", "the graphs' sources are kept for the audit to read");
+  // The HTML and the XML keep the user's folders, inside the out folder.
+  for (const char* folder : {"HTML_OUTPUT", "XML_OUTPUT"})
+    if (std::string given = value_of(c, folder); !inside(given))
+      needed.push_back({folder, last_name(given, folder == std::string("HTML_OUTPUT") ? "html" : "xml"),
+                        "written into the out folder, not beside the sources"});
   // Nothing is written into the user's tree.
   needed.push_back({"OUTPUT_DIRECTORY", directory.string(), "the output goes into the out folder"});
   for (const char* file : {"WARN_LOGFILE", "GENERATE_TAGFILE"})
@@ -107,8 +124,8 @@ std::vector<change> changes_needed(const users_configuration& c, const fs::path&
       needed.push_back({file, (directory / fs::path(given).filename()).string(),
                         "written into the out folder, not beside the sources"});
   for (const char* folder : {"LATEX_OUTPUT", "RTF_OUTPUT", "MAN_OUTPUT", "DOCBOOK_OUTPUT"})
-    if (std::string given = value_of(c, folder); fs::path(given).is_absolute())
-      needed.push_back({folder, fs::path(given).filename().string(),
+    if (std::string given = value_of(c, folder); !inside(given))
+      needed.push_back({folder, last_name(given, "output"),
                         "written into the out folder, not beside the sources"});
   return needed;
 }
@@ -200,7 +217,7 @@ class judging_of_doxyfile {
 
  private:
   bool judged(const std::string& shown) const {
-    return user_.given.count((project_.root.parent_path() / shown).lexically_normal().string()) > 0;
+    return user_.given.count(paths::absolute_of(shown, project_.root.string()).string()) > 0;
   }
 
   // The database and the Doxyfile read, and what the audit changes in it written down.
@@ -229,10 +246,18 @@ class judging_of_doxyfile {
 
   fs::path directory() const { return out_ / "doxyfile"; }
 
+  // Where the generator writes the XML under a run's folder: the user's XML_OUTPUT, or the
+  // audit's change of it.
+  std::string xml_output() const {
+    for (const change& c : changes_)
+      if (c.setting == "XML_OUTPUT") return c.value;
+    return value_of(user_, "XML_OUTPUT").empty() ? "xml" : value_of(user_, "XML_OUTPUT");
+  }
+
   // The user's run beside the truth, judged for the functions of the files it is given.
   std::string judge_users_run() {
-    std::vector<runs::wanted> own = {
-        {"doxyfile", directory(), settings_of(changes_), user_.resolved, user_.run_in.string()}};
+    std::vector<runs::wanted> own = {{"doxyfile", directory(), settings_of(changes_), user_.resolved,
+                                      user_.run_in.string(), xml_output()}};
     runs::together both =
         all_.run_beside_truth(project_.entries, out_ / "truth", project_.root, own, by_, r_.not_compiled);
     r_.options_left_out = both.truth.left_out;
@@ -279,7 +304,7 @@ class judging_of_doxyfile {
       for (const auto& [k, v] : c.asked) settings[k] = v;
       std::string text = user_.resolved + "\n# Tried by callgraph_report: " + c.changes + "\n";
       for (const std::string& line : c.lines) text += line + "\n";
-      wanted.push_back({c.name, out_ / c.name, settings, text, user_.run_in.string()});
+      wanted.push_back({c.name, out_ / c.name, settings, text, user_.run_in.string(), xml_output()});
     }
     std::vector<runs::done> done = all_.run(wanted);
     std::vector<advice::measured> measured;

@@ -523,10 +523,10 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
   if (known == d.by_name.end()) known = d.by_name.find(p.callee);
   const truth::function& end = d.truth.functions[known->second.first];
   c.ex.origin = p.call_site.empty()
-                    ? paths::root_relative(end.file, a.root.string()) + ":" + std::to_string(end.line)
+                    ? end.file + ":" + std::to_string(end.line)
                     : p.call_site;
   const compile_database::entry& entry = a.entries[unit];
-  c.ex.unit = paths::root_relative(paths::shown_path(entry.file, a.root.string()), a.root.string());
+  c.ex.unit = paths::shown_path(entry.file, a.root.string());
 
   c.work = a.from / "reduce" / a.configuration / c.ex.name;
   std::error_code failed;

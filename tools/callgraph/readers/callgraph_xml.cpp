@@ -57,7 +57,7 @@ void for_each_element(xmlNode* node, const Visit& visit) {
 
 }  // namespace
 
-functions read_directory(const std::string& xml_directory) {
+functions read_directory(const std::string& xml_directory, const std::string& extension) {
   functions result;
   document index = parse(xml_directory + "/index.xml");
   if (!index) {
@@ -92,7 +92,7 @@ functions read_directory(const std::string& xml_directory) {
       entry& e = by_id[id];
       // A member's id is its page's compound, "_1", and its anchor on that page.
       std::string::size_type split = id.rfind("_1");
-      if (split != std::string::npos) e.f.page = id.substr(0, split) + ".html#" + id.substr(split + 2);
+      if (split != std::string::npos) e.f.page = id.substr(0, split) + extension + "#" + id.substr(split + 2);
       e.f.virtuality = attribute(node, "virt");
       e.reference_ids.clear();
       e.referenced_by_ids.clear();

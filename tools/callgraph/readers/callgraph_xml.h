@@ -30,8 +30,9 @@ struct functions {
 };
 
 // Reads index.xml and the compound files it lists from `xml_directory`. A function listed in
-// several compounds (its file and its namespace) is one entry.
-functions read_directory(const std::string& xml_directory);
+// several compounds (its file and its namespace) is one entry. Its page is named with the
+// generator's HTML_FILE_EXTENSION, `extension`.
+functions read_directory(const std::string& xml_directory, const std::string& extension = ".html");
 
 // The settings the generator ran with, as it lists them in Doxyfile.xml: every option it knows,
 // with its value or, for a list, its items.

@@ -62,7 +62,8 @@ std::string label_text(const std::string& label) {
   return text;
 }
 
-bool read_file(const std::string& path, graph& into, std::string& error) {
+bool read_file(const std::string& path, graph& into, std::string& error, const std::string& extension,
+               const std::string& folder) {
   graph_file_name parts;
   std::string file_name = std::filesystem::path(path).filename().string();
   if (!parse_file_name(file_name, parts)) {
@@ -71,7 +72,7 @@ bool read_file(const std::string& path, graph& into, std::string& error) {
   }
   into = graph{};
   into.kind = parts.caller_graph ? graph_kind::caller : graph_kind::call;
-  into.page = parts.page + ".html#" + parts.anchor;
+  into.page = folder + parts.page + extension + "#" + parts.anchor;
 
   // Graphviz's parser keeps its state in globals: one graph at a time, whatever the thread.
   static std::mutex graphviz;
@@ -115,23 +116,27 @@ bool read_file(const std::string& path, graph& into, std::string& error) {
   return true;
 }
 
-directory read_directory(const std::string& html_directory) {
+directory read_directory(const std::string& html_directory, const std::string& extension) {
   directory result;
-  std::vector<std::string> paths;
+  std::vector<std::pair<std::string, std::string>> paths;  // each graph and its page's folder
   std::error_code listing;
-  for (const auto& entry : std::filesystem::directory_iterator(html_directory, listing)) {
+  namespace fs = std::filesystem;
+  for (fs::recursive_directory_iterator it(html_directory, listing), end; !listing && it != end;
+       it.increment(listing)) {
     graph_file_name parts;
-    if (parse_file_name(entry.path().filename().string(), parts))
-      paths.push_back(entry.path().string());
+    std::error_code kind;
+    if (!parse_file_name(it->path().filename().string(), parts) || !it->is_regular_file(kind)) continue;
+    std::string folder = it->path().parent_path().lexically_relative(html_directory).generic_string();
+    paths.emplace_back(it->path().string(), folder == "." ? "" : folder + "/");
   }
   if (listing) {
     result.error = html_directory + ": " + listing.message();
     return result;
   }
   std::sort(paths.begin(), paths.end());
-  for (const std::string& path : paths) {
+  for (const auto& [path, folder] : paths) {
     graph g;
-    if (!read_file(path, g, result.error)) {
+    if (!read_file(path, g, result.error, extension, folder)) {
       result.graphs.clear();
       return result;
     }

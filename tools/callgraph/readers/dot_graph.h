@@ -42,12 +42,17 @@ struct directory {
   std::string error;          // a graph source that graphviz could not parse
 };
 
-// Reads every "<page>_<anchor>_cgraph.dot" and "..._icgraph.dot" in `html_directory`; other
-// graph sources (include graphs, directory graphs, the legend) are not call graphs and are left.
-directory read_directory(const std::string& html_directory);
+// Reads every "<page>_<anchor>_cgraph.dot" and "..._icgraph.dot" in `html_directory` and the
+// folders under it (CREATE_SUBDIRS puts each page and its graphs in one); other graph sources
+// (include graphs, directory graphs, the legend) are not call graphs and are left. Pages are
+// named by their path under `html_directory`, with the generator's `extension`
+// (HTML_FILE_EXTENSION), as the graphs' links name them.
+directory read_directory(const std::string& html_directory, const std::string& extension = ".html");
 
-// Reads one graph source; its file name says its kind and page. False, with `error`, when it is
-// not a call or caller graph the generator wrote.
-bool read_file(const std::string& path, graph& into, std::string& error);
+// Reads one graph source; its file name says its kind and page, and `folder` where that page
+// is under the HTML folder ("d9/de5/"). False, with `error`, when it is not a call or caller
+// graph the generator wrote.
+bool read_file(const std::string& path, graph& into, std::string& error,
+               const std::string& extension = ".html", const std::string& folder = "");
 
 }  // namespace dot_graph

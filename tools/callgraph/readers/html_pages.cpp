@@ -1,5 +1,6 @@
 #include "readers/html_pages.h"
 
+#include <filesystem>
 #include <map>
 
 #include "readers/file_text.h"
@@ -8,20 +9,33 @@ namespace html_pages {
 
 std::vector<callgraph_xml::function> documented(
     const std::string& html_directory, const std::vector<callgraph_xml::function>& functions) {
+  namespace fs = std::filesystem;
+  // Each page by its file's name, with its path under the folder.
+  std::map<std::string, std::string> path_of;
+  std::error_code failed;
+  for (fs::recursive_directory_iterator it(html_directory, failed), end; !failed && it != end;
+       it.increment(failed))
+    path_of.emplace(it->path().filename().string(),
+                    it->path().lexically_relative(html_directory).generic_string());
   std::map<std::string, std::string> read;  // each page file once
   std::vector<callgraph_xml::function> found;
   for (const callgraph_xml::function& f : functions) {
-    const std::string& page = f.page;
-    std::string::size_type hash = page.find('#');
-    if (hash == std::string::npos) continue;
-    std::string file = page.substr(0, hash);
-    auto text = read.find(file);
-    if (text == read.end()) {
-      text = read.emplace(file, file_text(html_directory + "/" + file)).first;
-    }
-    // The generator marks a member's documentation with its anchor as an id.
-    if (text->second.find("id=\"" + page.substr(hash + 1) + "\"") != std::string::npos)
+    std::string::size_type hash = f.page.find('#'), dot = f.page.rfind('.', hash);
+    if (hash == std::string::npos || dot == std::string::npos) continue;
+    std::string anchor = f.page.substr(hash + 1), extension = f.page.substr(dot, hash - dot);
+    for (const std::string& file :
+         {f.page.substr(0, dot) + "_" + anchor + extension, f.page.substr(0, hash)}) {
+      auto path = path_of.find(file);
+      if (path == path_of.end()) continue;
+      auto text = read.find(path->second);
+      if (text == read.end())
+        text = read.emplace(path->second, file_text(html_directory + "/" + path->second)).first;
+      // The generator marks a member's documentation with its anchor as an id.
+      if (text->second.find("id=\"" + anchor + "\"") == std::string::npos) continue;
       found.push_back(f);
+      found.back().page = path->second + "#" + anchor;
+      break;
+    }
   }
   return found;
 }

@@ -9,7 +9,9 @@
 
 namespace html_pages {
 
-// Those of `functions` whose page is in `html_directory` and holds their anchor.
+// Those of `functions` whose page is in `html_directory` and holds their anchor, each with its
+// page named as the graphs' links name it: by its path under `html_directory` (CREATE_SUBDIRS),
+// and the member's own page where it has one (SEPARATE_MEMBER_PAGES).
 std::vector<callgraph_xml::function> documented(
     const std::string& html_directory, const std::vector<callgraph_xml::function>& functions);
 
