@@ -70,11 +70,13 @@ TEST(Doxyfile, TheUsersConfigurationJudgedAsItIsAndTheAdviceMeasured) {
   captured run = report_in(p.project, {"--compile-commands", "build/compile_commands.json",
                                        "--doxyfile", "Doxyfile", "--out", p.top + "/out",
                                        "--advise", "--jobs", "4"});
-  ASSERT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
+  // Its own graphs judge nothing: status 1, as the next test shows.
+  ASSERT_EQ(run.result.exit_status, 1) << run.result.standard_error << run.standard_output;
   EXPECT_EQ(tree_of(p.project), before) << "nothing is written into the user's tree";
 
   // The user's graphs come first; then the advice, best first.
-  EXPECT_EQ(run.standard_output.rfind("your call graphs: precision -, recall -; 0 drawn of 4 true calls", 0), 0u)
+  EXPECT_NE(run.standard_output.find("\nyour call graphs: precision -, recall -; 0 drawn of 4 true calls"),
+            std::string::npos)
       << run.standard_output;
   EXPECT_NE(run.standard_output.find("\n  helps    EXTRACT_ALL=YES: score "), std::string::npos)
       << run.standard_output;
@@ -115,3 +117,119 @@ TEST(Doxyfile, TheUsersConfigurationJudgedAsItIsAndTheAdviceMeasured) {
 }
 
 }  // namespace
+
+// A small project with its documentation comments, two of its files of one base name, judged
+// under each way a Doxyfile names files and lays out its output: each gives the verdicts of the
+// plain one, read where the generator put its output and named as it named the files.
+struct documented_project {
+  std::string top = temporary_path("doxyfile_shapes");
+  std::string project = top + "/project";
+  documented_project() {
+    fs::remove_all(top);
+    for (const char* folder : {"/src/a", "/src/b", "/build"}) fs::create_directories(project + folder);
+    write_file(project + "/src/shapes.h",
+               "#pragma once\n/// A shape.\nclass Base {\n public:\n  /// Its size.\n  virtual int size();\n"
+               "  /// A help.\n  int help();\n};\n/// A square.\nclass Square : public Base {\n public:\n"
+               "  /// Its size.\n  int size() override;\n};\n/// Sizes a shape.\nint measure(Base& b);\n");
+    write_file(project + "/src/shapes.cpp",
+               "#include \"shapes.h\"\nint Base::help() { return 1; }\nint Base::size() { return help(); }\n"
+               "int Square::size() { return help() + Base::size(); }\n"
+               "int measure(Base& b) { int size = 2; return b.size() + size; }\n");
+    for (const char* part : {"a", "b"})
+      write_file(project + "/src/" + part + "/util.cpp",
+                 std::string("/// A helper of ") + part + ".\nint helper_" + part +
+                     "() { return 1; }\n/// Uses it.\nint use_" + part + "() { return helper_" + part +
+                     "(); }\n");
+    std::string entries;
+    for (const char* unit : {"shapes.cpp", "a/util.cpp", "b/util.cpp"})
+      entries += std::string(entries.empty() ? "" : ",\n") + "{\"directory\": \"" + project +
+                 "/build\", \"file\": \"" + project + "/src/" + unit +
+                 "\", \"arguments\": [\"g++\", \"-std=c++17\", \"-c\", \"" + project + "/src/" + unit + "\"]}";
+    write_file(project + "/build/compile_commands.json", "[" + entries + "]\n");
+  }
+  ~documented_project() { fs::remove_all(top); }
+
+  static std::string base() {
+    return "PROJECT_NAME = shapes\nINPUT = src\nRECURSIVE = YES\nEXTRACT_ALL = YES\nHAVE_DOT = YES\n"
+           "CALL_GRAPH = YES\nCALLER_GRAPH = YES\nGENERATE_LATEX = NO\n";
+  }
+
+  // The audit of the project with `doxyfile` as its Doxyfile, from its root.
+  captured judged(const std::string& name, const std::string& doxyfile) const {
+    write_file(project + "/Doxyfile", doxyfile);
+    return report_in(project, {"--compile-commands", "build/compile_commands.json", "--doxyfile",
+                               "Doxyfile", "--out", top + "/" + name, "--jobs", "2"});
+  }
+};
+
+TEST(Doxyfile, EachWayOfNamingFilesAndLayingOutTheOutputGivesTheSameVerdicts) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  documented_project p;
+  captured plain = p.judged("plain", documented_project::base());
+  ASSERT_EQ(plain.result.exit_status, 0) << plain.result.standard_error << plain.standard_output;
+  std::string edges = file_contents(p.top + "/plain/edges.tsv");
+  std::string summary = file_contents(p.top + "/plain/summary.tsv");
+  ASSERT_NE(edges.find("doxyfile\tcall\tuse_a\thelper_a\tdrawn\ta/util.cpp:4\t"), std::string::npos) << edges;
+  ASSERT_NE(edges.find("doxyfile\tcall\tSquare::size\tBase::help\tdrawn\t"), std::string::npos) << edges;
+
+  write_file(p.project + "/common.cfg", documented_project::base());
+  struct shape {
+    const char* name;
+    std::string doxyfile;
+  } shapes[] = {
+      {"a listed STRIP_FROM_PATH", documented_project::base() + "STRIP_FROM_PATH = " + p.project + "/src\n"},
+      {"a relative STRIP_FROM_PATH", documented_project::base() + "STRIP_FROM_PATH = src\n"},
+      {"STRIP_FROM_INC_PATH", documented_project::base() + "STRIP_FROM_INC_PATH = src\n"},
+      {"an absolute INPUT", documented_project::base() + "INPUT = " + p.project + "/src\n"},
+      {"FULL_PATH_NAMES = NO", documented_project::base() + "FULL_PATH_NAMES = NO\n"},
+      {"CREATE_SUBDIRS", documented_project::base() + "CREATE_SUBDIRS = YES\n"},
+      {"SHORT_NAMES", documented_project::base() + "SHORT_NAMES = YES\n"},
+      {"png", documented_project::base() + "DOT_IMAGE_FORMAT = png\n"},
+      {"svg", documented_project::base() + "DOT_IMAGE_FORMAT = svg\nINTERACTIVE_SVG = YES\n"},
+      {"DOT_MULTI_TARGETS", documented_project::base() + "DOT_MULTI_TARGETS = YES\n"},
+      {"other output folders",
+       documented_project::base() + "HTML_OUTPUT = site\nXML_OUTPUT = machine\nGENERATE_XML = YES\n"
+                                    "HTML_FILE_EXTENSION = .xhtml\n"},
+      {"SEPARATE_MEMBER_PAGES", documented_project::base() + "SEPARATE_MEMBER_PAGES = YES\n"},
+      {"INLINE_INHERITED_MEMB", documented_project::base() + "INLINE_INHERITED_MEMB = YES\n"},
+      {"GENERATE_HTMLHELP", documented_project::base() + "GENERATE_HTMLHELP = YES\n"},
+      {"an @INCLUDE", "@INCLUDE = common.cfg\nPROJECT_NAME = included\n"},
+  };
+  for (const shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    captured run = p.judged("shape", s.doxyfile);
+    EXPECT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
+    EXPECT_EQ(file_contents(p.top + "/shape/edges.tsv"), edges);
+    EXPECT_EQ(file_contents(p.top + "/shape/summary.tsv"), summary);
+  }
+}
+
+// Two files the generator names alike: said, with which, and the rest judged as before.
+TEST(Doxyfile, TwoFilesUnderOneNameAreSaidAndTheRestJudged) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  documented_project p;
+  captured run = p.judged("shared", documented_project::base() + "STRIP_FROM_PATH = src/a src/b\n");
+  EXPECT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
+  EXPECT_NE(run.standard_output.find("util.cpp"), std::string::npos) << run.standard_output;
+  std::string edges = file_contents(p.top + "/shared/edges.tsv");
+  EXPECT_NE(edges.find("doxyfile\tcall\tSquare::size\tBase::help\tdrawn\t"), std::string::npos) << edges;
+  EXPECT_EQ(edges.find("use_a\thelper_a\tdrawn"), std::string::npos) << edges;
+}
+
+// A Doxyfile that documents nothing the database calls: said first, with the likeliest reason,
+// and status 1.
+TEST(Doxyfile, ARunThatJudgesNothingSaysWhyFirstAndIsStatusOne) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  user_project p;
+  captured run = report_in(p.project, {"--compile-commands", "build/compile_commands.json",
+                                       "--doxyfile", "Doxyfile", "--out", p.top + "/out"});
+  EXPECT_EQ(run.result.exit_status, 1) << run.result.standard_error << run.standard_output;
+  EXPECT_EQ(run.standard_output.rfind("Nothing of your graphs could be judged: ", 0), 0u) << run.standard_output;
+  EXPECT_NE(run.standard_output.find("The likeliest reason: the generator draws no call graph of 3 of "
+                                     "the 3 functions of its input"),
+            std::string::npos)
+      << run.standard_output;
+  EXPECT_NE(run.standard_output.find("EXTRACT_ALL = YES"), std::string::npos);
+  std::string page = file_contents(p.top + "/out/index.html");
+  EXPECT_LT(page.find("Nothing of your graphs could be judged"), page.find("<h2>Summary</h2>"));
+}

@@ -665,28 +665,29 @@ bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& r
   return reader.finish(units, by, not_compiled);
 }
 
-namespace {
-
-// Each file the generator names, as the file it read; where two or more files come out under
-// one name, their functions are named by it alone, and the row says which they are.
-void read_back_names(const generator_input::file_names& names, callgraph_xml::functions& read,
-                     report::row& row) {
+std::set<std::string> read_back_names(const generator_input::file_names& names,
+                                      callgraph_xml::functions& read,
+                                      std::map<std::string, std::string>* written) {
   std::set<std::string> shared;
   for (callgraph_xml::function& f : read.list) {
     std::string file = names.file_of(f.file);
-    if (file.empty()) shared.insert(f.file);
-    else f.file = file;
+    if (file.empty()) {
+      shared.insert(f.file);
+      continue;
+    }
+    if (written) written->emplace(file, f.file);
+    f.file = file;
   }
-  for (const std::string& name : shared) {
-    std::string files;
-    auto under = names.shared().find(name);
-    if (under != names.shared().end())
-      for (const std::string& f : under->second) files += (files.empty() ? "" : ", ") + f;
-    row.names_shared.push_back({name, files});
-  }
+  return shared;
 }
 
-}  // namespace
+callgraph_xml::functions read_functions(const fs::path& xml, const fs::path& run_in) {
+  callgraph_xml::settings used = callgraph_xml::read_settings(xml.string());
+  generator_input::output_layout layout = generator_input::layout_of(used.values, run_in);
+  callgraph_xml::functions functions = callgraph_xml::read_directory(xml.string(), layout.extension);
+  read_back_names(layout.names, functions);
+  return functions;
+}
 
 generator_output read_output(const std::string& name, const fs::path& directory,
                              const configuration::setting_map& asked, const doxygen_run::outcome& run,
@@ -714,7 +715,13 @@ generator_output read_output(const std::string& name, const fs::path& directory,
     });
     out.functions = callgraph_xml::read_directory(xml, layout.extension);
     out.graphs = graphs.get();
-    read_back_names(layout.names, out.functions, row);
+    for (const std::string& name : read_back_names(layout.names, out.functions, &row.names_written)) {
+      std::string files;
+      auto under = layout.names.shared().find(name);
+      if (under != layout.names.shared().end())
+        for (const std::string& f : under->second) files += (files.empty() ? "" : ", ") + f;
+      row.names_shared.push_back({name, files});
+    }
     std::string error = !used.error.empty()         ? used.error
                         : !out.graphs.error.empty() ? out.graphs.error
                                                     : out.functions.error;

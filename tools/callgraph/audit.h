@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "model/call_judge.h"
+#include "model/generator_input.h"
 #include "model/report.h"
 #include "model/truth.h"
 #include "options.h"
@@ -92,6 +94,18 @@ struct generator_output {
 generator_output read_output(const std::string& name, const std::filesystem::path& directory,
                              const configuration::setting_map& asked, const doxygen_run::outcome& run,
                              const std::string& run_in = "", const std::string& xml_output = "xml");
+
+// Each file `read` names, as the file the generator read, and the name it wrote into `written`
+// where asked; where two or more files come out under one name, their functions keep it, and it
+// is among those returned.
+std::set<std::string> read_back_names(const generator_input::file_names& names,
+                                      callgraph_xml::functions& read,
+                                      std::map<std::string, std::string>* written = nullptr);
+
+// The functions a finished run documents, from its XML in `xml`, each file read back to the file
+// the generator read, run in `run_in`.
+callgraph_xml::functions read_functions(const std::filesystem::path& xml,
+                                        const std::filesystem::path& run_in);
 
 // Judges a run read by read_output into its row. `has_structure`: judge zib's six calls too.
 report::row judge_output(generator_output read, const judging& by, bool has_structure,

@@ -2,6 +2,7 @@
 // was made of. Every writer (the terminal, TSV, HTML, the structure pictures) draws on these.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct row {
     std::string name, files;
   };
   std::vector<shared_name> names_shared;
+  // The name the generator wrote for each file it read, by the file's absolute path.
+  std::map<std::string, std::string> names_written;
   verdict::configuration_verdict verdict;  // zib's six calls, where the program has them
   call_judge::judgement calls;             // every edge it drew, against the truth
 };

@@ -354,25 +354,34 @@ program build(const std::vector<unit_files>& units, const std::string& source_ro
   return builder(units, source_root).build();
 }
 
-program restricted(const program& p, const std::function<bool(const std::string& file)>& judged) {
+program restricted(const program& p, const std::function<bool(const std::string& file)>& judged,
+                   bool with_callees) {
   program kept;
   kept.kept_lines = p.kept_lines;
+  std::vector<bool> own(p.functions.size()), wanted(p.functions.size());
+  for (std::size_t i = 0; i < p.functions.size(); ++i) wanted[i] = own[i] = judged(p.functions[i].file);
+  if (with_callees) {
+    for (const call& c : p.calls)
+      if (c.kind == call_kind::direct && own[c.caller]) wanted[c.callee] = true;
+    for (const reference& r : p.references)
+      if (own[r.from]) wanted[r.to] = true;
+  }
   std::vector<std::size_t> index(p.functions.size(), p.functions.size());
   for (std::size_t i = 0; i < p.functions.size(); ++i)
-    if (judged(p.functions[i].file)) {
+    if (wanted[i]) {
       index[i] = kept.functions.size();
       kept.functions.push_back(p.functions[i]);
     }
   auto in = [&](std::size_t i) { return index[i] < p.functions.size(); };
   for (call c : p.calls) {
-    if (!in(c.caller)) continue;
+    if (!own[c.caller]) continue;
     if (c.kind == call_kind::direct && !in(c.callee)) c.kind = call_kind::outside;
     c.callee = c.kind == call_kind::direct ? index[c.callee] : 0;
     c.caller = index[c.caller];
     kept.calls.push_back(c);
   }
   for (const reference& r : p.references)
-    if (in(r.from) && in(r.to)) kept.references.push_back({index[r.from], index[r.to]});
+    if (own[r.from] && in(r.to)) kept.references.push_back({index[r.from], index[r.to]});
   return kept;
 }
 

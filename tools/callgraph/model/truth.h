@@ -62,8 +62,11 @@ struct program {
 };
 
 // The part of `p` whose functions `judged` keeps (by their shown file): the calls between them,
-// and those from them to the others as calls out of it, as to a library.
-program restricted(const program& p, const std::function<bool(const std::string& file)>& judged);
+// and those from them to the others as calls out of it, as to a library. With `with_callees`,
+// the others they call directly are kept too, without calls of their own: a generator given a
+// header documents the functions it declares, wherever their bodies are.
+program restricted(const program& p, const std::function<bool(const std::string& file)>& judged,
+                   bool with_callees = false);
 
 // Line `line` of `file` is code the preprocessor left out of every unit that read the file.
 bool left_out(const program& p, const std::string& file, int line);

@@ -10,6 +10,7 @@
 
 #include "audit.h"
 #include "model/advice.h"
+#include "model/coverage.h"
 #include "model/generator_input.h"
 #include "model/summary.h"
 #include "modes/modes.h"
@@ -212,7 +213,7 @@ class judging_of_doxyfile {
     if (std::string error = write_files(); !error.empty()) return fail(error);
     print();
     if (!r_.rows.front().ran) return 2;
-    return r_.incomplete.empty() ? 0 : 1;
+    return r_.incomplete.empty() && !judged_part_.little ? 0 : 1;
   }
 
  private:
@@ -246,6 +247,30 @@ class judging_of_doxyfile {
 
   fs::path directory() const { return out_ / "doxyfile"; }
 
+  // The compile database's folder as the user named it: relative to where the generator runs
+  // where it was given relative, for a Doxyfile that goes with the project.
+  std::string database_as_named() const {
+    const fs::path& folder = project_.database_folders.front();
+    if (fs::path(o_.compile_commands.front()).is_absolute()) return folder.string();
+    fs::path relative = folder.lexically_relative(user_.run_in);
+    return relative.empty() ? folder.string() : relative.generic_string();
+  }
+
+  // What the audit changed that the user's own run needs to draw the graphs judged, each with
+  // why; the rest (its output, the XML, the graphs' sources) is the audit's alone.
+  std::vector<std::pair<std::string, std::string>> drawing_needed() const {
+    static const std::map<std::string, std::string> drawing = {
+        {"HAVE_DOT", "graphviz's dot draws the graphs"},
+        {"CALL_GRAPH", "a call graph of each function"},
+        {"CALLER_GRAPH", "a caller graph of each function"},
+        {"GENERATE_HTML", "the graphs are drawn on the HTML pages"}};
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const change& c : changes_)
+      if (auto why = drawing.find(c.setting); why != drawing.end())
+        lines.push_back({c.setting + " = " + c.value, why->second});
+    return lines;
+  }
+
   // Where the generator writes the XML under a run's folder: the user's XML_OUTPUT, or the
   // audit's change of it.
   std::string xml_output() const {
@@ -268,7 +293,7 @@ class judging_of_doxyfile {
       for (const std::string& n : r_.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
       return "no unit of the compile database compiled: nothing can be judged";
     }
-    by_.truth = truth::restricted(by_.truth, [this](const std::string& s) { return judged(s); });
+    by_.truth = truth::restricted(by_.truth, [this](const std::string& s) { return judged(s); }, true);
     if (by_.truth.functions.empty()) return o_.doxyfile + ": its INPUT names nothing the compile database compiles";
     r_.truth = by_.truth;
     audit::written(out_ / "truth" / "source-root", project_.root.string() + "\n");
@@ -278,6 +303,10 @@ class judging_of_doxyfile {
     mine_.row.description = "your configuration, with what the audit needs";
     r_.rows.push_back(mine_.row);
     own_ = measure({}, mine_);
+    coverage::evidence e{value_of(user_, "EXTRACT_ALL"), {}};
+    for (const auto& [file, name] : mine_.row.names_written)
+      e.names_written[paths::shown_path(file, project_.root.string())] = name;
+    judged_part_ = coverage::of(mine_.row, r_.truth, e);
     return "";
   }
 
@@ -288,7 +317,7 @@ class judging_of_doxyfile {
     bool libclang = processes::output_of({doxygen_, "-V"}).find("clang support") != std::string::npos;
     tried_ = run_candidates(advice::candidates(
         e, [&](const std::string& s) { return value_of(user_, s); }, libclang,
-        project_.database_folders.front().string()));
+        database_as_named()));
     std::vector<advice::measured> helped;
     for (const advice::measured& m : tried_)
       if (m.helped) helped.push_back(m);
@@ -333,22 +362,27 @@ class judging_of_doxyfile {
     for (const advice::measured& m : tried_)
       if (m.helped && m.change.name != "doxyfile+advised") helped.push_back(m);
     r_.preface_html = advice_writer::write_html(r_.rows.front(), own_.rows, changed_,
-                                                o_.advise ? &own_ : nullptr, tried_);
+                                                o_.advise ? &own_ : nullptr, tried_, judged_part_);
     std::vector<std::pair<std::string, std::string>> files = {
         {"truth.tsv", tsv_writer::write_truth(r_.truth)},
         {"truth_apart.tsv", tsv_writer::write_truth_apart(r_.truth)},
         {"edges.tsv", tsv_writer::write_edges(r_)}};
     if (o_.advise) {
       files.emplace_back("advice.tsv", advice_writer::write_tsv(own_, tried_));
-      files.emplace_back("Doxyfile.advised", advice_writer::advised_doxyfile(user_.original, own_, helped));
+      files.emplace_back("Doxyfile.advised",
+                         advice_writer::advised_doxyfile(user_.original, drawing_needed(), own_, helped));
     }
     files.emplace_back("summary.tsv", tsv_writer::write_summary(rows_));
     files.emplace_back("index.html", html_writer::write(r_, rows_));
     return audit::write_files(out_, files);
   }
 
-  // The user's graphs first, then the advice, then the details.
+  // How much could be judged where it is little, the user's graphs, then the advice, then the
+  // details.
   void print() const {
+    if (judged_part_.little)
+      std::printf("%s%s\n", table_writer::wrapped(judged_part_.headline).c_str(),
+                  table_writer::wrapped("  The likeliest reason: " + judged_part_.reason + ".").c_str());
     std::printf("%s", advice_writer::write_headline(r_.rows.front(), own_.rows).c_str());
     if (o_.advise) std::printf("\n%s", advice_writer::write_table(own_, tried_).c_str());
     std::printf("\nchanged to judge it (the rest is yours):\n");
@@ -379,6 +413,7 @@ class judging_of_doxyfile {
   audit::judging by_;
   runs::done mine_;
   advice::measured own_;
+  coverage::finding judged_part_;  // how much of the user's graphs could be judged
   std::vector<advice::measured> tried_;
   std::vector<summary::row> rows_;
 };

@@ -209,10 +209,12 @@ struct audit_folder {
   std::vector<std::vector<std::string>> edges;  // edges.tsv's rows of the configuration
   // The functions the generator documents in its run, read where first asked for.
   const callgraph_xml::functions& documented() const {
+    fs::path run = from / configuration;
     if (!generator_functions)
-      generator_functions = callgraph_xml::read_directory((from / configuration / "xml").string());
+      generator_functions = audit::read_functions(run / xml_output, doxygen_run::working_directory_of(run.string()));
     return *generator_functions;
   }
+  std::string xml_output = "xml";  // where the run wrote its XML, under its folder
   mutable std::optional<callgraph_xml::functions> generator_functions;
 };
 
@@ -252,12 +254,17 @@ std::string read_audit(const options::options& o, audit_folder& a) {
   if (!settings.error.empty() || settings.settings.empty())
     return (run / "Doxyfile").string() + ": cannot be read";
   for (const auto& [name, values] : settings.settings) {
+    // The generator reads an empty setting as its default: left out, it is the same.
+    if (values.empty()) continue;
     std::string joined;
     for (const std::string& v : values) joined += (joined.empty() ? "" : ",") + v;
     a.settings[name] = joined;
   }
   a.settings.erase("OUTPUT_DIRECTORY");  // each check has its own
-  a.changed = callgraph_xml::read_settings((run / "xml").string()).changed;
+  a.xml_output = doxyfile_settings::first(settings.settings, "XML_OUTPUT", "xml");
+  // Each check's run is the audit's own: its XML where the check reads it.
+  a.settings["XML_OUTPUT"] = "xml";
+  a.changed = callgraph_xml::read_settings((run / a.xml_output).string()).changed;
   return "";
 }
 

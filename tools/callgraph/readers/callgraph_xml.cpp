@@ -75,6 +75,7 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
   for_each_element(xmlDocGetRootElement(index.get()), [&](xmlNode* node) {
     if (named(node, "compound")) compounds.insert(attribute(node, "refid"));
   });
+  // A compound's id is its file's path under the folder: "d9/de5/classBase" with CREATE_SUBDIRS.
   for (const std::string& compound : compounds) {
     document file = parse(xml_directory + "/" + compound + ".xml");
     if (!file) {

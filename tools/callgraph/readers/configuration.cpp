@@ -174,6 +174,8 @@ refusal setting_not_taken(const setting_map& asked,
     std::istringstream in(value);
     for (std::string item; std::getline(in, item, ',');)
       if (!item.empty()) items.push_back(item);
+    // An empty setting is the generator's default (ABBREVIATE_BRIEF = reads as its own list).
+    if (items.empty() && value.empty()) continue;
     if (items.size() <= 1 && found->second.size() == 1 && found->second.front() == value) continue;
     if (items == found->second) continue;
     std::string ran_with;

@@ -1,5 +1,6 @@
 #include "runs/doxygen_run.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,9 @@ namespace doxygen_run {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The first line of a Doxyfile the generator runs elsewhere than its folder: where it runs.
+constexpr char ran_in[] = "# callgraph_report runs the generator in ";
 
 bool mentions_word(const std::string& line, const std::string& word) {
   for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
@@ -42,6 +46,12 @@ std::string version_of(const std::string& doxygen) {
 
 std::string log_of(const std::string& directory) {
   return file_text((fs::path(directory) / "doxygen.log").string());
+}
+
+std::string working_directory_of(const std::string& directory) {
+  std::string text = file_text((fs::path(directory) / "Doxyfile").string());
+  if (text.rfind(ran_in, 0) != 0) return directory;
+  return text.substr(std::strlen(ran_in), text.find('\n') - std::strlen(ran_in));
 }
 
 int error_lines(const std::string& log) {
@@ -114,8 +124,9 @@ std::vector<processes::command> prepare(const std::vector<request>& requests,
     configuration::setting_map settings = r.settings;
     fs::path absolute = fs::absolute(directory, failed);
     settings["OUTPUT_DIRECTORY"] = absolute.string();
-    std::string text = r.text;
-    if (!text.empty()) text += "\n# Set by callgraph_report for the audit:\n";
+    std::string text = r.working_directory.empty() ? "" : std::string(ran_in) + r.working_directory + "\n";
+    text += r.text;
+    if (!r.text.empty()) text += "\n# Set by callgraph_report for the audit:\n";
     std::ofstream(directory / "Doxyfile") << text << configuration::doxyfile_text(settings);
     commands.push_back({{doxygen, (absolute / "Doxyfile").string()},
                         r.working_directory.empty() ? directory.string() : r.working_directory,

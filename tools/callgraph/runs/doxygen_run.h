@@ -48,6 +48,10 @@ std::vector<outcome> run_all(const std::vector<request>& requests, const std::st
 // The generator's output of the run in `directory`, its doxygen.log.
 std::string log_of(const std::string& directory);
 
+// The folder the generator ran in for the run in `directory`, as its Doxyfile says; `directory`
+// where it ran there.
+std::string working_directory_of(const std::string& directory);
+
 // How many error lines the generator logged (a parser's errors, say).
 int error_lines(const std::string& log);
 

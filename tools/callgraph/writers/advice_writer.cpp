@@ -144,8 +144,13 @@ std::string write_table(const advice::measured& own, const std::vector<advice::m
 
 std::string write_html(const report::row& row, const std::vector<summary::row>& rows,
                        const std::vector<std::string>& changed, const advice::measured* own,
-                       const std::vector<advice::measured>& tried) {
-  std::string page = "<h2>Your configuration</h2>\n<pre>" + escaped(write_headline(row, rows)) + "</pre>\n";
+                       const std::vector<advice::measured>& tried,
+                       const coverage::finding& judged_part) {
+  std::string page = "<h2>Your configuration</h2>\n";
+  if (judged_part.little)
+    page += "<p class=\"warning\"><strong>" + escaped(judged_part.headline) + "</strong><br>The likeliest "
+            "reason: " + escaped(judged_part.reason) + ".</p>\n";
+  page += "<pre>" + escaped(write_headline(row, rows)) + "</pre>\n";
   if (own && !tried.empty()) {
     page += "<h3>What to change, as measured</h3>\n<table>\n<tr><th>change</th><th></th>"
             "<th>score</th><th>call graphs: precision</th><th>recall</th><th>invented</th>"
@@ -177,12 +182,15 @@ std::string write_html(const report::row& row, const std::vector<summary::row>& 
   return page;
 }
 
-std::string advised_doxyfile(const std::string& original, const advice::measured& own,
-                             const std::vector<advice::measured>& helped) {
+std::string advised_doxyfile(const std::string& original,
+                             const std::vector<std::pair<std::string, std::string>>& needed,
+                             const advice::measured& own, const std::vector<advice::measured>& helped) {
   std::string text = original;
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += "\n# Changes callgraph_report measured to make the call and caller graphs right\n"
           "# (its advice.tsv). Your settings above are as they were; these come after them.\n";
+  if (!needed.empty()) text += "# What the graphs it judged were drawn with:\n";
+  for (const auto& [line, why] : needed) text += "#   " + why + "\n" + line + "\n";
   if (helped.empty()) return text + "# None of the changes tried drew the graphs better.\n";
   text += "# Your configuration scored " + fixed(own.score) + ".\n";
   for (const advice::measured& m : helped) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/advice.h"
+#include "model/coverage.h"
 #include "model/report.h"
 
 namespace advice_writer {
@@ -23,13 +25,17 @@ std::string write_tsv(const advice::measured& own, const std::vector<advice::mea
 // The same as a short table, best first, with each change's measured gain.
 std::string write_table(const advice::measured& own, const std::vector<advice::measured>& tried);
 
-// The headline and the advice for the page, before its details.
+// The headline and the advice for the page, before its details; first, where little of the
+// graphs could be judged, how much and why.
 std::string write_html(const report::row& row, const std::vector<summary::row>& rows,
                        const std::vector<std::string>& changed, const advice::measured* own,
-                       const std::vector<advice::measured>& tried);
+                       const std::vector<advice::measured>& tried,
+                       const coverage::finding& judged_part = {});
 
-// The user's file as it is, with the changes that helped appended in one commented block.
-std::string advised_doxyfile(const std::string& original, const advice::measured& own,
-                             const std::vector<advice::measured>& helped);
+// The user's file as it is, with one commented block after it: the settings the graphs judged
+// need (`needed`: each line and why), then the changes that helped.
+std::string advised_doxyfile(const std::string& original,
+                             const std::vector<std::pair<std::string, std::string>>& needed,
+                             const advice::measured& own, const std::vector<advice::measured>& helped);
 
 }  // namespace advice_writer

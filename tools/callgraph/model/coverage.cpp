@@ -1,0 +1,96 @@
+#include "model/coverage.h"
+
+#include <filesystem>
+#include <set>
+
+namespace coverage {
+
+namespace {
+
+using call_judge::edge;
+using call_judge::edge_verdict;
+
+bool undocumented(const edge& e) {
+  return e.verdict == edge_verdict::no_graph && e.cause.ends_with("is not documented");
+}
+
+constexpr char unread_cause[] = "in a file no compiled unit reads";
+
+bool unread(const edge& e) { return e.verdict == edge_verdict::not_judged && e.cause == unread_cause; }
+
+std::string file_of(const std::string& where) { return where.substr(0, where.rfind(':')); }
+
+// A file no compiled unit reads, the name the generator gave it, and a file of the same name
+// that the units do read: the sources the generator was given may be another copy.
+std::string unread_reason(const edge& example, const truth::program& truth, const evidence& e) {
+  std::string file = file_of(example.where);
+  auto written = e.names_written.find(file);
+  std::string reason = "the generator reads " + file;
+  if (written != e.names_written.end() && written->second != file)
+    reason += " (it names it \"" + written->second + "\")";
+  reason += ", which no unit of the compile database reads";
+  std::string name = std::filesystem::path(file).filename().string();
+  for (const auto& [read, lines] : truth.kept_lines)
+    if (read != file && std::filesystem::path(read).filename() == name)
+      return reason + "; the database's units read " + read +
+             ": is the generator given another copy of the sources than the database compiles?";
+  return reason + ": give the generator the files the database compiles (INPUT), or the database "
+                  "the units that read these";
+}
+
+std::string undocumented_reason(const edge& example, std::size_t functions,
+                                std::size_t undocumented_functions, const evidence& e) {
+  std::string such = ", such as " + example.caller + (example.where.empty() ? "" : " (" + example.where + ")");
+  std::string counted = std::to_string(undocumented_functions) + " of the " + std::to_string(functions) +
+                        " functions of its input that make calls";
+  if (e.extract_all != "YES")
+    return "the generator draws no call graph of " + counted + such +
+           ": with EXTRACT_ALL = NO it documents only what has a documentation comment (--advise "
+           "measures EXTRACT_ALL = YES)";
+  return "the generator draws no call graph of " + counted + such +
+         ", though EXTRACT_ALL = YES: code its preprocessor leaves out (PREDEFINED), a file it cannot "
+         "parse, or EXCLUDE_SYMBOLS and the HIDE_ settings";
+}
+
+}  // namespace
+
+finding of(const report::row& row, const truth::program& truth, const evidence& e) {
+  finding f;
+  if (!row.ran) return f;
+  std::size_t total = 0, judged = 0, not_documented = 0, not_read = 0;
+  const edge* first_undocumented = nullptr;
+  const edge* first_unread = nullptr;
+  std::set<std::string> callers, undocumented_callers;
+  for (const edge& x : row.calls.edges) {
+    ++total;
+    judged += x.verdict == edge_verdict::drawn || x.verdict == edge_verdict::missed ||
+              x.verdict == edge_verdict::reference || x.verdict == edge_verdict::invented;
+    if (x.graph == dot_graph::graph_kind::call && x.verdict != edge_verdict::not_judged)
+      callers.insert(x.caller);
+    if (x.graph == dot_graph::graph_kind::call && x.verdict == edge_verdict::no_graph)
+      undocumented_callers.insert(x.caller);
+    if (undocumented(x)) {
+      ++not_documented;
+      if (!first_undocumented) first_undocumented = &x;
+    } else if (unread(x)) {
+      ++not_read;
+      if (!first_unread) first_unread = &x;
+    }
+  }
+  if (total == 0 || (judged > 0 && (not_documented + not_read) * 2 <= total)) return f;
+  f.little = true;
+  f.headline = std::string(judged == 0 ? "Nothing" : "Little") + " of your graphs could be judged: of " +
+               std::to_string(total) + " edges, " + std::to_string(judged) + " are judged, " +
+               std::to_string(not_documented) + " are true calls of functions the generator does "
+               "not document and " + std::to_string(not_read) + " are drawn to functions in files no "
+               "compiled unit reads.";
+  if (first_unread && (not_read >= not_documented || !first_undocumented))
+    f.reason = unread_reason(*first_unread, truth, e);
+  else if (first_undocumented)
+    f.reason = undocumented_reason(*first_undocumented, callers.size(), undocumented_callers.size(), e);
+  else
+    f.reason = "the generator drew no graph of the calls of its input";
+  return f;
+}
+
+}  // namespace coverage
