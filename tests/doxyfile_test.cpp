@@ -210,8 +210,15 @@ TEST(Doxyfile, TwoFilesUnderOneNameAreSaidAndTheRestJudged) {
   documented_project p;
   captured run = p.judged("shared", documented_project::base() + "STRIP_FROM_PATH = src/a src/b\n");
   EXPECT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
-  EXPECT_NE(run.standard_output.find("util.cpp"), std::string::npos) << run.standard_output;
   std::string edges = file_contents(p.top + "/shared/edges.tsv");
+  EXPECT_NE(run.standard_output.find("doxyfile: the generator names a/util.cpp, b/util.cpp alike, "
+                                     "\"util.cpp\": their functions"),
+            std::string::npos)
+      << run.standard_output;
+  EXPECT_NE(edges.find("doxyfile\tcall\tuse_a\thelper_a\tno-graph\ta/util.cpp:4\tin a file whose name "
+                       "the generator gives another file too\n"),
+            std::string::npos)
+      << edges;
   EXPECT_NE(edges.find("doxyfile\tcall\tSquare::size\tBase::help\tdrawn\t"), std::string::npos) << edges;
   EXPECT_EQ(edges.find("use_a\thelper_a\tdrawn"), std::string::npos) << edges;
 }

@@ -294,6 +294,13 @@ void note_sources_not_compiled(const project& p, const std::vector<fs::path>& ex
 }
 
 void note_configurations_without_graphs(report::report& r) {
+  for (const report::row& row : r.rows)
+    for (const report::row::shared_name& n : row.names_shared) {
+      std::string files;
+      for (const std::string& f : n.files) files += (files.empty() ? "" : ", ") + paths::shown_path(f, r.source_root);
+      r.notes.push_back(row.configuration + ": the generator names " + files + " alike, \"" + n.name +
+                        "\": their functions cannot be told apart, and are not judged");
+    }
   if (r.truth.functions.empty()) return;
   for (const report::row& row : r.rows)
     if (row.ran && row.calls.call.graphs == 0 && row.calls.caller.graphs == 0)
@@ -716,11 +723,9 @@ generator_output read_output(const std::string& name, const fs::path& directory,
     out.functions = callgraph_xml::read_directory(xml, layout.extension);
     out.graphs = graphs.get();
     for (const std::string& name : read_back_names(layout.names, out.functions, &row.names_written)) {
-      std::string files;
       auto under = layout.names.shared().find(name);
-      if (under != layout.names.shared().end())
-        for (const std::string& f : under->second) files += (files.empty() ? "" : ", ") + f;
-      row.names_shared.push_back({name, files});
+      row.names_shared.push_back(
+          {name, under == layout.names.shared().end() ? std::vector<std::string>{} : under->second});
     }
     std::string error = !used.error.empty()         ? used.error
                         : !out.graphs.error.empty() ? out.graphs.error
@@ -758,8 +763,10 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
                                  row.ran ? read.functions.list : decltype(read.functions.list){},
                                  doxygen_run::skipped_graphs(read.log));
   if (row.ran) {
-    std::set<std::string> shared;
-    for (const report::row::shared_name& n : row.names_shared) shared.insert(n.name);
+    std::map<std::string, std::vector<std::string>> shared;
+    for (const report::row::shared_name& n : row.names_shared)
+      for (const std::string& file : n.files)
+        shared[n.name].push_back(paths::shown_path(file, by.context.source_root));
     row.calls = call_judge::judge(read.graphs.graphs, read.documented, by.truth, by.context,
                                   read.functions.macros, shared);
   }

@@ -199,7 +199,8 @@ void note_sources_not_compiled(const project& p, const std::vector<std::filesyst
                                judging& by, std::vector<std::string>& files);
 
 // A configuration that ran and drew no graph at all, while the truth has functions, into
-// `r.notes`: the generator was given nothing it documents.
+// `r.notes`: the generator was given nothing it documents. So too the names it gave two or more
+// files.
 void note_configurations_without_graphs(report::report& r);
 
 // Where the project has C units, a configuration that tells libclang a C++ standard

@@ -199,7 +199,9 @@ const char shared_name_cause[] = "in a file whose name the generator gives anoth
 judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
                 const context& with, const std::vector<std::string>& macros,
-                const std::set<std::string>& shared_names) {
+                const std::map<std::string, std::vector<std::string>>& shared_names) {
+  std::set<std::string> files_shared;
+  for (const auto& [name, files] : shared_names) files_shared.insert(files.begin(), files.end());
   judgement result;
   const std::size_t none = functions.size();
   auto position = [&](std::size_t t) {
@@ -639,9 +641,11 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
              site};
       if (!has_graph[k][owner]) {
         e.verdict = edge_verdict::no_graph;
-        e.cause = std::string(members[owner].empty() ? "the " : "the documented ") +
-                  (k == graph_kind::call ? "caller" : "callee") +
-                  (members[owner].empty() ? " is not documented" : " got no such graph");
+        e.cause = files_shared.count(truth.functions[owner].file)
+                      ? shared_name_cause
+                      : std::string(members[owner].empty() ? "the " : "the documented ") +
+                            (k == graph_kind::call ? "caller" : "callee") +
+                            (members[owner].empty() ? " is not documented" : " got no such graph");
       } else if (merged_away.count(caller)) {
         e.cause = "merged definitions: the calls of the one not documented";
       } else {

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -87,11 +86,12 @@ struct context {
 
 // `functions`: the functions the generator documents (those with a page); `macros`: the names of
 // the macros it documents, whose calls it may read as functions; `shared_names`: the names it
-// wrote for two or more files, whose functions cannot be told apart.
+// wrote for two or more files, whose functions cannot be told apart, with those files' shown
+// paths.
 judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
                 const context& with, const std::vector<std::string>& macros = {},
-                const std::set<std::string>& shared_names = {});
+                const std::map<std::string, std::vector<std::string>>& shared_names = {});
 
 // The cause of an edge whose end is in a file that shares its name with another.
 extern const char shared_name_cause[];

@@ -27,7 +27,8 @@ struct row {
   // Names the generator wrote for two or more of the files it read, with those files: their
   // functions cannot be told apart, and are not judged.
   struct shared_name {
-    std::string name, files;
+    std::string name;
+    std::vector<std::string> files;  // absolute
   };
   std::vector<shared_name> names_shared;
   // The name the generator wrote for each file it read, by the file's absolute path.
