@@ -176,6 +176,7 @@ TEST(Doxyfile, EachWayOfNamingFilesAndLayingOutTheOutputGivesTheSameVerdicts) {
   struct shape {
     const char* name;
     std::string doxyfile;
+    std::string said = "";  // on the terminal, where the shape is one to say
   } shapes[] = {
       {"a listed STRIP_FROM_PATH", documented_project::base() + "STRIP_FROM_PATH = " + p.project + "/src\n"},
       {"a relative STRIP_FROM_PATH", documented_project::base() + "STRIP_FROM_PATH = src\n"},
@@ -194,6 +195,10 @@ TEST(Doxyfile, EachWayOfNamingFilesAndLayingOutTheOutputGivesTheSameVerdicts) {
       {"INLINE_INHERITED_MEMB", documented_project::base() + "INLINE_INHERITED_MEMB = YES\n"},
       {"GENERATE_HTMLHELP", documented_project::base() + "GENERATE_HTMLHELP = YES\n"},
       {"an @INCLUDE", "@INCLUDE = common.cfg\nPROJECT_NAME = included\n"},
+      {"an INPUT_FILTER that keeps the lines", documented_project::base() + "INPUT_FILTER = cat\n"},
+      {"an INPUT_FILTER that adds a line",
+       documented_project::base() + "INPUT_FILTER = \"sed 1i//filtered\"\nFILTER_SOURCE_FILES = YES\n",
+       "doxyfile: the input filter changed the lines of 3 files the generator read, such as"},
   };
   for (const shape& s : shapes) {
     SCOPED_TRACE(s.name);
@@ -201,6 +206,9 @@ TEST(Doxyfile, EachWayOfNamingFilesAndLayingOutTheOutputGivesTheSameVerdicts) {
     EXPECT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
     EXPECT_EQ(file_contents(p.top + "/shape/edges.tsv"), edges);
     EXPECT_EQ(file_contents(p.top + "/shape/summary.tsv"), summary);
+    if (!s.said.empty()) {
+      EXPECT_NE(run.standard_output.find(s.said), std::string::npos) << run.standard_output;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "audit.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/line_map.h"
 #include "base/printable.h"
 #include "model/call_structure.h"
 #include "model/generator_input.h"
@@ -300,6 +302,14 @@ void note_configurations_without_graphs(report::report& r) {
       for (const std::string& f : n.files) files += (files.empty() ? "" : ", ") + paths::shown_path(f, r.source_root);
       r.notes.push_back(row.configuration + ": the generator names " + files + " alike, \"" + n.name +
                         "\": their functions cannot be told apart, and are not judged");
+    }
+  for (const report::row& row : r.rows)
+    for (const std::string& note : row.reading_notes) {
+      std::string text = note;
+      for (std::size_t at = text.find(r.source_root + "/"); at != std::string::npos;
+           at = text.find(r.source_root + "/"))
+        text.erase(at, r.source_root.size() + 1);
+      r.notes.push_back(row.configuration + ": " + text);
     }
   if (r.truth.functions.empty()) return;
   for (const report::row& row : r.rows)
@@ -688,6 +698,90 @@ std::set<std::string> read_back_names(const generator_input::file_names& names,
   return shared;
 }
 
+namespace {
+
+// The filter the generator reads `file` through: the first of FILTER_PATTERNS that matches it,
+// else INPUT_FILTER; empty where none.
+std::string filter_of(const doxyfile_settings::values& settings, const fs::path& file) {
+  auto patterns = settings.find("FILTER_PATTERNS");
+  if (patterns != settings.end())
+    for (const std::string& p : patterns->second) {
+      std::size_t equals = p.find('=');
+      if (equals == std::string::npos) continue;
+      std::string pattern = p.substr(0, equals);
+      if (fnmatch(pattern.c_str(), file.filename().c_str(), 0) == 0 ||
+          fnmatch(pattern.c_str(), file.c_str(), 0) == 0)
+        return p.substr(equals + 1);
+    }
+  return doxyfile_settings::first(settings, "INPUT_FILTER");
+}
+
+std::vector<std::string> lines_in(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> read_back_filtered_lines(const doxyfile_settings::values& settings,
+                                                  const fs::path& run_in, const fs::path& work,
+                                                  callgraph_xml::functions& read) {
+  std::map<std::string, std::string> filter;  // file -> its filter
+  for (const callgraph_xml::function& f : read.list)
+    if (!filter.count(f.file) && fs::path(f.file).is_absolute()) filter[f.file] = filter_of(settings, f.file);
+  std::erase_if(filter, [](const auto& f) { return f.second.empty(); });
+  if (filter.empty()) return {};
+  // Each file through its filter as the generator runs it: by the shell, the file's name after it.
+  std::error_code failed;
+  fs::create_directories(work, failed);
+  std::vector<processes::command> commands;
+  std::vector<std::string> files;
+  for (const auto& [file, command] : filter) {
+    files.push_back(file);
+    commands.push_back({{"sh", "-c", command + " \"$1\" 2>/dev/null", "sh", file}, run_in.string(),
+                        (work / std::to_string(files.size())).string(), "", {}});
+  }
+  std::vector<processes::finished> ran = processes::run_all(commands, processes::processors());
+  std::map<std::string, std::vector<int>> mapped;
+  std::vector<std::string> failing;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string filtered = file_text(commands[i].output);
+    if (!ran[i].ran) failing.push_back(files[i]);
+    std::vector<std::string> original = lines_in(file_text(files[i]));
+    std::vector<std::string> lines = lines_in(filtered);
+    if (ran[i].ran && lines != original) mapped[files[i]] = line_map::map_lines(lines, original);
+  }
+  fs::remove_all(work, failed);
+  auto back = [](const std::vector<int>& lines, int line) {
+    return line >= 1 && static_cast<std::size_t>(line) <= lines.size() ? lines[static_cast<std::size_t>(line) - 1]
+                                                                        : line;
+  };
+  for (callgraph_xml::function& f : read.list)
+    if (auto m = mapped.find(f.file); m != mapped.end()) {
+      f.line = back(m->second, f.line);
+      f.body_end = std::max(f.line, back(m->second, f.body_end));
+      f.declaration_line = back(m->second, f.declaration_line);
+    }
+  std::vector<std::string> said;
+  if (!mapped.empty()) {
+    std::string text = "the input filter changed the lines of " + std::to_string(mapped.size()) +
+                       (mapped.size() == 1 ? " file" : " files") + " the generator read, such as " +
+                       mapped.begin()->first + ": its functions are judged where the generator read "
+                       "them, each line read back to the file's by its text";
+    if (doxyfile_settings::first(settings, "FILTER_SOURCE_FILES", "NO") != "YES")
+      text += "; with FILTER_SOURCE_FILES = NO the generator looks for their calls in the file "
+              "unfiltered, at the filtered lines";
+    said.push_back(text);
+  }
+  if (!failing.empty())
+    said.push_back("the input filter failed on " + std::to_string(failing.size()) +
+                   (failing.size() == 1 ? " file" : " files") + ", such as " + failing.front() +
+                   ": their lines are taken as the file's own");
+  return said;
+}
+
 callgraph_xml::functions read_functions(const fs::path& xml, const fs::path& run_in) {
   callgraph_xml::settings used = callgraph_xml::read_settings(xml.string());
   generator_input::output_layout layout = generator_input::layout_of(used.values, run_in);
@@ -727,6 +821,9 @@ generator_output read_output(const std::string& name, const fs::path& directory,
       row.names_shared.push_back(
           {name, under == layout.names.shared().end() ? std::vector<std::string>{} : under->second});
     }
+    row.reading_notes = read_back_filtered_lines(used.values, run_in.empty() ? directory : fs::path(run_in),
+                                                 directory / ".filtered", out.functions);
+
     std::string error = !used.error.empty()         ? used.error
                         : !out.graphs.error.empty() ? out.graphs.error
                                                     : out.functions.error;

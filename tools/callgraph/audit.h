@@ -102,6 +102,14 @@ std::set<std::string> read_back_names(const generator_input::file_names& names,
                                       callgraph_xml::functions& read,
                                       std::map<std::string, std::string>* written = nullptr);
 
+// Where the generator read files through a filter (INPUT_FILTER, FILTER_PATTERNS) that changed
+// their lines, each line of `read`'s functions read back to the file's own, the filter run as the
+// generator runs it, in `run_in`, its output in `work`; what there is to say of it.
+std::vector<std::string> read_back_filtered_lines(const doxyfile_settings::values& settings,
+                                                  const std::filesystem::path& run_in,
+                                                  const std::filesystem::path& work,
+                                                  callgraph_xml::functions& read);
+
 // The functions a finished run documents, from its XML in `xml`, each file read back to the file
 // the generator read, run in `run_in`.
 callgraph_xml::functions read_functions(const std::filesystem::path& xml,

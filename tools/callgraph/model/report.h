@@ -31,6 +31,8 @@ struct row {
     std::vector<std::string> files;  // absolute
   };
   std::vector<shared_name> names_shared;
+  // What reading its output had to say: the lines a filter changed.
+  std::vector<std::string> reading_notes;
   // The name the generator wrote for each file it read, by the file's absolute path.
   std::map<std::string, std::string> names_written;
   verdict::configuration_verdict verdict;  // zib's six calls, where the program has them
