@@ -51,6 +51,8 @@ std::vector<int> map_lines(const std::vector<std::string>& from, const std::vect
       std::size_t j = static_cast<std::size_t>(matched[i]) - 1;
       if (!taken[j] && from[i - 1] == to[j]) matched[i - 1] = static_cast<long>(j), taken[j] = true;
     }
+  std::vector<long> next(n + 1, static_cast<long>(m) - 1);  // the next matched line's place
+  for (std::size_t i = n; i-- > 0;) next[i] = matched[i] >= 0 ? matched[i] : next[i + 1];
   std::vector<int> lines(n);
   long last_from = -1, last_to = -1;
   for (std::size_t i = 0; i < n; ++i) {
@@ -58,7 +60,7 @@ std::vector<int> map_lines(const std::vector<std::string>& from, const std::vect
       last_from = static_cast<long>(i);
       last_to = matched[i];
     }
-    long guess = matched[i] >= 0 ? matched[i] : last_to + (static_cast<long>(i) - last_from);
+    long guess = matched[i] >= 0 ? matched[i] : std::min(last_to + (static_cast<long>(i) - last_from), next[i]);
     lines[i] = static_cast<int>(std::clamp<long>(guess, 0, m == 0 ? 0 : static_cast<long>(m) - 1)) + 1;
   }
   return lines;

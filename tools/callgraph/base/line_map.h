@@ -1,7 +1,8 @@
 // Which line of one text stands for which line of another, where the second is the first with
 // some lines added, dropped or changed (a filter's output beside its input). Lines that occur
 // once in each are the anchors, the longest run of them in order is kept, and equal neighbours
-// join them; a line matched to none goes with the nearest matched line before it.
+// join them; a line matched to none is placed by its distance from the nearest matched line before
+// it, never past the next.
 #pragma once
 
 #include <string>
