@@ -248,3 +248,44 @@ TEST(Doxyfile, ARunThatJudgesNothingSaysWhyFirstAndIsStatusOne) {
   std::string page = file_contents(p.top + "/out/index.html");
   EXPECT_LT(page.find("Nothing of your graphs could be judged"), page.find("<h2>Summary</h2>"));
 }
+
+// A second audit of an unchanged project compiles no unit again, and writes the same verdicts;
+// a changed header is compiled again in the units that read it, and only there.
+TEST(Doxyfile, EachUnitsTruthIsKeptWhileWhatItReadIsUnchanged) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  documented_project p;
+  captured first = p.judged("out", documented_project::base());
+  ASSERT_EQ(first.result.exit_status, 0) << first.result.standard_error << first.standard_output;
+  EXPECT_NE(first.standard_output.find(", 1 runs; 3 units of the truth; "), std::string::npos)
+      << first.standard_output;
+  std::string edges = file_contents(p.top + "/out/edges.tsv");
+
+  captured again = p.judged("out", documented_project::base());
+  ASSERT_EQ(again.result.exit_status, 0) << again.result.standard_error;
+  EXPECT_NE(again.standard_output.find("3 units of the truth (3 of them read from the cache, not "
+                                       "compiled again)"),
+            std::string::npos)
+      << again.standard_output;
+  EXPECT_EQ(file_contents(p.top + "/out/edges.tsv"), edges);
+
+  // One more line atop the header moves what shapes.cpp defines; the helpers' units are as they were.
+  write_file(p.project + "/src/shapes.h", "// moved\n" + file_contents(p.project + "/src/shapes.h"));
+  captured changed = p.judged("out", documented_project::base());
+  ASSERT_EQ(changed.result.exit_status, 0) << changed.result.standard_error;
+  EXPECT_NE(changed.standard_output.find("3 units of the truth (2 of them read from the cache"),
+            std::string::npos)
+      << changed.standard_output;
+  EXPECT_EQ(file_contents(p.top + "/out/edges.tsv"), edges) << "the calls are where they were";
+
+  // A cache folder that holds someone else's files is refused.
+  fs::create_directories(p.top + "/theirs");
+  write_file(p.top + "/theirs/notes.txt", "mine\n");
+  captured refused = report_in(p.project, {"--compile-commands", "build/compile_commands.json",
+                                           "--doxyfile", "Doxyfile", "--out", p.top + "/other",
+                                           "--cache", p.top + "/theirs"});
+  EXPECT_EQ(refused.result.exit_status, 2);
+  EXPECT_EQ(refused.result.standard_error,
+            "callgraph_report: --cache " + p.top + "/theirs holds files this tool did not write: give "
+            "an empty or a new folder\n");
+  EXPECT_EQ(file_contents(p.top + "/theirs/notes.txt"), "mine\n");
+}

@@ -139,7 +139,7 @@ std::string configurations_path(const options::options& o) {
 std::string select(std::vector<configuration::configuration>& all,
                    const std::vector<std::string>& only) {
   // A configuration's name is its folder's in the out folder: never one of the tool's own.
-  static const std::set<std::string> own = {"truth", "search", "cases", "reproducers", "macros",
+  static const std::set<std::string> own = {"truth", "search", "cases", "reproducers", "macros", "cache",
                                             "clang-database", "cut", "reduce", marker};
   for (const configuration::configuration& c : all) {
     bool taken = own.count(c.name) || c.name.rfind("doxygen-", 0) == 0 || c.name.ends_with(".partial") ||
@@ -196,6 +196,11 @@ fs::path out_path(const options::options& o) {
   std::error_code failed;
   fs::path out = fs::absolute(o.out, failed).lexically_normal();
   return out.has_filename() ? out : out.parent_path();
+}
+
+fs::path cache_path(const options::options& o) {
+  std::error_code failed;
+  return o.cache.empty() ? out_path(o) / "cache" : fs::absolute(o.cache, failed).lexically_normal();
 }
 
 int jobs_for(const options::options& o) {
@@ -417,6 +422,11 @@ void note_what_was_not_judged(report::report& r) {
     if (!row.ran) r.incomplete.push_back(row.configuration + ": not run: " + row.not_run);
 }
 
+std::string from_cache(const runs& all) {
+  if (all.units_from_cache == 0) return "";
+  return " (" + std::to_string(all.units_from_cache) + " of them read from the cache, not compiled again)";
+}
+
 const runs::done* runs::find(const wanted& w) const {
   for (const auto& [k, d] : done_)
     if (k == key{w.settings, w.text}) return &d;
@@ -451,19 +461,57 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
   std::size_t generators = commands.size();
   read_early_.clear();
   read_early_.resize(generators);
+  std::vector<truth_compile::unit> units(plan.commands.size());
+  truth_reader reader(root, units.size());
+  // The units the cache has are read from it; the others are compiled, and told to list the
+  // files they read.
+  std::vector<std::string> keys(units.size());
+  std::vector<bool> kept(units.size(), false);
+  std::size_t compiled = 0;
+  units_from_cache = 0;
+  std::map<std::string, std::string> versions;  // each compiler's
+  for (std::size_t i = 0; cache_ && cache_->used() && i < units.size(); ++i) {
+    processes::command& c = plan.commands[i];
+    std::string& version = versions[c.arguments.front()];
+    if (version.empty()) version = processes::output_of({c.arguments.front(), "--version"});
+    std::vector<std::string> parts = {"truth 1", root.string(), version, c.directory};
+    for (std::size_t a = 0; a < c.arguments.size(); ++a)
+      if (a == 0 || c.arguments[a - 1] != "-dumpdir") parts.push_back(c.arguments[a]);
+    keys[i] = truth_cache::key_of(parts);
+    fs::path unit_folder = fs::path(c.output).parent_path();
+    if (fs::path entry = cache_->find(keys[i]); !entry.empty()) {
+      // The unit's folder as its compile left it: its call-graph file and its log.
+      fs::path callgraph = unit_folder / ("unit" + fs::path(entries[i].file).extension().string() + ".ci");
+      if (fs::copy_file(entry / callgraph.filename(), callgraph, fs::copy_options::overwrite_existing, failed) &&
+          fs::copy_file(entry / "compiler.log", unit_folder / "compiler.log",
+                        fs::copy_options::overwrite_existing, failed)) {
+        units[i] = plan.result.units[i];
+        units[i].compiled = true;
+        units[i].callgraph = callgraph.string();
+        reader.add_kept(i, units[i], (entry / "unit.summary").string());
+        kept[i] = true;
+        ++compiled;
+        ++units_from_cache;
+        continue;
+      }
+    }
+    for (const char* a : {"-MD", "-MF"}) c.arguments.push_back(a);
+    c.arguments.push_back((unit_folder / "unit.d").string());
+  }
   // Most compilers end well before the generator, whose run is the audit's length: they yield it
   // the processors. The largest units take about as long as the generator; yielding, they would
   // end after it.
+  std::vector<std::size_t> compiling;  // by command, after the generators: the unit it compiles
   for (std::size_t i : plan.order) {
+    if (kept[i]) continue;
     commands.push_back(plan.commands[i]);
+    compiling.push_back(i);
     if (plan.sizes[i] * 2 < plan.sizes[plan.order.front()]) commands.back().niceness = 10;
   }
-  std::vector<truth_compile::unit> units(plan.commands.size());
-  truth_reader reader(root, units.size());
   // Once the last compiler has ended, the truth is put together while the generator still runs.
   std::thread builder;
   auto build = [&] { result.truth_read = reader.finish(units, by, not_compiled); };
-  std::size_t compiled = 0;
+  if (compiled == units.size()) builder = std::thread(build);
   std::vector<processes::finished> finished = processes::run_all(
       commands, jobs_,
       [&](std::size_t n) { shown_.say("compilers and generators run", n, commands.size()); },
@@ -477,9 +525,12 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
           });
           return;
         }
-        std::size_t i = plan.order[k - generators];
+        std::size_t i = compiling[k - generators];
         units[i] = truth_compile::finish_one(plan, i, f);
-        reader.add(i, units[i]);
+        if (cache_ && cache_->used())
+          reader.add(i, units[i], cache_, keys[i], (fs::path(plan.commands[i].output).parent_path() / "unit.d").string());
+        else
+          reader.add(i, units[i]);
         if (++compiled == units.size()) builder = std::thread(build);
       });
   result.runs.assign(finished.begin(), finished.begin() + static_cast<long>(generators));
@@ -568,9 +619,45 @@ struct truth_reader::state {
   std::vector<read_unit> read;
   std::mutex lock;
   std::condition_variable wake;
-  std::deque<std::pair<std::size_t, truth_compile::unit>> queue;
+  struct job {
+    std::size_t index;
+    truth_compile::unit unit;
+    truth_cache::cache* cache = nullptr;
+    std::string key, dependencies;
+    std::string summary;  // where the unit came from the cache
+  };
+  std::deque<job> queue;
   bool closed = false;
   std::vector<std::thread> threads;
+
+  // A unit from the cache: its call-graph file, and the rest as read before.
+  void read_kept(std::size_t i, const truth_compile::unit& u, const std::string& summary) {
+    truth::unit_files& f = read[i].files;
+    f.directory = u.directory;
+    if (!truth::read_summary(file_text(summary), f)) {
+      read[i].error = summary + ": not what the cache keeps";
+      return;
+    }
+    gcc_callgraph::read(file_text(u.callgraph), f.callgraph, read[i].error);
+  }
+
+  // What a unit's compile left, read, then kept in the cache where one is asked for.
+  void read_and_keep(const job& j) {
+    read_one(j.index, j.unit);
+    if (!j.cache || !j.unit.compiled || !read[j.index].error.empty()) return;
+    fs::path summary = fs::path(j.unit.callgraph).parent_path() / "unit.summary";
+    if (!write_file(summary, truth::summary_of(read[j.index].files))) return;
+    std::vector<std::string> inputs = truth_cache::dependencies(file_text(j.dependencies), j.unit.directory);
+    fs::path callgraph(j.unit.callgraph);
+    if (!inputs.empty())
+      j.cache->keep(j.key, inputs,
+                    {{callgraph.filename().string(), callgraph},
+                     {"compiler.log", callgraph.parent_path() / "compiler.log"},
+                     {"unit.summary", summary}});
+    std::error_code failed;
+    fs::remove(summary, failed);
+    fs::remove(j.dependencies, failed);
+  }
 
   void read_one(std::size_t i, const truth_compile::unit& u) {
     if (!u.compiled) return;
@@ -603,10 +690,11 @@ struct truth_reader::state {
       std::unique_lock<std::mutex> held(lock);
       wake.wait(held, [&] { return closed || !queue.empty(); });
       if (queue.empty()) return;
-      auto [i, u] = std::move(queue.front());
+      job j = std::move(queue.front());
       queue.pop_front();
       held.unlock();
-      read_one(i, u);
+      if (j.summary.empty()) read_and_keep(j);
+      else read_kept(j.index, j.unit, j.summary);
     }
   }
 
@@ -632,10 +720,19 @@ truth_reader::truth_reader(const fs::path& root, std::size_t units) : state_(new
 
 truth_reader::~truth_reader() { state_->close(); }
 
-void truth_reader::add(std::size_t index, const truth_compile::unit& u) {
+void truth_reader::add(std::size_t index, const truth_compile::unit& u, truth_cache::cache* cache,
+                       const std::string& key, const std::string& dependencies) {
   {
     std::lock_guard<std::mutex> held(state_->lock);
-    state_->queue.emplace_back(index, u);
+    state_->queue.push_back({index, u, cache, key, dependencies, ""});
+  }
+  state_->wake.notify_one();
+}
+
+void truth_reader::add_kept(std::size_t index, const truth_compile::unit& u, const std::string& summary) {
+  {
+    std::lock_guard<std::mutex> held(state_->lock);
+    state_->queue.push_back({index, u, nullptr, "", "", summary});
   }
   state_->wake.notify_one();
 }

@@ -23,6 +23,7 @@
 #include "readers/configuration.h"
 #include "runs/doxygen_run.h"
 #include "runs/processes.h"
+#include "runs/truth_cache.h"
 #include "runs/truth_compile.h"
 
 namespace audit {
@@ -61,7 +62,12 @@ class truth_reader {
  public:
   truth_reader(const std::filesystem::path& root, std::size_t units);
   ~truth_reader();
-  void add(std::size_t index, const truth_compile::unit& u);
+  // A unit its compiler left; kept in `cache` as the entry of `key` where one is given, with
+  // the files its compile read, as its dependency file `dependencies` names them.
+  void add(std::size_t index, const truth_compile::unit& u, truth_cache::cache* cache = nullptr,
+           const std::string& key = "", const std::string& dependencies = "");
+  // A unit the cache had: its call-graph file and what the rest was read into, `summary`.
+  void add_kept(std::size_t index, const truth_compile::unit& u, const std::string& summary);
   bool finish(const std::vector<truth_compile::unit>& units, judging& by,
               std::vector<std::string>& not_compiled);
 
@@ -179,6 +185,9 @@ std::string prepare_out(const std::filesystem::path& out);
 // The out folder asked for, absolute.
 std::filesystem::path out_path(const options::options& o);
 
+// Where each unit's truth is kept between runs: as asked, or the out folder's cache/.
+std::filesystem::path cache_path(const options::options& o);
+
 // The processes run at once: as asked, or one per processor.
 int jobs_for(const options::options& o);
 
@@ -231,6 +240,11 @@ std::string write_standards_database(const project& p, const std::filesystem::pa
 // configurations not run.
 void note_what_was_not_judged(report::report& r);
 
+class runs;
+
+// " (N of them from the cache)" where the last truth of `all` came from it in part; else empty.
+std::string from_cache(const runs& all);
+
 // Every run of the generator so far, so that a configuration with the settings of an earlier
 // one is not run twice.
 class runs {
@@ -278,6 +292,10 @@ class runs {
 
   std::size_t count() const { return done_.size(); }
 
+  // Where each unit's truth is kept between runs; none unless given.
+  void keep_truth_in(truth_cache::cache* cache) { cache_ = cache; }
+  std::size_t units_from_cache = 0;  // of the last truth, those the cache had
+
   double generator_seconds = 0;
   long generator_memory = 0;
   stage_clock clock;
@@ -290,6 +308,7 @@ class runs {
   std::string doxygen_;
   int jobs_;
   progress& shown_;
+  truth_cache::cache* cache_ = nullptr;
   const judging* by_ = nullptr;
   bool has_structure_ = false;
   std::vector<doxygen_run::request> pending_;

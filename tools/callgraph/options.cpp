@@ -11,11 +11,11 @@
 namespace options {
 
 const char usage[] =
-    "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR]\n"
+    "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR] [--cache DIR]\n"
     "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
     "                        [--generator PATH]...\n"
     "       callgraph_report --compile-commands FILE --doxyfile PATH [--doxyfile-root DIR]\n"
-    "                        [--source-root DIR] [--out DIR] [--advise] [--jobs N]\n"
+    "                        [--source-root DIR] [--out DIR] [--cache DIR] [--advise] [--jobs N]\n"
     "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
     "                        [--jobs N]\n"
     "       callgraph_report --reduce --from OUT [--configuration NAME] [--cause TEXT]\n"
@@ -34,6 +34,8 @@ const char usage[] =
     "  --source-root DIR        judge the functions defined under DIR, and give DIR to the\n"
     "                           generator (default: the deepest folder holding every file)\n"
     "  --out DIR                where the results go (default: ./callgraph)\n"
+    "  --cache DIR              where each unit's truth is kept between runs, so that an audit\n"
+    "                           again compiles only what changed (default: OUT/cache)\n"
     "  --configurations FILE    the generator's configurations (default: the ones shipped)\n"
     "  --generator PATH         run this generator (a path, or a name on PATH); more than once to\n"
     "                           compare them: the first's results in the out folder, each other's\n"
@@ -125,7 +127,7 @@ parsed parse(const std::vector<std::string>& arguments) {
                                       "--name", "--program", "--profiled-program",
                                       "--generator-out", "--doxyfile", "--doxyfile-root", "--from",
                                       "--configuration", "--cause", "--limit", "--time-limit",
-                                      "--reduce-check"};
+                                      "--reduce-check", "--cache"};
     bool known = false;
     for (const char* option : with_value) known |= name == option;
     if (!known) {
@@ -200,6 +202,7 @@ parsed parse(const std::vector<std::string>& arguments) {
                           : name == "--from"           ? o.from
                           : name == "--configuration"  ? o.configuration
                           : name == "--reduce-check"   ? o.reduce_check
+                          : name == "--cache"          ? o.cache
                                                        : o.cause;
       ok = once(name, into, value);
     }

@@ -32,6 +32,8 @@ struct options {
   // its faults point at; relative paths in it are taken from `doxyfile_root` (empty: here).
   std::string doxyfile;
   std::string doxyfile_root;
+  // Where each unit's truth is kept between runs; empty: OUT/cache.
+  std::string cache;
   bool advise = false;
   // A reduction of the faults an audit found: its out folder, the configuration and causes to
   // reduce, how many examples and how long each may take.

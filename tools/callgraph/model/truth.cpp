@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <unordered_map>
 
@@ -407,6 +408,46 @@ std::vector<std::string> shown_names(const program& p) {
     if (same_parameters) shown[t] += " at " + f.file + ":" + std::to_string(f.line);
   }
   return shown;
+}
+
+std::string summary_of(const unit_files& u) {
+  std::string text = "references " + std::to_string(u.references.size()) + "\n";
+  for (const gcc_ipa_dump::reference& r : u.references) text += r.from + "\t" + r.to + "\n";
+  text += "artificial " + std::to_string(u.artificial.size()) + "\n";
+  for (const std::string& a : u.artificial) text += a + "\n";
+  text += "kept " + std::to_string(u.kept.size()) + "\n";
+  for (const auto& [file, lines] : u.kept) {
+    text += file + "\t";
+    for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] ? '1' : '0';
+    text += "\n";
+  }
+  return text;
+}
+
+bool read_summary(const std::string& text, unit_files& into) {
+  std::istringstream in(text);
+  auto count_of = [&](const char* heading, std::size_t& n) {
+    std::string word;
+    return static_cast<bool>(in >> word >> n) && word == heading && in.ignore(1);
+  };
+  std::size_t n = 0;
+  std::string line;
+  if (!count_of("references", n)) return false;
+  for (std::size_t i = 0; i < n && std::getline(in, line); ++i) {
+    std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) return false;
+    into.references.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  if (!count_of("artificial", n)) return false;
+  for (std::size_t i = 0; i < n && std::getline(in, line); ++i) into.artificial.push_back(line);
+  if (!count_of("kept", n)) return false;
+  for (std::size_t i = 0; i < n && std::getline(in, line); ++i) {
+    std::size_t tab = line.rfind('\t');
+    if (tab == std::string::npos) return false;
+    std::vector<bool>& lines = into.kept[line.substr(0, tab)];
+    for (std::size_t c = tab + 1; c < line.size(); ++c) lines.push_back(line[c] == '1');
+  }
+  return static_cast<bool>(in) || in.eof();
 }
 
 }  // namespace truth

@@ -79,6 +79,12 @@ struct unit_files {
   preprocessed_lines::kept_lines kept;  // the lines of its files that hold code, where known
 };
 
+// What a unit's files were read into, but its call graph, as text to keep, and read back: its
+// references, the functions the compiler made and the lines that hold code. False where the
+// text is no such thing.
+std::string summary_of(const unit_files& u);
+bool read_summary(const std::string& text, unit_files& into);
+
 // Puts the units together. Functions defined under `source_root` are the program's, but for those
 // the compiler made itself, which no source defines. A call to a function that two units define
 // differently (one per platform) is a call of each.

@@ -199,10 +199,12 @@ class judging_of_doxyfile {
  public:
   judging_of_doxyfile(const options::options& o, const std::string& doxygen)
       : o_(o), doxygen_(doxygen), out_(audit::out_path(o)), jobs_(audit::jobs_for(o)),
-        all_(doxygen, jobs_, shown_) {}
+        kept_truth_(audit::cache_path(o)), all_(doxygen, jobs_, shown_) {}
 
   int run() {
     if (std::string error = read_input(); !error.empty()) return fail(error);
+    if (std::string error = kept_truth_.open(); !error.empty()) return fail(error);
+    all_.keep_truth_in(&kept_truth_);
     if (std::string error = judge_users_run(); !error.empty()) {
       shown_.clear();
       return fail(error);
@@ -387,8 +389,9 @@ class judging_of_doxyfile {
     if (o_.advise) std::printf("\n%s", advice_writer::write_table(own_, tried_).c_str());
     std::printf("\nchanged to judge it (the rest is yours):\n");
     for (const std::string& c : changed_) std::printf("%s", table_writer::wrapped("  " + c).c_str());
-    std::printf("\n%s, %zu runs; %zu units compiled for the truth; %zu functions judged\n\n",
-                r_.generator.c_str(), all_.count(), r_.units_compiled, r_.truth.functions.size());
+    std::printf("\n%s, %zu runs; %zu units of the truth%s; %zu functions judged\n\n",
+                r_.generator.c_str(), all_.count(), r_.units_compiled, audit::from_cache(all_).c_str(),
+                r_.truth.functions.size());
     std::printf("%s", table_writer::write_summary(r_, rows_).c_str());
     for (const std::string& note : r_.notes) std::printf("%s", table_writer::wrapped(note).c_str());
     std::printf("%s", table_writer::write_details(r_).c_str());
@@ -404,6 +407,7 @@ class judging_of_doxyfile {
   fs::path out_;
   int jobs_;
   audit::progress shown_;
+  truth_cache::cache kept_truth_;
   runs all_;
   audit::project project_;
   users_configuration user_;

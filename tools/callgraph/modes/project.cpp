@@ -223,8 +223,8 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
   files.emplace_back("index.html", html_writer::write(r, rows));
   if (std::string error = audit::write_files(out, files); !error.empty()) return fail(error);
 
-  std::printf("%s, %zu runs; %zu units compiled for the truth\n\n", r.generator.c_str(),
-              all.count(), r.units_compiled);
+  std::printf("%s, %zu runs; %zu units of the truth%s\n\n", r.generator.c_str(),
+              all.count(), r.units_compiled, audit::from_cache(all).c_str());
   if (r.has_structure) std::printf("%s\n", table_writer::write(r).c_str());
   std::printf("%s", table_writer::write_summary(r, rows).c_str());
   if (!r.has_structure)
@@ -251,8 +251,11 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   r.skipped_entries = in.project.skipped_entries;
   r.generator = doxygen_run::version_of(doxygen);
 
+  truth_cache::cache kept_truth(audit::cache_path(o));
+  if (std::string error = kept_truth.open(); !error.empty()) return fail(error);
   audit::progress shown;
   runs all(doxygen, audit::jobs_for(o), shown);
+  all.keep_truth_in(&kept_truth);
   first_stage first;
   std::string error = compile_and_run(in, out, all, r, first);
   if (!error.empty()) {
