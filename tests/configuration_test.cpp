@@ -130,6 +130,8 @@ TEST(Configuration, ASettingTheGeneratorDidNotTakeIsFound) {
        "the generator ran with DOT_IMAGE_FORMAT = png, not sgv"},
       {{{"FILE_PATTERNS", "*.h"}}, "FILE_PATTERNS",
        "the generator ran with FILE_PATTERNS = *.h,*.cpp, not *.h"},
+      // An empty list is the generator's own (ABBREVIATE_BRIEF =), whatever it fills in.
+      {{{"FILE_PATTERNS", ""}}, "", ""},
   };
   for (const taken_case& c : cases) {
     SCOPED_TRACE(c.setting);
