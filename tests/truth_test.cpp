@@ -420,6 +420,55 @@ TEST_F(TruthOfAProject, EachCallGoesToTheFunctionTheCompilerChose) {
   EXPECT_FALSE(c.count("anonymous_namespace{b.cpp}::hidden -> helper() (project/a.cpp)"));
 }
 
+// The truth of a few files, each a unit of its own compiled as the audit compiles one; its
+// direct calls as "caller -> callee (file)".
+std::set<std::string> direct_calls_of(const std::string& name,
+                                      const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string top = test_support::temporary_path(name);
+  fs::remove_all(top);
+  fs::create_directories(top + "/src");
+  std::vector<compile_database::entry> entries;
+  for (const auto& [file, text] : files) {
+    write_file(top + "/src/" + file, text);
+    entries.push_back({top, top + "/src/" + file, {"g++", "-std=c++17", "-c", top + "/src/" + file}});
+  }
+  std::vector<truth::unit_files> read;
+  for (const truth_compile::unit& u : truth_compile::compile(entries, top + "/truth", 4).units) {
+    EXPECT_TRUE(u.compiled) << u.file << ": " << u.errors;
+    truth::unit_files f;
+    std::string error;
+    if (!gcc_callgraph::read(file_contents(u.callgraph), f.callgraph, error)) continue;
+    f.directory = u.directory;
+    read.push_back(std::move(f));
+  }
+  truth::program p = truth::build(read, top + "/src");
+  fs::remove_all(top);
+  std::set<std::string> calls;
+  for (const truth::call& c : p.calls)
+    if (c.kind == truth::call_kind::direct)
+      calls.insert(p.functions[c.caller].name + " -> " + c.callee_name + " (" + p.functions[c.caller].file + ")");
+  return calls;
+}
+
+// A lambda's calls are the calls of the function that defines it, as its place says: two files'
+// static functions of one name each keep their own; a function given a lambda among its template
+// arguments is no lambda, and keeps its own calls.
+TEST(Truth, ALambdaIsPartOfTheFunctionThatDefinesIt) {
+  std::set<std::string> calls = direct_calls_of(
+      "lambdas", {{"one.cpp", "int helper();\nstatic int t0() { auto l = [] { return helper(); }; return l(); }\n"
+                              "int first() { return t0(); }\n"},
+                  {"two.cpp", "int other();\nstatic int t0() { auto l = [] { return other(); }; return l(); }\n"
+                              "int second() { return t0(); }\n"},
+                  {"apply.cpp", "int helper() { return 1; }\nint other() { return 2; }\n"
+                                "template <class F> int apply(F f) { return helper() + f(); }\n"
+                                "int use() { return apply([] { return 2; }); }\n"}});
+  for (const char* call : {"t0 -> helper (one.cpp)", "t0 -> other (two.cpp)", "apply -> helper (apply.cpp)",
+                           "use -> apply (apply.cpp)"})
+    EXPECT_TRUE(calls.count(call)) << call;
+  EXPECT_FALSE(calls.count("t0 -> other (one.cpp)"));
+  EXPECT_FALSE(calls.count("t0 -> helper (two.cpp)"));
+}
+
 // The compiler's own call graph of zib, from its compile database, as the callgraph target
 // makes it.
 truth::program zibs_truth() {

@@ -3,6 +3,7 @@
 #include <libiberty/demangle.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,14 +49,44 @@ std::string without_return_type(const std::string& text) {
   return blank == std::string::npos ? text : text.substr(blank + 1);
 }
 
+// Past what at `i` brackets do not count in: "(anonymous namespace)", and an operator's own
+// signs ("operator<<", "operator()"); `i` itself where it is neither.
+std::size_t past_unbracketed(const std::string& name, std::size_t i) {
+  static const std::string anonymous = "(anonymous namespace)", keyword = "operator";
+  if (name.compare(i, anonymous.size(), anonymous) == 0) return i + anonymous.size();
+  if (name.compare(i, keyword.size(), keyword) != 0 ||
+      (i > 0 && (std::isalnum(static_cast<unsigned char>(name[i - 1])) || name[i - 1] == '_')))
+    return i;
+  std::size_t at = i + keyword.size();
+  if (name.compare(at, 2, "()") == 0 || name.compare(at, 2, "[]") == 0) return at + 2;
+  static const std::string signs = "<>=!+-*/%^&|~,";
+  while (at < name.size() && signs.find(name[at]) != std::string::npos) ++at;
+  return at;
+}
+
+// Where `pattern` first stands in `name` outside every bracket; npos where it does not.
+std::size_t outside_brackets(const std::string& name, const std::string& pattern) {
+  int depth = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (std::size_t past = past_unbracketed(name, i); past != i) {
+      i = past - 1;
+      continue;
+    }
+    if (depth == 0 && name.compare(i, pattern.size(), pattern) == 0) return i;
+    char c = name[i];
+    if (c == '<' || c == '(' || c == '[' || c == '{') ++depth;
+    else if ((c == '>' || c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+  }
+  return std::string::npos;
+}
+
 // Where a demangled name of a local entity ("f(int)::Local::g()") ends its enclosing function:
 // the "::" after that function's parameters; npos where it is no local entity.
 std::size_t local_scope_end(const std::string& name) {
   int parentheses = 0, angles = 0;
-  static const std::string anonymous = "(anonymous namespace)";
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name.compare(i, anonymous.size(), anonymous) == 0) {
-      i += anonymous.size() - 1;
+    if (std::size_t past = past_unbracketed(name, i); past != i) {
+      i = past - 1;
       continue;
     }
     char c = name[i];
@@ -172,13 +203,16 @@ class builder {
       const std::string& file = at.absolute;
       std::string symbol = gcc_callgraph::symbol_of(n.title);
       std::string full = full_of(symbol);
-      if (std::size_t lambda = full.find("::{lambda("); lambda != std::string::npos) {
-        lambdas_[u].emplace_back(n.title, without_return_type(full.substr(0, lambda)));
+      // A lambda is a scope of its own, outside every bracket: one among a template's arguments
+      // ("apply<main()::{lambda()#1}>") makes no lambda of the function.
+      if (std::size_t lambda = outside_brackets(full, "::{lambda("); lambda != std::string::npos) {
+        lambdas_[u].push_back({n.title, without_return_type(full.substr(0, lambda)), at.shown, n.line});
         continue;
       }
       // A generic lambda's symbol may not demangle; GCC's signature names it all the same.
-      if (std::size_t lambda = n.signature.find("::<lambda("); lambda != std::string::npos) {
-        lambdas_[u].emplace_back(n.title, without_return_type(n.signature.substr(0, lambda)));
+      if (std::size_t lambda = outside_brackets(n.signature, "::<lambda(");
+          lambda != std::string::npos) {
+        lambdas_[u].push_back({n.title, without_return_type(n.signature.substr(0, lambda)), at.shown, n.line});
         continue;
       }
       if (std::binary_search(unit.artificial.begin(), unit.artificial.end(), symbol)) continue;
@@ -186,7 +220,7 @@ class builder {
       // helper) is part of that function too: nothing the reader sees names it.
       if (std::size_t local = local_scope_end(full);
           local != std::string::npos && !spelt_at(file, n.line, symbol, n.signature)) {
-        lambdas_[u].emplace_back(n.title, without_return_type(full.substr(0, local)));
+        lambdas_[u].push_back({n.title, without_return_type(full.substr(0, local)), at.shown, n.line});
         continue;
       }
       std::string parameters = names::parameters_in_signature(n.signature);
@@ -215,12 +249,24 @@ class builder {
       }
   }
 
+  // Each lambda into the function that defines it: of the functions its enclosing name names
+  // (a static function of that name in each of two files), the one whose body it is written in,
+  // the last defined before it in its file.
   void fold_lambdas() {
     for (std::size_t u = 0; u < units_.size(); ++u)
-      for (const auto& [title, enclosing] : lambdas_[u])
-        if (auto found = by_demangled_.find(enclosing);
-            found != by_demangled_.end() && found->second.size() == 1)
-          own_[u][title] = found->second.front();
+      for (const scoped& l : lambdas_[u]) {
+        auto found = by_demangled_.find(l.enclosing);
+        if (found == by_demangled_.end()) continue;
+        std::size_t chosen = found->second.size() == 1 ? found->second.front() : result_.functions.size();
+        for (std::size_t f : found->second) {
+          const function& d = result_.functions[f];
+          if (d.file == l.file && d.line <= l.line &&
+              (chosen == result_.functions.size() || result_.functions[chosen].file != l.file ||
+               result_.functions[chosen].line < d.line))
+            chosen = f;
+        }
+        if (chosen < result_.functions.size()) own_[u][l.title] = chosen;
+      }
   }
 
   // The functions a title of unit `u` stands for: its own definition; a global symbol's
@@ -346,7 +392,12 @@ class builder {
   std::vector<std::unordered_map<std::string, std::size_t>> own_;  // per unit, by title
   // A lambda is part of the function it is written in: the calls its body makes are that
   // function's, as the source shows them. Per unit: its title, the enclosing function's name.
-  std::vector<std::vector<std::pair<std::string, std::string>>> lambdas_;
+  struct scoped {
+    std::string title, enclosing;  // the unit's title of it, the demangled name of its function
+    std::string file;              // where it is written, shown
+    int line = 0;
+  };
+  std::vector<std::vector<scoped>> lambdas_;
 };
 
 }  // namespace
