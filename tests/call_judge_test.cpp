@@ -389,3 +389,77 @@ TEST(CallJudge, AConversionIsTheFunctionItsTypesOwnNameWrites) {
                             {"caller", "drawn: "}}));
   }
 }
+
+// use() binds a virtual member's result to a reference of the member's own name, compares a
+// local's address with another virtual member's result, and reads a parameter named as a
+// function template no unit instantiates: two calls, and a variable taken for a function.
+TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
+  truth::program truth;
+  auto function = [](const char* name, int line, bool is_virtual) {
+    return truth::function{name, name, "()", "src/v.cpp", line, 1, is_virtual};
+  };
+  truth.functions = {function("use", 1, false), function("Config::spec", 10, true),
+                     function("Config::stream", 11, true)};
+  using truth::call_kind;
+  truth.calls = {{call_kind::indirect, 0, 0, "(through a pointer)", "src/v.cpp", 2, 29},
+                 {call_kind::indirect, 0, 0, "(through a pointer)", "src/v.cpp", 3, 32}};
+  truth.kept_lines["src/v.cpp"].assign(12, true);
+  truth.kept_lines["src/v.h"].assign(4, true);
+
+  call_judge::context with;
+  with.source_root = "/top";
+  with.sources["src/v.cpp"] = {
+      "int use(Config& config, Config* other, int value) {",    // 1
+      "  auto const& spec = config.spec();",                    // 2
+      "  bool same = &stream == &other->stream();",             // 3
+      "  return spec.size() + value + same;",                   // 4
+      "}",                                                      // 5
+      "", "", "", "",                                           // 6-9
+      "const Spec& Config::spec() const { return s; }",         // 10
+      "Stream& Config::stream() { return s; }"};                // 11
+  with.sources["src/v.h"] = {"#pragma once", "template <class T>", "T value(T t) { return t; }"};
+
+  auto member = [](const char* name, const char* page, const char* file, int line, const char* virt) {
+    callgraph_xml::function f;
+    f.name = f.qualified_name = name;
+    f.arguments = "()";
+    f.page = page;
+    f.file = file;
+    f.line = f.declaration_line = f.body_end = line;
+    f.has_body = true;
+    f.virtuality = virt;
+    return f;
+  };
+  std::vector<callgraph_xml::function> documented = {
+      member("use", "v.html#a1", "/top/src/v.cpp", 1, "non-virtual"),
+      member("Config::spec", "class_config.html#a10", "/top/src/v.cpp", 10, "virtual"),
+      member("Config::stream", "class_config.html#a11", "/top/src/v.cpp", 11, "virtual"),
+      member("value", "v_8h.html#a3", "/top/src/v.h", 3, "non-virtual")};
+  documented[0].body_end = 5;
+  std::vector<dot_graph::graph> graphs = {
+      {graph_kind::call,
+       "use",
+       "v.html#a1",
+       {{"use", "Config::spec", "v.html#a1", "class_config.html#a10"},
+        {"use", "Config::stream", "v.html#a1", "class_config.html#a11"},
+        {"use", "value", "v.html#a1", "v_8h.html#a3"}}}};
+  call_judge::judgement j = call_judge::judge(graphs, documented, truth, with);
+  struct expected_edge {
+    const char* callee;
+    edge_verdict verdict;
+    const char* cause;
+  } expected[] = {
+      {"Config::spec", edge_verdict::drawn, ""},
+      {"Config::stream", edge_verdict::drawn, ""},
+      {"value", edge_verdict::invented, "a variable taken for a function"},
+  };
+  for (const expected_edge& want : expected) {
+    SCOPED_TRACE(want.callee);
+    auto found = std::find_if(j.edges.begin(), j.edges.end(), [&](const call_judge::edge& e) {
+      return e.graph == graph_kind::call && e.caller == "use" && e.callee == want.callee;
+    });
+    ASSERT_NE(found, j.edges.end());
+    EXPECT_EQ(found->verdict, want.verdict);
+    EXPECT_EQ(found->cause, want.cause);
+  }
+}

@@ -45,7 +45,8 @@ bool names_word(const std::string& text, const std::string& word) {
   return false;
 }
 
-// `text` takes the address of a member named `word`: "&Base::word", "& word".
+// `text` takes the address of a member named `word` by its class: "&Base::word". An address
+// taken otherwise is GCC's to record; "&word" alone is as likely a local's of that name.
 bool takes_address(const std::string& text, const std::string& word) {
   std::string line = code_of(text);
   auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
@@ -55,6 +56,7 @@ bool takes_address(const std::string& text, const std::string& word) {
       continue;
     // Back over the scopes that qualify it, then blanks.
     std::size_t i = at;
+    bool qualified = false;
     for (;;) {
       std::size_t j = i;
       while (j > 0 && line[j - 1] == ' ') --j;
@@ -63,12 +65,13 @@ bool takes_address(const std::string& text, const std::string& word) {
         while (j > 0 && line[j - 1] == ' ') --j;
         while (j > 0 && part_of_name(line[j - 1])) --j;
         i = j;
+        qualified = true;
         continue;
       }
       i = j;
       break;
     }
-    if (i > 0 && line[i - 1] == '&' && (i < 2 || line[i - 2] != '&')) return true;
+    if (qualified && i > 0 && line[i - 1] == '&' && (i < 2 || line[i - 2] != '&')) return true;
   }
   return false;
 }
@@ -156,6 +159,32 @@ naming lines_naming(const context& with, const truth::program& truth, const trut
     if (opened && depth <= 0) break;
   }
   return found;
+}
+
+// The lines of `f`'s body name `word` only as a variable (a parameter, a local, a member):
+// never followed by the brackets of a call or of a template's arguments.
+bool names_only_as_variable(const context& with, const truth::function& f, const std::string& word) {
+  auto file = with.sources.find(f.file);
+  if (file == with.sources.end() || f.line <= 0 || word.empty()) return false;
+  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  int depth = 0;
+  bool opened = false, named = false;
+  for (std::size_t i = static_cast<std::size_t>(f.line) - 1; i < file->second.size(); ++i) {
+    std::string code = code_of(file->second[i]);
+    for (std::size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+      std::size_t end = at + word.size();
+      if ((at > 0 && part_of_name(code[at - 1])) || (end < code.size() && part_of_name(code[end]))) continue;
+      std::size_t next = code.find_first_not_of(" \t", end);
+      if (next != std::string::npos && (code[next] == '(' || code[next] == '<')) return false;
+      named = true;
+    }
+    for (char c : code) {
+      if (c == '{') ++depth, opened = true;
+      else if (c == '}') --depth;
+    }
+    if (opened && depth <= 0) break;
+  }
+  return named;
 }
 
 // What a documented function stands for in the truth.
@@ -549,6 +578,13 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         e.cause = "an overload taken for another";
         e.where = named;
         remember_invented(g.kind, stands[a].definitions, callee_word, false);
+      } else if (unjudged == &stands[b] && stands[b].never_emitted && !stands[a].definitions.empty() &&
+                 names_only_as_variable(with, truth.functions[stands[a].definitions.front()], callee_word)) {
+        // A template no unit instantiates, named in the caller only as a variable: what the
+        // generator read as its call is the variable.
+        e.verdict = edge_verdict::invented;
+        e.cause = "a variable taken for a function";
+        e.where = caller_lines().kept;
       } else if (unjudged) {
         unmatched.insert(unjudged->why);
         e.verdict = edge_verdict::not_judged;
