@@ -463,3 +463,80 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
     EXPECT_EQ(found->cause, want.cause);
   }
 }
+
+// The generator stops reading a file at a raw string literal in a body it cannot end (bodyend
+// -1), and, in another, at a #define with a digit separator, which it reads as a character
+// literal: the body is matched by where it starts, and what lies after the cut is filed under it.
+TEST(CallJudge, WhatTheGeneratorStoppedReadingBeforeIsFiledUnderWhereItStopped) {
+  truth::program truth;
+  auto function = [](const char* name, const char* file, int line) {
+    return truth::function{name, name, "()", file, line, 1, false};
+  };
+  truth.functions = {function("check", "src/r.cpp", 1),
+                     function("Suite_Name_Test::TestBody", "src/r.cpp", 3),
+                     function("next_one", "src/r.cpp", 8),
+                     function("later", "src/d.cpp", 3)};
+  using truth::call_kind;
+  truth.calls = {{call_kind::direct, 1, 0, "check", "src/r.cpp", 4, 3},
+                 {call_kind::direct, 1, 0, "check", "src/r.cpp", 6, 3},
+                 {call_kind::direct, 2, 0, "check", "src/r.cpp", 8, 23},
+                 {call_kind::direct, 3, 0, "check", "src/d.cpp", 3, 22}};
+  truth.kept_lines["src/r.cpp"].assign(9, true);
+  truth.kept_lines["src/d.cpp"].assign(4, true);
+  call_judge::context with;
+  with.source_root = "/top";
+  with.sources["src/r.cpp"] = {
+      "void check() {}",                      // 1
+      "",                                     // 2
+      "TEST(Suite, Name) {",                  // 3
+      "  check();",                           // 4
+      "  std::string s = R\"(a \" b)\";",     // 5
+      "  check();",                           // 6
+      "}",                                    // 7
+      "void next_one() { check(); }"};        // 8
+  with.sources["src/d.cpp"] = {"#define LIMIT 3", "#define BIG 0xFF'FF'FF'FF", "int later() { check(); }"};
+
+  callgraph_xml::function check, test;
+  check.name = check.qualified_name = "check";
+  check.page = "r.html#a1";
+  check.file = "/top/src/r.cpp";
+  check.line = check.declaration_line = check.body_end = 1;
+  check.has_body = true;
+  test = check;
+  test.name = test.qualified_name = "TEST";
+  test.arguments = "(Suite, Name)";
+  test.page = "r.html#a3";
+  test.line = test.declaration_line = 3;
+  test.body_end = 3;
+  test.body_ended = false;
+  std::vector<dot_graph::graph> graphs = {
+      {graph_kind::call, "TEST", "r.html#a3", {{"TEST", "check", "r.html#a3", "r.html#a1"}}}};
+  call_judge::judgement j = call_judge::judge(graphs, {check, test}, truth, with, {"TEST"});
+  struct expected_edge {
+    graph_kind graph;
+    const char* caller;
+    edge_verdict verdict;
+    const char* cause;
+  } expected[] = {
+      {graph_kind::call, "Suite_Name_Test::TestBody", edge_verdict::drawn, ""},
+      {graph_kind::call, "next_one", edge_verdict::no_graph,
+       "after a raw string literal, where the generator stops reading the file"},
+      {graph_kind::call, "later", edge_verdict::no_graph,
+       "after a digit separator in a #define, where the generator stops reading the file"},
+  };
+  for (const expected_edge& want : expected) {
+    SCOPED_TRACE(want.caller);
+    auto found = std::find_if(j.edges.begin(), j.edges.end(), [&](const call_judge::edge& e) {
+      return e.graph == want.graph && e.caller == want.caller && e.callee == "check";
+    });
+    ASSERT_NE(found, j.edges.end());
+    EXPECT_EQ(found->verdict, want.verdict);
+    EXPECT_EQ(found->cause, want.cause);
+  }
+  EXPECT_EQ(std::count_if(j.edges.begin(), j.edges.end(),
+                          [](const call_judge::edge& e) {
+                            return e.caller == "Suite_Name_Test::TestBody" && e.graph == graph_kind::call;
+                          }),
+            1)
+      << "one edge, one verdict";
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -187,6 +188,46 @@ bool names_only_as_variable(const context& with, const truth::function& f, const
   return named;
 }
 
+// Where a line holds the start of a raw string literal: R"( after no part of a name but an
+// encoding prefix (u8R, uR, UR, LR).
+bool opens_raw_string(const std::string& line) {
+  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t at = line.find("R\""); at != std::string::npos; at = line.find("R\"", at + 1)) {
+    std::size_t start = at;
+    for (const char* prefix : {"u8", "u", "U", "L"}) {
+      std::size_t n = std::char_traits<char>::length(prefix);
+      if (start >= n && line.compare(start - n, n, prefix) == 0) {
+        start -= n;
+        break;
+      }
+    }
+    if (start == 0 || !part_of_name(line[start - 1])) return true;
+  }
+  return false;
+}
+
+// A #define whose text holds an odd number of digit separators (0xFF'FF'FF'FF): the generator's
+// preprocessor reads the last as a character literal that never ends.
+bool defines_with_digit_separators(const std::string& line) {
+  std::size_t hash = line.find_first_not_of(" \t");
+  if (hash == std::string::npos || line[hash] != '#' ||
+      line.find("define", hash) != line.find_first_not_of(" \t", hash + 1))
+    return false;
+  std::size_t quotes = 0;
+  bool separator = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\'') continue;
+    ++quotes;
+    separator |= i > 0 && i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i - 1])) &&
+                 std::isxdigit(static_cast<unsigned char>(line[i + 1]));
+  }
+  return separator && quotes % 2 == 1;
+}
+
+constexpr char raw_string_cause[] = "after a raw string literal, where the generator stops reading the file";
+constexpr char digit_separator_cause[] =
+    "after a digit separator in a #define, where the generator stops reading the file";
+
 // What a documented function stands for in the truth.
 struct standing {
   std::vector<std::size_t> definitions;  // the truth's functions; empty where none
@@ -256,8 +297,17 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   // { ... }): the compiler's function defined on the node's head lines under a name those lines
   // do not spell, which makes its calls inside the node's body; the macro's own plumbing (a
   // constructor, a registration) makes its calls where the macro is written.
+  // The last line of a documented function's body: to the end of its file where the generator
+  // could not end it (a raw string literal in it), since its reading stops there.
+  auto body_end_of = [&](const callgraph_xml::function& f, const std::string& file) {
+    if (f.body_ended) return f.body_end;
+    auto lines = with.sources.find(file);
+    return lines == with.sources.end() ? std::numeric_limits<int>::max()
+                                       : static_cast<int>(lines->second.size());
+  };
   auto macro_written = [&](const callgraph_xml::function& f, const std::string& file) {
     int head = f.declaration_line > 0 ? std::min(f.declaration_line, f.line) : f.line;
+    int body_end = body_end_of(f, file);
     auto lines = with.sources.find(file);
     auto spelt_on_head = [&](const std::string& word) {
       if (lines == with.sources.end()) return true;
@@ -274,7 +324,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       candidates.push_back(t);
       bool holds = false;
       for (const truth::call* c : made_by[t])
-        holds |= c->file == file && c->line >= f.line && c->line <= f.body_end &&
+        holds |= c->file == file && c->line >= f.line && c->line <= body_end &&
                  !(c->line == d.line && c->column == d.column);
       if (holds) holding.push_back(t);
       if (made_by[t].empty()) quiet.push_back(t);
@@ -308,7 +358,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       auto place = by_place.find({file, spelled(f.qualified_name)});
       if (place != by_place.end()) {
         for (std::size_t t : place->second)
-          if (truth.functions[t].line >= f.line && truth.functions[t].line <= f.body_end)
+          if (truth.functions[t].line >= f.line && truth.functions[t].line <= body_end_of(f, file))
             s.definitions.push_back(t);
         // Two definitions in one body (overloads a macro writes on one line): the first line wins.
         std::vector<std::size_t> first;
@@ -441,6 +491,38 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   auto member_of = [&](const std::string& page) {
     auto found = member_at.find(page);
     return found == member_at.end() ? none : found->second;
+  };
+
+  // Where the generator stopped reading a file: at a raw string literal in a body it could not
+  // end; or, where it documents none of a file's functions, at its first #define with a digit
+  // separator that it reads as a character literal. By shown file: the line, and the cause.
+  std::map<std::string, std::pair<int, const char*>> reading_cut;
+  std::set<std::string> files_documented;
+  for (const callgraph_xml::function& f : functions) {
+    std::string file = paths::shown_path(f.file, with.source_root);
+    files_documented.insert(file);
+    auto lines = with.sources.find(file);
+    if (f.body_ended || lines == with.sources.end()) continue;
+    for (std::size_t l = static_cast<std::size_t>(std::max(f.line, 1)); l <= lines->second.size(); ++l)
+      if (opens_raw_string(lines->second[l - 1])) {
+        auto [cut, fresh] = reading_cut.try_emplace(file, static_cast<int>(l), raw_string_cause);
+        if (!fresh && cut->second.first > static_cast<int>(l)) cut->second.first = static_cast<int>(l);
+        break;
+      }
+  }
+  for (const auto& [file, defined] : by_file) {
+    auto lines = with.sources.find(file);
+    if (files_documented.count(file) || lines == with.sources.end()) continue;
+    for (std::size_t l = 1; l <= lines->second.size(); ++l)
+      if (defines_with_digit_separators(lines->second[l - 1])) {
+        reading_cut[file] = {static_cast<int>(l), digit_separator_cause};
+        break;
+      }
+  }
+  // The cause of a true call left out where the generator read no further than before it.
+  auto cut_before = [&](const std::string& file, int line) -> const char* {
+    auto cut = reading_cut.find(file);
+    return cut != reading_cut.end() && line > cut->second.first ? cut->second.second : nullptr;
   };
 
   // Which functions got a graph of each kind.
@@ -675,13 +757,22 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       std::size_t owner = k == graph_kind::call ? caller : callee;
       edge e{k, truth_names[caller], truth_names[callee], edge_verdict::missed, site, "",
              site};
+      // A function the generator never read has no graph; a call it never read is missed.
+      const char* unread_owner = cut_before(truth.functions[owner].file, truth.functions[owner].line);
+      std::size_t site_colon = site.rfind(':');
+      const char* unread_call = site_colon == std::string::npos
+                                    ? nullptr
+                                    : cut_before(site.substr(0, site_colon), std::atoi(site.c_str() + site_colon + 1));
       if (!has_graph[k][owner]) {
         e.verdict = edge_verdict::no_graph;
-        e.cause = files_shared.count(truth.functions[owner].file)
+        e.cause = unread_owner ? unread_owner
+                  : files_shared.count(truth.functions[owner].file)
                       ? shared_name_cause
                       : std::string(members[owner].empty() ? "the " : "the documented ") +
                             (k == graph_kind::call ? "caller" : "callee") +
                             (members[owner].empty() ? " is not documented" : " got no such graph");
+      } else if (unread_call) {
+        e.cause = unread_call;
       } else if (merged_away.count(caller)) {
         e.cause = "merged definitions: the calls of the one not documented";
       } else {

@@ -112,6 +112,7 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
           e.f.has_body = !body.empty();
           e.f.declaration_line = std::atoi(attribute(child, "line").c_str());
           e.f.body_end = body.empty() ? 0 : std::atoi(attribute(child, "bodyend").c_str());
+          e.f.body_ended = body.empty() || e.f.body_end >= 0;
           if (e.f.body_end < e.f.line) e.f.body_end = e.f.line;
         } else if (named(child, "references")) {
           e.reference_ids.push_back(attribute(child, "refid"));

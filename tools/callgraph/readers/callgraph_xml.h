@@ -16,6 +16,7 @@ struct function {
   std::string file;            // where its body is, as the generator gives it; else its declaration
   int line = 0;                // the first line of its body; else its declaration's line
   int body_end = 0;            // the last line of its body; 0 where it has none
+  bool body_ended = true;      // false where the generator could not end its body (bodyend -1)
   int declaration_line = 0;    // the line its head is on, where it is written
   bool has_body = false;
   std::string virtuality;      // "non-virtual", "virtual" or "pure-virtual"
