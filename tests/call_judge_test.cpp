@@ -540,3 +540,44 @@ TEST(CallJudge, WhatTheGeneratorStoppedReadingBeforeIsFiledUnderWhereItStopped) 
             1)
       << "one edge, one verdict";
 }
+
+// A library that ships an amalgamated copy of itself: the generator documents each function in
+// the compiled file and again in the copy no unit compiles. An edge drawn to the copy is the
+// compiled function's, and the call it stands for reads once, drawn.
+TEST(CallJudge, AFunctionDocumentedAgainInAnUncompiledCopyIsOneFunction) {
+  truth::program truth;
+  truth.functions = {{"use", "use", "()", "src/use.cpp", 1, 1, false},
+                     {"lib::parse", "lib::parse", "(int)", "src/lib.cpp", 2, 1, false}};
+  truth.calls = {{truth::call_kind::direct, 0, 1, "lib::parse", "src/use.cpp", 1, 20}};
+  truth.kept_lines["src/use.cpp"].assign(2, true);
+  truth.kept_lines["src/lib.cpp"].assign(4, true);
+  call_judge::context with;
+  with.source_root = "/top";
+  with.sources["src/use.cpp"] = {"int use() { return lib::parse(1); }"};
+  with.sources["src/lib.cpp"] = {"namespace lib {", "int parse(int x) {", "  return x;", "}"};
+  auto member = [](const char* name, const char* arguments, const char* page, const char* file, int line,
+                   int end) {
+    callgraph_xml::function f;
+    f.name = f.qualified_name = name;
+    f.arguments = arguments;
+    f.page = page;
+    f.file = file;
+    f.line = f.declaration_line = line;
+    f.body_end = end;
+    f.has_body = true;
+    return f;
+  };
+  std::vector<callgraph_xml::function> documented = {
+      member("use", "()", "use.html#a1", "/top/src/use.cpp", 1, 1),
+      member("lib::parse", "(int x)", "lib.html#a2", "/top/src/lib.cpp", 2, 4),
+      member("lib::parse", "(int x)", "all.html#a9", "/top/single/all.cpp", 90, 92)};
+  std::vector<dot_graph::graph> graphs = {
+      {graph_kind::call, "use", "use.html#a1", {{"use", "lib::parse", "use.html#a1", "all.html#a9"}}}};
+  call_judge::judgement j = call_judge::judge(graphs, documented, truth, with);
+  std::vector<std::string> call_edges;
+  for (const call_judge::edge& e : j.edges)
+    if (e.graph == graph_kind::call)
+      call_edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict));
+  EXPECT_EQ(call_edges, (std::vector<std::string>{"use -> lib::parse drawn"}));
+  EXPECT_EQ(j.copies, (std::vector<std::string>{"lib::parse (single/all.cpp:90): the function of src/lib.cpp:2"}));
+}

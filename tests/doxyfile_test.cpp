@@ -289,3 +289,32 @@ TEST(Doxyfile, EachUnitsTruthIsKeptWhileWhatItReadIsUnchanged) {
             "an empty or a new folder\n");
   EXPECT_EQ(file_contents(p.top + "/theirs/notes.txt"), "mine\n");
 }
+
+// A library that ships an amalgamated copy of itself beside its sources: the generator reads
+// both, no unit compiles the copy. Its functions are the compiled ones; the edges left unjudged
+// in it are said to be there, with the remedy, which --advise measures.
+TEST(Doxyfile, AnAmalgamatedCopyIsTheSameLibraryAndIsAdvisedOutOfTheInput) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  documented_project p;
+  fs::create_directories(p.project + "/single");
+  write_file(p.project + "/single/shapes_all.cpp",
+             "// shapes.h and shapes.cpp in one file\n" + file_contents(p.project + "/src/shapes.h") +
+                 file_contents(p.project + "/src/shapes.cpp").substr(std::string("#include \"shapes.h\"\n").size()) +
+                 "/// The copy's own glue.\nint glue(Base& b) { return b.help(); }\n");
+  std::string doxyfile = documented_project::base() + "INPUT = src single\n";
+  write_file(p.project + "/Doxyfile", doxyfile);
+  captured advised = report_in(p.project, {"--compile-commands", "build/compile_commands.json", "--doxyfile",
+                                           "Doxyfile", "--out", p.top + "/advised", "--advise"});
+  ASSERT_EQ(advised.result.exit_status, 0) << advised.result.standard_error << advised.standard_output;
+  // The terminal's lines wrapped at 100 columns, joined again.
+  std::string said;
+  for (const std::string& word : words_of(advised.standard_output)) said += (said.empty() ? "" : " ") + word;
+  EXPECT_NE(said.find("most of these are in files no unit of the database"), std::string::npos) << said;
+  EXPECT_NE(said.find(p.project + "/single/ (2): leave them out of the generator's input (EXCLUDE)"),
+            std::string::npos)
+      << said;
+  std::string table = file_contents(p.top + "/advised/advice.tsv");
+  EXPECT_NE(table.find("doxyfile+EXCLUDE\tEXCLUDE+=single\tcall\t"), std::string::npos) << table;
+  std::string page = file_contents(p.top + "/advised/index.html");
+  EXPECT_NE(page.find("documented again in a copy no unit compiles"), std::string::npos);
+}

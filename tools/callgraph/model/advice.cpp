@@ -77,6 +77,16 @@ std::vector<candidate> candidates(const evidence& e,
     }
     found.push_back(c);
   }
+  if (!e.folders_not_compiled.empty()) {
+    candidate c;
+    c.name = "doxyfile+EXCLUDE";
+    c.why = "edges not judged in files no unit compiles, which the generator reads beside those it does";
+    for (const std::string& folder : e.folders_not_compiled) {
+      c.changes += (c.changes.empty() ? "" : " ") + std::string("EXCLUDE+=") + folder;
+      c.lines.push_back("EXCLUDE += " + doxyfile_settings::quoted(folder));
+    }
+    found.push_back(c);
+  }
   if (e.largest_graph > 0 && std::atoi(user("DOT_GRAPH_MAX_NODES").c_str()) < e.largest_graph)
     found.push_back(setting("DOT_GRAPH_MAX_NODES", std::to_string(e.largest_graph),
                             "graphs not drawn for their size"));

@@ -30,6 +30,9 @@ struct evidence {
   std::vector<std::string> macros;      // "NAME(x)=body": each macro taken for a function, as
                                         // the compiler defines it
   int largest_graph = 0;                // nodes of the largest graph not drawn for its size
+  // The folders that hold only files no unit compiles and most of the edges not judged, as the
+  // configuration names a path (from the folder the generator runs in).
+  std::vector<std::string> folders_not_compiled;
 };
 
 // What `row` shows; the macros' definitions are the caller's to find.

@@ -224,6 +224,11 @@ bool defines_with_digit_separators(const std::string& line) {
   return separator && quotes % 2 == 1;
 }
 
+// A cause of a file no unit of the database compiles.
+bool uncompiled(const std::string& cause) {
+  return cause == "in a file no compiled unit reads" || cause == "not compiled by any entry of the database";
+}
+
 constexpr char raw_string_cause[] = "after a raw string literal, where the generator stops reading the file";
 constexpr char digit_separator_cause[] =
     "after a digit separator in a #define, where the generator stops reading the file";
@@ -436,6 +441,28 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   result.macros_read_as_functions.erase(
       std::unique(result.macros_read_as_functions.begin(), result.macros_read_as_functions.end()),
       result.macros_read_as_functions.end());
+
+  // A function documented twice, once in a file no unit compiles (a library's amalgamated copy of
+  // itself): one function, where its name, parameters and body's length are the other's.
+  std::map<std::string, std::vector<std::size_t>> judged_by_signature;
+  for (std::size_t m = 0; m < functions.size(); ++m)
+    if (!stands[m].definitions.empty() && functions[m].has_body)
+      judged_by_signature[functions[m].qualified_name + functions[m].arguments].push_back(m);
+  for (std::size_t m = 0; m < functions.size(); ++m) {
+    const callgraph_xml::function& copy = functions[m];
+    if (stands[m].judged || !copy.has_body || !uncompiled(stands[m].cause)) continue;
+    auto twins = judged_by_signature.find(copy.qualified_name + copy.arguments);
+    if (twins == judged_by_signature.end()) continue;
+    for (std::size_t twin : twins->second)
+      if (functions[twin].body_end - functions[twin].line == copy.body_end - copy.line &&
+          functions[twin].file != copy.file) {
+        result.copies.push_back(copy.qualified_name + " (" + stands[m].where + "): the function of " +
+                                stands[twin].where);
+        stands[m] = stands[twin];
+        for (std::size_t t : stands[m].definitions) members[t].push_back(m);
+        break;
+      }
+  }
 
   // A definition no documented function stands for, in another file than one of its name and
   // parameters that has its own: the generator has merged the two (one per platform file).

@@ -61,6 +61,9 @@ struct judgement {
   std::vector<std::string> merged;
   // Functions it documents twice, as its declaration's and its definition's member.
   std::vector<std::string> twice;
+  // Functions it documents again in a file no unit compiles (a library's amalgamated copy),
+  // taken for the compiled one of their name and body: "f (copy.cpp:3): the function of f.cpp:3".
+  std::vector<std::string> copies;
   // What it drew that the compiler has no function for, and why: not emitted, not compiled, or
   // no function of the code at all.
   std::vector<std::string> unmatched;

@@ -1,5 +1,6 @@
 #include "model/coverage.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -52,7 +53,48 @@ std::string undocumented_reason(const edge& example, std::size_t functions,
          "parse, or EXCLUDE_SYMBOLS and the HIDE_ settings";
 }
 
+bool uncompiled(const edge& e) {
+  return e.verdict == edge_verdict::not_judged &&
+         (e.cause == unread_cause || e.cause == "not compiled by any entry of the database");
+}
+
 }  // namespace
+
+std::vector<folder_count> folders_not_compiled(const report::row& row, const truth::program& truth) {
+  std::map<std::string, std::size_t> edges;
+  for (const edge& x : row.calls.edges)
+    if (uncompiled(x)) ++edges[std::filesystem::path(file_of(x.where)).parent_path().generic_string()];
+  std::vector<folder_count> found;
+  for (auto& [folder, count] : edges) {
+    // The topmost folder of that file that no compiled unit reads a file of.
+    std::filesystem::path top = folder, up = top;
+    auto read_under = [&](const std::filesystem::path& f) {
+      std::string prefix = f.generic_string() + "/";
+      for (const auto& [file, lines] : truth.kept_lines)
+        if (f.empty() || file.rfind(prefix, 0) == 0) return true;
+      return false;
+    };
+    // Up to the topmost that holds nothing a unit reads; one outside the source root (a copy beside
+    // the sources) is taken as it is, since what the units read is known under the root alone.
+    if (folder.empty() || (!top.is_absolute() && read_under(top))) continue;
+    while (!up.is_absolute() && !up.parent_path().empty() && !read_under(up.parent_path()))
+      up = up.parent_path();
+    top = up;
+    auto same = std::find_if(found.begin(), found.end(), [&](const folder_count& f) { return f.folder == top.generic_string(); });
+    if (same == found.end()) found.push_back({top.generic_string(), count});
+    else same->edges += count;
+  }
+  std::sort(found.begin(), found.end(), [](const folder_count& a, const folder_count& b) {
+    return a.edges != b.edges ? a.edges > b.edges : a.folder < b.folder;
+  });
+  return found;
+}
+
+std::size_t not_judged(const report::row& row) {
+  return static_cast<std::size_t>(std::count_if(row.calls.edges.begin(), row.calls.edges.end(), [](const edge& x) {
+    return x.verdict == edge_verdict::not_judged;
+  }));
+}
 
 finding of(const report::row& row, const truth::program& truth, const evidence& e) {
   finding f;

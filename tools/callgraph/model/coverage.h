@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include "model/report.h"
@@ -27,5 +28,17 @@ struct evidence {
 };
 
 finding of(const report::row& row, const truth::program& truth, const evidence& e);
+
+// The folders (shown) whose files hold edges not judged because no unit compiles them, and hold
+// no file a unit reads, with how many such edges each holds: most first. Where they hold most of
+// the edges not judged, leaving them out of the generator's input (EXCLUDE) is the remedy.
+struct folder_count {
+  std::string folder;
+  std::size_t edges = 0;
+};
+std::vector<folder_count> folders_not_compiled(const report::row& row, const truth::program& truth);
+
+// How many of the row's edges are not judged.
+std::size_t not_judged(const report::row& row);
 
 }  // namespace coverage

@@ -316,6 +316,13 @@ class judging_of_doxyfile {
   void advise() {
     advice::evidence e = advice::evidence_of(mine_.row, doxygen_run::log_of(directory().string()));
     e.macros = macro_definitions(mine_.row.calls.macros_read_as_functions, project_, out_, jobs_);
+    if (!table_writer::uncompiled_advice(mine_.row, r_.truth).empty())
+      for (const coverage::folder_count& f : coverage::folders_not_compiled(mine_.row, r_.truth)) {
+        fs::path folder = paths::absolute_of(f.folder, project_.root.string());
+        fs::path named = folder.lexically_relative(user_.run_in);
+        e.folders_not_compiled.push_back(named.empty() || *named.begin() == ".." ? folder.string()
+                                                                                  : named.generic_string());
+      }
     bool libclang = processes::output_of({doxygen_, "-V"}).find("clang support") != std::string::npos;
     tried_ = run_candidates(advice::candidates(
         e, [&](const std::string& s) { return value_of(user_, s); }, libclang,

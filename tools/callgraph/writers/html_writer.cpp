@@ -3,6 +3,7 @@
 #include <map>
 
 #include "writers/html_text.h"
+#include "writers/table_writer.h"
 
 namespace html_writer {
 
@@ -123,6 +124,7 @@ std::string wrong_calls(const report::row& row) {
   };
   listed("merged definitions", row.calls.merged);
   listed("documented twice", row.calls.twice);
+  listed("documented again in a copy no unit compiles, taken for the compiled one", row.calls.copies);
   listed("drawn, and the compiler has no such function", row.calls.unmatched);
   listed("a function a macro writes around its body, taken as the compiler's", row.calls.macro_written);
   return page;
@@ -201,6 +203,8 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
         page += "</pre>\n";
       }
     }
+    if (std::string advice = table_writer::uncompiled_advice(row, r.truth); !advice.empty())
+      page += "<p>Of the edges not judged, " + escaped(advice) + ".</p>\n";
     std::string lists = wrong_calls(row);
     const report::row* same = nullptr;
     for (std::size_t j = 0; j < i && !same; ++j)

@@ -1,5 +1,7 @@
 #include "writers/table_writer.h"
 
+#include "model/coverage.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -171,6 +173,18 @@ std::string write_generator_logs(const report::report& r) {
   return text;
 }
 
+std::string uncompiled_advice(const report::row& row, const truth::program& truth) {
+  std::vector<coverage::folder_count> folders = coverage::folders_not_compiled(row, truth);
+  std::size_t in_them = 0;
+  for (const coverage::folder_count& f : folders) in_them += f.edges;
+  if (folders.empty() || in_them * 2 <= coverage::not_judged(row)) return "";
+  std::string text = "most of these are in files no unit of the database compiles, in ";
+  for (std::size_t i = 0; i < folders.size() && i < 3; ++i)
+    text += (i ? ", " : "") + folders[i].folder + "/ (" + std::to_string(folders[i].edges) + ")";
+  if (folders.size() > 3) text += " and " + std::to_string(folders.size() - 3) + " more folders";
+  return text + ": leave them out of the generator's input (EXCLUDE), or compile them";
+}
+
 std::string write_not_judged(const report::report& r) {
   std::string text;
   for (const report::row& row : r.rows) {
@@ -212,6 +226,7 @@ std::string write_not_judged(const report::report& r) {
       return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     for (const auto& [count, line] : causes) text += wrapped(line);
+    if (std::string advice = uncompiled_advice(row, r.truth); !advice.empty()) text += wrapped("  " + advice);
   }
   return text;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/report.h"
+#include "model/truth.h"
 #include "model/summary.h"
 
 namespace table_writer {
@@ -25,6 +26,10 @@ std::string write_generator_logs(const report::report& r);
 // Per configuration, the edges not judged by their cause and where the end that could not be
 // judged is (a file, or a folder of several); empty where every edge was judged.
 std::string write_not_judged(const report::report& r);
+
+// Where most of a row's edges not judged are in folders of files no unit compiles: which, and
+// the remedy, in a sentence; else empty.
+std::string uncompiled_advice(const report::row& row, const truth::program& truth);
 
 // What each stage of the run cost: wall time and peak memory.
 std::string write_costs(const std::vector<report::stage_cost>& costs);
