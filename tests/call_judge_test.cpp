@@ -79,7 +79,7 @@ struct judge_fixture {
 
 TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
   judge_fixture f;
-  call_judge::judgement j = call_judge::judge(f.graphs, f.documented, f.truth, f.with, {"STAMP"});
+  call_judge::judgement j = call_judge::judge(f.graphs, f.documented, f.truth, f.with, {{"STAMP"}, {}, {}});
   struct expected_edge {
     graph_kind graph;
     const char* caller;
@@ -257,7 +257,7 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
         {"run", "Table", "t.html#a8", "class_table.html#a6"},
         {"run", "gone", "t.html#a8", "t.html#a23"}}}};
 
-  call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {"TEST"});
+  call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {{"TEST"}, {}, {}});
   struct expected_edge {
     const char* caller;
     const char* callee;
@@ -511,7 +511,7 @@ TEST(CallJudge, WhatTheGeneratorStoppedReadingBeforeIsFiledUnderWhereItStopped) 
   test.body_ended = false;
   std::vector<dot_graph::graph> graphs = {
       {graph_kind::call, "TEST", "r.html#a3", {{"TEST", "check", "r.html#a3", "r.html#a1"}}}};
-  call_judge::judgement j = call_judge::judge(graphs, {check, test}, truth, with, {"TEST"});
+  call_judge::judgement j = call_judge::judge(graphs, {check, test}, truth, with, {{"TEST"}, {}, {}});
   struct expected_edge {
     graph_kind graph;
     const char* caller;

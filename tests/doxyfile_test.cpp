@@ -318,3 +318,38 @@ TEST(Doxyfile, AnAmalgamatedCopyIsTheSameLibraryAndIsAdvisedOutOfTheInput) {
   std::string page = file_contents(p.top + "/advised/index.html");
   EXPECT_NE(page.find("documented again in a copy no unit compiles"), std::string::npos);
 }
+
+// Calls no graph shows, each under a cause that names its remedy: a function in an #if on a
+// macro the build defines, which the generator's preprocessor leaves out (--advise measures it
+// predefined as the compiler defines it), and a friend defined in its class.
+TEST(Doxyfile, WhatNoGraphShowsIsFiledUnderItsRemedy) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string top = temporary_path("doxyfile_remedies");
+  fs::remove_all(top);
+  fs::create_directories(top + "/src");
+  fs::create_directories(top + "/build");
+  write_file(top + "/src/f.cpp",
+             "/// A helper.\nint helper() { return 1; }\n"
+             "/// A value.\nstruct A {\n  int v;\n  /// Its helper.\n  friend int touch(A& a) { return helper() + a.v; }\n};\n"
+             "/// Uses it.\nint user() { A a{1}; return touch(a); }\n"
+             "#ifdef BUILD_FEATURE\n/// Only with the feature.\nint featured() { return helper(); }\n#endif\n");
+  write_file(top + "/build/compile_commands.json",
+             "[{\"directory\": \"" + top + "/build\", \"file\": \"" + top + "/src/f.cpp\", \"arguments\": "
+             "[\"g++\", \"-DBUILD_FEATURE\", \"-c\", \"" + top + "/src/f.cpp\"]}]\n");
+  write_file(top + "/Doxyfile", "INPUT = src\nEXTRACT_ALL = YES\nHAVE_DOT = YES\nCALL_GRAPH = YES\n"
+                                "CALLER_GRAPH = YES\nGENERATE_LATEX = NO\n");
+  captured run = report_in(top, {"--compile-commands", "build/compile_commands.json", "--doxyfile",
+                                 "Doxyfile", "--out", top + "/out", "--advise"});
+  ASSERT_LE(run.result.exit_status, 1) << run.result.standard_error << run.standard_output;
+  std::string edges = file_contents(top + "/out/edges.tsv");
+  for (const char* edge :
+       {"doxyfile\tcall\tfeatured\thelper\tno-graph\tf.cpp:13\tcode the generator's preprocessor leaves out "
+        "(an #if on a macro the build defines)\n",
+        "doxyfile\tcall\ttouch\thelper\tno-graph\tf.cpp:7\ta friend defined in its class, which the "
+        "generator gives no graph\n"})
+    EXPECT_NE(edges.find(edge), std::string::npos) << edge << edges;
+  std::string advice = file_contents(top + "/out/advice.tsv");
+  EXPECT_NE(advice.find("doxyfile+PREDEFINED=build\tPREDEFINED+=BUILD_FEATURE=1\tcall\t"), std::string::npos)
+      << advice;
+  fs::remove_all(top);
+}

@@ -783,6 +783,8 @@ std::set<std::string> read_back_names(const generator_input::file_names& names,
                                       callgraph_xml::functions& read,
                                       std::map<std::string, std::string>* written) {
   std::set<std::string> shared;
+  for (callgraph_xml::function& f : read.friends)
+    if (std::string file = names.file_of(f.file); !file.empty()) f.file = file;
   for (callgraph_xml::function& f : read.list) {
     std::string file = names.file_of(f.file);
     if (file.empty()) {
@@ -962,7 +964,7 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
       for (const std::string& file : n.files)
         shared[n.name].push_back(paths::shown_path(file, by.context.source_root));
     row.calls = call_judge::judge(read.graphs.graphs, read.documented, by.truth, by.context,
-                                  read.functions.macros, shared);
+                                  {read.functions.macros, shared, read.functions.friends});
   }
   clock.judging += seconds_since(start);
   clock.judging_memory = own_peak_memory_kib();

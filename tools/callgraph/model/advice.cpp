@@ -77,6 +77,16 @@ std::vector<candidate> candidates(const evidence& e,
     }
     found.push_back(c);
   }
+  if (!e.build_definitions.empty()) {
+    candidate c;
+    c.name = "doxyfile+PREDEFINED=build";
+    c.why = "code the generator's preprocessor leaves out, not told the macros the build defines";
+    for (const std::string& d : e.build_definitions) {
+      c.changes += (c.changes.empty() ? "" : " ") + std::string("PREDEFINED+=") + d;
+      c.lines.push_back("PREDEFINED += " + doxyfile_settings::quoted(d));
+    }
+    found.push_back(c);
+  }
   if (!e.folders_not_compiled.empty()) {
     candidate c;
     c.name = "doxyfile+EXCLUDE";

@@ -33,6 +33,9 @@ struct evidence {
   // The folders that hold only files no unit compiles and most of the edges not judged, as the
   // configuration names a path (from the folder the generator runs in).
   std::vector<std::string> folders_not_compiled;
+  // "NAME=value": each macro an #if tests that the generator's preprocessor left out and the
+  // build defines, as the compiler defines it.
+  std::vector<std::string> build_definitions;
 };
 
 // What `row` shows; the macros' definitions are the caller's to find.

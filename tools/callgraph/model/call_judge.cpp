@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "model/names.h"
@@ -229,6 +231,158 @@ bool uncompiled(const std::string& cause) {
   return cause == "in a file no compiled unit reads" || cause == "not compiled by any entry of the database";
 }
 
+// For each line of `lines` (element n for line n), the innermost #if group it is in: the line of
+// its #if and the condition it tests there ("defined A && B"); {0, ""} where it is in none but
+// an include guard (an #ifndef X followed by #define X).
+std::vector<std::pair<int, std::string>> conditional_groups(const std::vector<std::string>& lines) {
+  struct group {
+    int opened;
+    std::string condition;
+    bool guard;
+  };
+  std::vector<group> open;
+  auto directive = [](const std::string& text, std::string& rest) {
+    std::size_t hash = text.find_first_not_of(" \t");
+    if (hash == std::string::npos || text[hash] != '#') return std::string();
+    std::size_t word = text.find_first_not_of(" \t", hash + 1);
+    if (word == std::string::npos) return std::string();
+    std::size_t end = word;
+    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+    rest = end < text.size() ? text.substr(end) : "";
+    return text.substr(word, end - word);
+  };
+  std::vector<std::pair<int, std::string>> groups(lines.size() + 1);
+  auto innermost = [&]() -> std::pair<int, std::string> {
+    for (auto g = open.rbegin(); g != open.rend(); ++g)
+      if (!g->guard) return {g->opened, g->condition};
+    return {0, ""};
+  };
+  for (int l = 1; static_cast<std::size_t>(l) <= lines.size(); ++l) {
+    groups[static_cast<std::size_t>(l)] = innermost();
+    std::string rest, name = directive(lines[static_cast<std::size_t>(l) - 1], rest);
+    if (name == "if" || name == "ifdef" || name == "ifndef") {
+      open.push_back({l, (name == "if" ? "" : name == "ifdef" ? "defined " : "!defined ") + rest, false});
+    } else if ((name == "elif" || name == "else") && !open.empty()) {
+      open.back().condition = name == "else" ? "!(" + open.back().condition + ")" : rest;
+    } else if (name == "endif" && !open.empty()) {
+      open.pop_back();
+    } else if (name == "define" && !open.empty() && open.back().opened == l - 1) {
+      std::string guarded = open.back().condition, defined;
+      std::istringstream words(rest);
+      words >> defined;
+      open.back().guard = guarded.rfind("!defined ", 0) == 0 && guarded.find(defined) != std::string::npos;
+    }
+  }
+  return groups;
+}
+
+// The macros a condition tests, by name.
+std::vector<std::string> macros_tested(const std::string& condition) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < condition.size();) {
+    if (!std::isalpha(static_cast<unsigned char>(condition[i])) && condition[i] != '_') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < condition.size() && (std::isalnum(static_cast<unsigned char>(condition[end])) || condition[end] == '_'))
+      ++end;
+    std::string name = condition.substr(i, end - i);
+    if (name != "defined" && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    i = end;
+  }
+  return names;
+}
+
+// Whether an #if condition is false where no macro is defined, as a preprocessor that is not
+// told the build's definitions reads it: each name 0, "defined NAME" 0. False too where the
+// condition is more than ! && || ( ) defined, names, numbers and comparisons.
+class condition_reader {
+ public:
+  explicit condition_reader(const std::string& text) : text_(text) {}
+  bool false_without_definitions() {
+    long value = 0;
+    if (!either(value)) return false;
+    skip();
+    return at_ == text_.size() && value == 0;
+  }
+
+ private:
+  void skip() {
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+  }
+  bool take(const char* token) {
+    skip();
+    std::size_t n = std::char_traits<char>::length(token);
+    if (text_.compare(at_, n, token) != 0) return false;
+    at_ += n;
+    return true;
+  }
+  bool either(long& value) {
+    if (!both(value)) return false;
+    while (take("||")) {
+      long right = 0;
+      if (!both(right)) return false;
+      value = value || right;
+    }
+    return true;
+  }
+  bool both(long& value) {
+    if (!compared(value)) return false;
+    while (take("&&")) {
+      long right = 0;
+      if (!compared(right)) return false;
+      value = value && right;
+    }
+    return true;
+  }
+  bool compared(long& value) {
+    if (!single(value)) return false;
+    for (const char* op : {"==", "!=", "<=", ">=", "<", ">"})
+      if (take(op)) {
+        long right = 0;
+        if (!single(right)) return false;
+        std::string o = op;
+        value = o == "==" ? value == right : o == "!=" ? value != right : o == "<=" ? value <= right
+              : o == ">=" ? value >= right : o == "<" ? value < right : value > right;
+        break;
+      }
+    return true;
+  }
+  bool single(long& value) {
+    skip();
+    if (take("!")) {
+      if (!single(value)) return false;
+      value = !value;
+      return true;
+    }
+    if (take("(")) return either(value) && take(")");
+    if (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) {
+      value = std::strtol(text_.c_str() + at_, nullptr, 0);
+      while (at_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[at_]))) ++at_;
+      return true;
+    }
+    std::size_t start = at_;
+    while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_')) ++at_;
+    if (start == at_) return false;
+    if (text_.compare(start, at_ - start, "defined") == 0) {
+      bool bracketed = take("(");
+      skip();
+      std::size_t name = at_;
+      while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_')) ++at_;
+      if (name == at_ || (bracketed && !take(")"))) return false;
+    }
+    value = 0;
+    return true;
+  }
+
+  const std::string& text_;
+  std::size_t at_ = 0;
+};
+
+constexpr char generator_preprocessor_cause[] =
+    "code the generator's preprocessor leaves out (an #if on a macro the build defines)";
+
 constexpr char raw_string_cause[] = "after a raw string literal, where the generator stops reading the file";
 constexpr char digit_separator_cause[] =
     "after a digit separator in a #define, where the generator stops reading the file";
@@ -273,10 +427,15 @@ const char shared_name_cause[] = "in a file whose name the generator gives anoth
 
 judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
-                const context& with, const std::vector<std::string>& macros,
-                const std::map<std::string, std::vector<std::string>>& shared_names) {
+                const context& with, const reading& also) {
+  const std::vector<std::string>& macros = also.macros;
+  const std::map<std::string, std::vector<std::string>>& shared_names = also.shared_names;
   std::set<std::string> files_shared;
   for (const auto& [name, files] : shared_names) files_shared.insert(files.begin(), files.end());
+  // Where each friend the generator documents in its class is defined.
+  std::set<std::pair<std::string, int>> friends_at;
+  for (const callgraph_xml::function& f : also.friends)
+    friends_at.insert({paths::shown_path(f.file, with.source_root), f.line});
   judgement result;
   const std::size_t none = functions.size();
   auto position = [&](std::size_t t) {
@@ -546,6 +705,41 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         break;
       }
   }
+  // The functions no documented function stands for, in an #if group of a file the generator
+  // documents others of, where it documents nothing of that group: its preprocessor left the
+  // group out, not knowing a macro the build defines.
+  std::set<std::size_t> left_out_by_generator;
+  std::map<std::string, std::set<int>> documented_groups;  // by shown file
+  std::map<std::string, std::vector<std::pair<int, std::string>>> groups_of;
+  auto groups_in = [&](const std::string& file) -> const std::vector<std::pair<int, std::string>>* {
+    auto lines = with.sources.find(file);
+    if (lines == with.sources.end()) return nullptr;
+    auto [found, fresh] = groups_of.try_emplace(file);
+    if (fresh) found->second = conditional_groups(lines->second);
+    return &found->second;
+  };
+  for (const callgraph_xml::function& f : functions) {
+    std::string file = paths::shown_path(f.file, with.source_root);
+    if (const auto* groups = groups_in(file); groups && f.line >= 1 && static_cast<std::size_t>(f.line) < groups->size())
+      documented_groups[file].insert((*groups)[static_cast<std::size_t>(f.line)].first);
+  }
+  for (std::size_t t = 0; t < truth.functions.size(); ++t) {
+    const truth::function& d = truth.functions[t];
+    auto documented = documented_groups.find(d.file);
+    if (!members[t].empty() || documented == documented_groups.end() || d.line < 1) continue;
+    const auto* groups = groups_in(d.file);
+    if (!groups || static_cast<std::size_t>(d.line) >= groups->size()) continue;
+    const auto& [opened, condition] = (*groups)[static_cast<std::size_t>(d.line)];
+    if (opened == 0 || documented->second.count(opened) || !condition_reader(condition).false_without_definitions())
+      continue;
+    left_out_by_generator.insert(t);
+    for (const std::string& macro : macros_tested(condition)) result.macros_the_build_defines.push_back(macro);
+  }
+  std::sort(result.macros_the_build_defines.begin(), result.macros_the_build_defines.end());
+  result.macros_the_build_defines.erase(
+      std::unique(result.macros_the_build_defines.begin(), result.macros_the_build_defines.end()),
+      result.macros_the_build_defines.end());
+
   // The cause of a true call left out where the generator read no further than before it.
   auto cut_before = [&](const std::string& file, int line) -> const char* {
     auto cut = reading_cut.find(file);
@@ -793,6 +987,10 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       if (!has_graph[k][owner]) {
         e.verdict = edge_verdict::no_graph;
         e.cause = unread_owner ? unread_owner
+                  : members[owner].empty() &&
+                          friends_at.count({truth.functions[owner].file, truth.functions[owner].line})
+                      ? "a friend defined in its class, which the generator gives no graph"
+                  : left_out_by_generator.count(owner) ? generator_preprocessor_cause
                   : files_shared.count(truth.functions[owner].file)
                       ? shared_name_cause
                       : std::string(members[owner].empty() ? "the " : "the documented ") +

@@ -75,6 +75,9 @@ struct judgement {
   // The macros whose calls it took for functions' definitions, by name, sorted: those none of
   // whose nodes is a function a macro writes.
   std::vector<std::string> macros_read_as_functions;
+  // The macros tested by the #if groups its preprocessor left out where the compiler's kept them
+  // (a macro the build defines, which the generator is not told): by name, sorted.
+  std::vector<std::string> macros_the_build_defines;
 };
 
 // What the judge reads besides the graphs.
@@ -87,14 +90,21 @@ struct context {
   std::map<std::string, std::string> files_not_judged;
 };
 
-// `functions`: the functions the generator documents (those with a page); `macros`: the names of
-// the macros it documents, whose calls it may read as functions; `shared_names`: the names it
-// wrote for two or more files, whose functions cannot be told apart, with those files' shown
-// paths.
+// What else the generator's output says, besides the functions it documents.
+struct reading {
+  std::vector<std::string> macros;  // the names of the macros it documents, whose calls it may
+                                    // read as functions
+  // The names it wrote for two or more files, whose functions cannot be told apart, with those
+  // files' shown paths.
+  std::map<std::string, std::vector<std::string>> shared_names;
+  // The friends it documents defined in their class, which it gives no graph.
+  std::vector<callgraph_xml::function> friends;
+};
+
+// `functions`: the functions the generator documents (those with a page).
 judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
-                const context& with, const std::vector<std::string>& macros = {},
-                const std::map<std::string, std::vector<std::string>>& shared_names = {});
+                const context& with, const reading& also = {});
 
 // The cause of an edge whose end is in a file that shares its name with another.
 extern const char shared_name_cause[];

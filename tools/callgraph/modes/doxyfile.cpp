@@ -315,7 +315,16 @@ class judging_of_doxyfile {
   // Each change the causes point at, run on top of the user's file; then those that helped together.
   void advise() {
     advice::evidence e = advice::evidence_of(mine_.row, doxygen_run::log_of(directory().string()));
-    e.macros = macro_definitions(mine_.row.calls.macros_read_as_functions, project_, out_, jobs_);
+    // Each macro's definition asked of the compiler once, for both.
+    const std::vector<std::string>& read_as_functions = mine_.row.calls.macros_read_as_functions;
+    std::vector<std::string> names = read_as_functions;
+    for (const std::string& m : mine_.row.calls.macros_the_build_defines)
+      if (std::find(names.begin(), names.end(), m) == names.end()) names.push_back(m);
+    for (const std::string& d : macro_definitions(names, project_, out_, jobs_)) {
+      std::string name = d.substr(0, d.find_first_of("(="));
+      bool function_like = std::find(read_as_functions.begin(), read_as_functions.end(), name) != read_as_functions.end();
+      (function_like ? e.macros : e.build_definitions).push_back(d);
+    }
     if (!table_writer::uncompiled_advice(mine_.row, r_.truth).empty())
       for (const coverage::folder_count& f : coverage::folders_not_compiled(mine_.row, r_.truth)) {
         fs::path folder = paths::absolute_of(f.folder, project_.root.string());

@@ -70,7 +70,7 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
     function f;
     std::vector<std::string> reference_ids, referenced_by_ids;
   };
-  std::map<std::string, entry> by_id;
+  std::map<std::string, entry> by_id, friends;  // a friend is no function of the page
   std::set<std::string> compounds;
   for_each_element(xmlDocGetRootElement(index.get()), [&](xmlNode* node) {
     if (named(node, "compound")) compounds.insert(attribute(node, "refid"));
@@ -88,9 +88,11 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
           if (named(child, "name")) result.macros.push_back(text_of(child));
         return;
       }
-      if (!named(node, "memberdef") || attribute(node, "kind") != "function") return;
+      if (!named(node, "memberdef")) return;
+      std::string kind = attribute(node, "kind");
+      if (kind != "function" && kind != "friend") return;
       std::string id = attribute(node, "id");
-      entry& e = by_id[id];
+      entry& e = kind == "function" ? by_id[id] : friends[id];
       // A member's id is its page's compound, "_1", and its anchor on that page.
       std::string::size_type split = id.rfind("_1");
       if (split != std::string::npos) e.f.page = id.substr(0, split) + extension + "#" + id.substr(split + 2);
@@ -135,6 +137,9 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
   };
   std::sort(result.macros.begin(), result.macros.end());
   result.macros.erase(std::unique(result.macros.begin(), result.macros.end()), result.macros.end());
+  // A friend declared, not defined, in its class is only a name.
+  for (auto& [id, e] : friends)
+    if (e.f.has_body) result.friends.push_back(e.f);
   for (auto& [id, e] : by_id) {
     e.f.references = names_of(e.reference_ids);
     e.f.referenced_by = names_of(e.referenced_by_ids);

@@ -27,6 +27,7 @@ struct function {
 struct functions {
   std::vector<function> list;  // one entry per documented function, in id order
   std::vector<std::string> macros;  // the names of the macros it documents
+  std::vector<function> friends;    // the friends it documents defined in their class
   std::string error;           // set when the XML could not be read; then `list` is empty
 };
 
