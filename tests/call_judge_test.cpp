@@ -581,3 +581,34 @@ TEST(CallJudge, AFunctionDocumentedAgainInAnUncompiledCopyIsOneFunction) {
   EXPECT_EQ(call_edges, (std::vector<std::string>{"use -> lib::parse drawn"}));
   EXPECT_EQ(j.copies, (std::vector<std::string>{"lib::parse (single/all.cpp:90): the function of src/lib.cpp:2"}));
 }
+
+// GCC places every call in a macro's arguments where the macro is called: a call written by name
+// further down the arguments, past a block of their own, is written by name all the same.
+TEST(CallJudge, ACallInAMacrosArgumentsIsWrittenWhereverInThemItIs) {
+  truth::program truth;
+  truth.functions = {{"t", "t", "()", "src/m.cpp", 5, 1, false}, {"other", "other", "(int)", "src/m.cpp", 10, 1, false}};
+  truth.calls = {{truth::call_kind::direct, 0, 1, "other", "src/m.cpp", 6, 3}};
+  truth.kept_lines["src/m.cpp"].assign(11, true);
+  call_judge::context with;
+  with.source_root = "/top";
+  with.sources["src/m.cpp"] = {"#define CHECK(c) do { if (!(c)) fail(); } while (0)", "", "", "",
+                               "void t() {",                                // 5
+                               "  CHECK(",                                  // 6
+                               "      [&] { return helper(1); }() &&",     // 7
+                               "      other(2));",                          // 8
+                               "}",                                         // 9
+                               "bool other(int) { return true; }"};         // 10
+  callgraph_xml::function t;
+  t.name = t.qualified_name = "t";
+  t.arguments = "()";
+  t.page = "m.html#a5";
+  t.file = "/top/src/m.cpp";
+  t.line = t.declaration_line = 5;
+  t.body_end = 9;
+  t.has_body = true;
+  std::vector<dot_graph::graph> graphs = {{graph_kind::call, "t", "m.html#a5", {}}};
+  call_judge::judgement j = call_judge::judge(graphs, {t}, truth, with);
+  ASSERT_EQ(j.edges.size(), 2u);
+  EXPECT_EQ(j.edges[0].verdict, edge_verdict::missed);
+  EXPECT_EQ(j.edges[0].cause, "a call written by name, not seen");
+}

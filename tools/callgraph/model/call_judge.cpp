@@ -103,6 +103,28 @@ std::string statement_at(const std::vector<std::string>& lines, int line, int ea
   return statement;
 }
 
+// The code of the call that opens on line `line` of `lines` and its arguments, to the bracket that
+// closes them, at most 60 lines on: GCC places every call written in a macro's arguments where the
+// macro is called, and those arguments may hold blocks of their own.
+std::string call_opened_at(const std::vector<std::string>& lines, int line) {
+  constexpr int most_lines = 60;
+  if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return "";
+  std::string call;
+  int depth = 0;
+  bool opened = false;
+  for (int l = line; l < line + most_lines && static_cast<std::size_t>(l) <= lines.size(); ++l) {
+    std::string code = code_of(lines[static_cast<std::size_t>(l) - 1]);
+    for (char c : code) {
+      call += c;
+      if (c == '(') ++depth, opened = true;
+      else if (c == ')' && --depth == 0 && opened) return call;
+    }
+    call += ' ';
+    if (!opened) return "";
+  }
+  return call;
+}
+
 // The word a call of `name` is written with: "ns::Box::set" -> "set", "S::~S" -> "S". A
 // conversion goes by the name of its type alone: the compiler names the type with its scope and
 // arguments ("operator ns::Base"), the source and the generator as written ("operator Base").
@@ -1012,7 +1034,8 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         bool spelt = file == with.sources.end() || line < 1 || line > file->second.size() ||
                      names_word(statement_at(file->second, static_cast<int>(line),
                                              truth.functions[caller].line),
-                                written);
+                                written) ||
+                     names_word(call_opened_at(file->second, static_cast<int>(line)), written);
         if (other != invented_ends.end())
           e.cause = other->second ? "a function of the same name in another scope taken for it"
                                   : "an overload taken for another";
