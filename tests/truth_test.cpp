@@ -443,10 +443,11 @@ std::set<std::string> direct_calls_of(const std::string& name,
   }
   truth::program p = truth::build(read, top + "/src");
   fs::remove_all(top);
+  std::vector<std::string> names = truth::shown_names(p);
   std::set<std::string> calls;
   for (const truth::call& c : p.calls)
     if (c.kind == truth::call_kind::direct)
-      calls.insert(p.functions[c.caller].name + " -> " + c.callee_name + " (" + p.functions[c.caller].file + ")");
+      calls.insert(names[c.caller] + " -> " + c.callee_name + " (" + p.functions[c.caller].file + ")");
   return calls;
 }
 
@@ -462,11 +463,24 @@ TEST(Truth, ALambdaIsPartOfTheFunctionThatDefinesIt) {
                   {"apply.cpp", "int helper() { return 1; }\nint other() { return 2; }\n"
                                 "template <class F> int apply(F f) { return helper() + f(); }\n"
                                 "int use() { return apply([] { return 2; }); }\n"}});
-  for (const char* call : {"t0 -> helper (one.cpp)", "t0 -> other (two.cpp)", "apply -> helper (apply.cpp)",
-                           "use -> apply (apply.cpp)"})
+  for (const char* call : {"t0 at one.cpp:2 -> helper (one.cpp)", "t0 at two.cpp:2 -> other (two.cpp)",
+                           "apply -> helper (apply.cpp)", "use -> apply (apply.cpp)"})
     EXPECT_TRUE(calls.count(call)) << call;
-  EXPECT_FALSE(calls.count("t0 -> other (one.cpp)"));
-  EXPECT_FALSE(calls.count("t0 -> helper (two.cpp)"));
+  EXPECT_FALSE(calls.count("t0 at one.cpp:2 -> other (one.cpp)"));
+  EXPECT_FALSE(calls.count("t0 at two.cpp:2 -> helper (two.cpp)"));
+}
+
+// A test body a macro names by a counter is shown with the test's name, the string literal the
+// macro call opens with.
+TEST(Truth, ATestBodyNamedByACounterIsShownWithItsName) {
+  std::set<std::string> calls = direct_calls_of(
+      "labels", {{"t.cpp", "#define CAT2(a, b) a##b\n#define CAT(a, b) CAT2(a, b)\n"
+                           "#define TEST_CASE(name) static void CAT(INTERNAL_TEST_, __COUNTER__)()\n"
+                           "int helper() { return 1; }\n"
+                           "TEST_CASE(\"adds \\\"two\\\" numbers\") { helper(); }\n"
+                           "TEST_CASE(\"subtracts\") { helper(); }\n"}});
+  EXPECT_EQ(calls, (std::set<std::string>{"INTERNAL_TEST_0 \"adds \"two\" numbers\" -> helper (t.cpp)",
+                                          "INTERNAL_TEST_1 \"subtracts\" -> helper (t.cpp)"}));
 }
 
 // The compiler's own call graph of zib, from its compile database, as the callgraph target

@@ -174,9 +174,7 @@ class builder {
     if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
   }
 
-  // Whether line `line` of `file` spells the name the generator gives `symbol`.
-  bool spelt_at(const std::string& file, int line, const std::string& symbol,
-                const std::string& signature) {
+  const std::vector<std::string>& lines_of(const std::string& file) {
     auto found = source_lines_.find(file);
     if (found == source_lines_.end()) {
       std::vector<std::string> lines;
@@ -184,6 +182,40 @@ class builder {
       for (std::string text; std::getline(in, text);) lines.push_back(text);
       found = source_lines_.emplace(file, std::move(lines)).first;
     }
+    return found->second;
+  }
+
+  // The string literal a macro call on line `line` of `file` opens with ("TEST_CASE(\"adds\"," ->
+  // "adds"), where the line does not spell the name the generator gives `symbol`; else empty.
+  std::string macro_label_at(const std::string& file, int line, const std::string& symbol,
+                             const std::string& signature) {
+    const std::vector<std::string>& lines = lines_of(file);
+    if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return "";
+    const std::string& text = lines[static_cast<std::size_t>(line) - 1];
+    std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos || !std::isupper(static_cast<unsigned char>(text[start]))) return "";
+    std::size_t end = start;
+    while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) ||
+                                 std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+      ++end;
+    std::size_t open = text.find_first_not_of(" \t", end);
+    if (open == std::string::npos || text[open] != '(') return "";
+    std::size_t quote = text.find_first_not_of(" \t", open + 1);
+    if (quote == std::string::npos || text[quote] != '"') return "";
+    std::string literal;
+    for (std::size_t i = quote + 1; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) literal += text[++i];
+      else if (text[i] == '"') return spelt_at(file, line, symbol, signature) ? "" : literal;
+      else literal += text[i];
+    }
+    return "";
+  }
+
+  // Whether line `line` of `file` spells the name the generator gives `symbol`.
+  bool spelt_at(const std::string& file, int line, const std::string& symbol,
+                const std::string& signature) {
+    auto found = source_lines_.find(file);
+    if (found == source_lines_.end()) lines_of(file), found = source_lines_.find(file);
     if (line < 1 || static_cast<std::size_t>(line) > found->second.size()) return true;
     std::string word = names::last_component(
         names::without_template_arguments(name_of(symbol, signature, file)));
@@ -226,7 +258,8 @@ class builder {
       std::string parameters = names::parameters_in_signature(n.signature);
       if (parameters.empty()) parameters = names::parameters_of(symbol);
       function f{symbol, name_of(symbol, n.signature, file), parameters,
-                 at.shown, n.line, n.column, n.signature.rfind("virtual ", 0) == 0};
+                 at.shown, n.line, n.column, n.signature.rfind("virtual ", 0) == 0,
+                 macro_label_at(file, n.line, symbol, n.signature)};
       identity key{f.file, f.line, f.column, f.name};
       auto [found, fresh] = by_identity_.emplace(key, result_.functions.size());
       if (fresh) result_.functions.push_back(f);
@@ -457,6 +490,7 @@ std::vector<std::string> shown_names(const program& p) {
     }
     shown[t] = other_parameters ? f.name + f.parameters : f.name;
     if (same_parameters) shown[t] += " at " + f.file + ":" + std::to_string(f.line);
+    if (!f.label.empty()) shown[t] += " \"" + f.label + "\"";
   }
   return shown;
 }

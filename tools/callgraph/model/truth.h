@@ -28,6 +28,9 @@ struct function {
   int line = 0;
   int column = 0;
   bool is_virtual = false;  // declared virtual, or overriding a virtual member
+  // Where a macro writes it under a name it pastes from a counter (INTERNAL_TEST_103) and the
+  // macro's first argument is a string literal, that literal: the test's name.
+  std::string label = "";
 };
 
 enum class call_kind {
