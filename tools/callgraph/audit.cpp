@@ -427,6 +427,10 @@ std::string from_cache(const runs& all) {
   return " (" + std::to_string(all.units_from_cache) + " of them read from the cache, not compiled again)";
 }
 
+// What an entry of the truth cache holds is what the readers of a unit's files made of them:
+// a change to how they read it is a new format, and the entries of an older one are not found.
+constexpr char kept_truth_format[] = "truth 2";
+
 const runs::done* runs::find(const wanted& w) const {
   for (const auto& [k, d] : done_)
     if (k == key{w.settings, w.text}) return &d;
@@ -474,7 +478,7 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
     processes::command& c = plan.commands[i];
     std::string& version = versions[c.arguments.front()];
     if (version.empty()) version = processes::output_of({c.arguments.front(), "--version"});
-    std::vector<std::string> parts = {"truth 1", root.string(), version, c.directory};
+    std::vector<std::string> parts = {kept_truth_format, root.string(), version, c.directory};
     for (std::size_t a = 0; a < c.arguments.size(); ++a)
       if (a == 0 || c.arguments[a - 1] != "-dumpdir") parts.push_back(c.arguments[a]);
     keys[i] = truth_cache::key_of(parts);

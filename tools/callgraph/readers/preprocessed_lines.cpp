@@ -12,8 +12,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // A line marker, "# 12 \"src/a.cpp\" 2": its line number and file; false for any other line.
+// After a group it left out, GCC writes the marker where the group's #if was written, indented
+// as it was ("\t# 12 ...").
 bool marker(const std::string& text, std::size_t begin, std::size_t end, int& line,
             std::string& file, bool* returned = nullptr) {
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
   if (end - begin < 5 || text[begin] != '#' || text[begin + 1] != ' ' ||
       !std::isdigit(static_cast<unsigned char>(text[begin + 2])))
     return false;
