@@ -606,9 +606,58 @@ TEST(CallJudge, ACallInAMacrosArgumentsIsWrittenWhereverInThemItIs) {
   t.line = t.declaration_line = 5;
   t.body_end = 9;
   t.has_body = true;
+  callgraph_xml::function other = t;
+  other.name = other.qualified_name = "other";
+  other.arguments = "(int)";
+  other.page = "m.html#a10";
+  other.line = other.declaration_line = other.body_end = 10;
   std::vector<dot_graph::graph> graphs = {{graph_kind::call, "t", "m.html#a5", {}}};
-  call_judge::judgement j = call_judge::judge(graphs, {t}, truth, with);
+  call_judge::judgement j = call_judge::judge(graphs, {t, other}, truth, with);
   ASSERT_EQ(j.edges.size(), 2u);
   EXPECT_EQ(j.edges[0].verdict, edge_verdict::missed);
   EXPECT_EQ(j.edges[0].cause, "a call written by name, not seen");
+}
+
+// A local class's member inside main calls helper(); the generator, which documents no local
+// class, draws main calling it. The edge is the member's call taken for main's, and the member's
+// call, left out of helper's caller graph, is one of a caller with no node.
+TEST(CallJudge, ALocalClassesCallIsNotTheEnclosingFunctionsAndItHasNoNode) {
+  truth::program truth;
+  truth.functions = {{"main", "main", "()", "src/l.cpp", 2, 1, false},
+                     {"main::Util::check", "main::Util::check", "()", "src/l.cpp", 4, 1, false},
+                     {"helper", "helper", "()", "src/l.cpp", 1, 1, false}};
+  truth.calls = {{truth::call_kind::direct, 1, 2, "helper", "src/l.cpp", 4, 25}};
+  truth.kept_lines["src/l.cpp"].assign(9, true);
+  call_judge::context with;
+  with.source_root = "/top";
+  with.sources["src/l.cpp"] = {"int helper() { return 1; }",           // 1
+                               "int main() {",                         // 2
+                               "  struct Util {",                      // 3
+                               "    int check() { return helper(); }",  // 4
+                               "  };",                                 // 5
+                               "  return Util().check();",             // 6
+                               "}"};                                   // 7
+  auto member = [](const char* name, const char* page, int line, int end) {
+    callgraph_xml::function f;
+    f.name = f.qualified_name = name;
+    f.arguments = "()";
+    f.page = page;
+    f.file = "/top/src/l.cpp";
+    f.line = f.declaration_line = line;
+    f.body_end = end;
+    f.has_body = true;
+    return f;
+  };
+  std::vector<dot_graph::graph> graphs = {
+      {graph_kind::caller, "helper", "l.html#a1", {{"main", "helper", "l.html#a2", "l.html#a1"}}}};
+  call_judge::judgement j =
+      call_judge::judge(graphs, {member("helper", "l.html#a1", 1, 1), member("main", "l.html#a2", 2, 7)}, truth, with);
+  std::vector<std::string> edges;
+  for (const call_judge::edge& e : j.edges)
+    if (e.graph == graph_kind::caller)
+      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + e.cause);
+  EXPECT_EQ(edges, (std::vector<std::string>{
+                       "main -> helper invented: a call a local class's member makes, drawn as the enclosing "
+                       "function's",
+                       "main::Util::check -> helper missed: the caller is not documented"}));
 }

@@ -975,10 +975,25 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
             if (std::find(stands[a].definitions.begin(), stands[a].definitions.end(), r.from) !=
                 stands[a].definitions.end())
               same_name |= truth.functions[r.to].name == callee.name;
+          // Or a function defined inside its body (a local class's member) makes the call at the
+          // line that names the callee.
+          bool local_call = false;
+          if (std::size_t colon = e.where.rfind(':'); colon != std::string::npos) {
+            std::string file = e.where.substr(0, colon);
+            int line = std::atoi(e.where.c_str() + colon + 1);
+            for (std::size_t x : stands[a].definitions)
+              for (std::size_t y : by_file[file])
+                if (truth.functions[y].line > truth.functions[x].line && truth.functions[y].line <= line)
+                  for (const truth::call* c : made_by[y])
+                    local_call |= c->kind == truth::call_kind::direct && c->line == line &&
+                                  std::find(stands[b].definitions.begin(), stands[b].definitions.end(),
+                                            c->callee) != stands[b].definitions.end();
+          }
           e.cause = same_name   ? "an overload taken for another"
                     : same_word ? "a function of the same name in another scope taken for it"
                     : stands[a].definitions == stands[b].definitions
                         ? "a function drawn calling itself"
+                    : local_call ? "a call a local class's member makes, drawn as the enclosing function's"
                     : !e.where.empty()
                         ? "a name read as a call (a variable, member, parameter or macro)"
                         : "no line of the caller names it";
@@ -1020,6 +1035,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
                             (members[owner].empty() ? " is not documented" : " got no such graph");
       } else if (unread_call) {
         e.cause = unread_call;
+      } else if (std::size_t other_end = k == graph_kind::call ? callee : caller; members[other_end].empty()) {
+        // The graph is drawn, and the other end has no node to be drawn with.
+        e.cause = k == graph_kind::call ? "the callee is not documented" : "the caller is not documented";
       } else if (merged_away.count(caller)) {
         e.cause = "merged definitions: the calls of the one not documented";
       } else {
