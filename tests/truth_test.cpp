@@ -82,6 +82,8 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
       {"(signed char c, ::std::ostream *os)", "(signed char, std::ostream*)"},
       {"(const Message &message)", "(const testing::Message&)"},
       {"(unsigned int)", "(unsigned int)"},
+      {"(unsigned value)", "(unsigned int)"},
+      {"(long int x, unsigned* p)", "(long, unsigned int*)"},
       {"(void)", "()"},
       {"(void(*handler)(console_event))", "(void (*)(platform::console_event))"},
   };
@@ -89,6 +91,7 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
     EXPECT_EQ(names::comparable_parameters(c.generator), names::comparable_parameters(c.compiler))
         << c.generator;
   EXPECT_NE(names::comparable_parameters("(char c)"), names::comparable_parameters("(signed char)"));
+  EXPECT_NE(names::comparable_parameters("(short s)"), names::comparable_parameters("(int)"));
 }
 
 // What would emit a template's function without its callers: a function template's own

@@ -175,6 +175,54 @@ std::string parameters_in_signature(const std::string& signature) {
   return "";
 }
 
+// A parameter's integer types spelt as the compiler spells them: "unsigned" as "unsigned int",
+// "long int" as "long", "signed" as "int"; the rest as it is.
+std::string canonical_integers(const std::string& parameter) {
+  static const std::set<std::string> specifiers = {"signed", "unsigned", "short", "long", "int", "char"};
+  auto word_at = [&](std::size_t i) {
+    std::size_t end = i;
+    while (end < parameter.size() && name_character(parameter[end])) ++end;
+    return parameter.substr(i, end - i);
+  };
+  std::string out;
+  for (std::size_t i = 0; i < parameter.size();) {
+    if (!name_character(parameter[i]) || (i > 0 && name_character(parameter[i - 1]))) {
+      out += parameter[i++];
+      continue;
+    }
+    std::string word = word_at(i);
+    if (!specifiers.count(word)) {
+      out += word;
+      i += word.size();
+      continue;
+    }
+    // A run of specifiers, blanks between them.
+    int longs = 0;
+    bool is_unsigned = false, is_signed = false, is_short = false, is_char = false;
+    std::size_t end = i;
+    for (std::size_t at = i; at < parameter.size();) {
+      std::string w = word_at(at);
+      if (!specifiers.count(w)) break;
+      longs += w == "long";
+      is_unsigned |= w == "unsigned";
+      is_signed |= w == "signed";
+      is_short |= w == "short";
+      is_char |= w == "char";
+      end = at + w.size();
+      at = end;
+      while (at < parameter.size() && parameter[at] == ' ') ++at;
+    }
+    std::string type = is_char ? (is_unsigned ? "unsigned char" : is_signed ? "signed char" : "char")
+                       : is_short ? "short"
+                       : longs >= 2 ? "long long"
+                       : longs == 1 ? "long"
+                                    : "int";
+    out += !is_char && is_unsigned ? "unsigned " + type : type;
+    i = end;
+  }
+  return out;
+}
+
 std::string comparable_parameters(const std::string& parameters) {
   if (parameters.empty() || parameters[0] != '(') return parameters;
   // The list's own parentheses, and what follows them.
@@ -239,6 +287,7 @@ std::string comparable_parameters(const std::string& parameters) {
     if (!last.empty() && typed_before && !type_words.count(last) &&
         !(before.size() >= 2 && before.compare(before.size() - 2, 2, "::") == 0))
       p = before;
+    p = canonical_integers(p);
     // Scopes, then blanks.
     std::string unscoped;
     for (std::size_t i = 0; i < p.size(); ++i) {
