@@ -602,6 +602,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         not_judged(skipped->second.substr(0, skipped->second.find(" (")), skipped->second);
       } else if (truth::left_out(truth, file, f.line)) {
         not_judged(preprocessor_cause, "");
+      } else if (auto apart = with.defined_apart.find(qualified); apart != with.defined_apart.end()) {
+        not_judged("declared, and defined in a file the generator is not given",
+                   "defined in " + apart->second + ", which the generator's input leaves out");
       } else {
         not_judged("declared, and defined nowhere the compiler saw (outside the source root, or "
                    "in a unit not compiled)",

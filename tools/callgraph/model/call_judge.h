@@ -88,6 +88,10 @@ struct context {
   std::map<std::string, std::vector<std::string>> sources;
   // Files under the root the truth has nothing of, by shown path, with why ("did not compile").
   std::map<std::string, std::string> files_not_judged;
+  // Functions the compiler defines in files the generator is not given (a Doxyfile's input
+  // leaves them out), by name, with the file: a declaration the generator documents of one of
+  // them is not judged for that reason.
+  std::map<std::string, std::string> defined_apart;
 };
 
 // What else the generator's output says, besides the functions it documents.

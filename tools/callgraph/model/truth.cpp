@@ -259,7 +259,7 @@ class builder {
       if (parameters.empty()) parameters = names::parameters_of(symbol);
       function f{symbol, name_of(symbol, n.signature, file), parameters,
                  at.shown, n.line, n.column, n.signature.rfind("virtual ", 0) == 0,
-                 macro_label_at(file, n.line, symbol, n.signature)};
+                 "", macro_label_at(file, n.line, symbol, n.signature)};
       identity key{f.file, f.line, f.column, f.name};
       auto [found, fresh] = by_identity_.emplace(key, result_.functions.size());
       if (fresh) result_.functions.push_back(f);
@@ -341,6 +341,14 @@ class builder {
                      declared == nodes.end() ? "" : declared->second->signature,
                      declared == nodes.end() ? "" : declared->second->file);
     };
+    // A function this unit declares and does not define: its declaration's place.
+    for (const gcc_callgraph::node& n : unit.callgraph.nodes) {
+      if (n.defined || n.file.empty()) continue;
+      const place& at = place_of(n.file, unit.directory);
+      if (!at.under_root) continue;
+      for (std::size_t f : targets_of(u, n.title, nodes))
+        if (result_.functions[f].declared_in.empty()) result_.functions[f].declared_in = at.shown;
+    }
     for (const gcc_callgraph::edge& e : unit.callgraph.edges) {
       auto caller = own_[u].find(e.source);
       if (caller == own_[u].end()) continue;  // a call made outside the root
@@ -444,8 +452,30 @@ program restricted(const program& p, const std::function<bool(const std::string&
   program kept;
   kept.kept_lines = p.kept_lines;
   std::vector<bool> own(p.functions.size()), wanted(p.functions.size());
-  for (std::size_t i = 0; i < p.functions.size(); ++i) wanted[i] = own[i] = judged(p.functions[i].file);
+  for (std::size_t i = 0; i < p.functions.size(); ++i) {
+    wanted[i] = own[i] = judged(p.functions[i].file);
+    wanted[i] = wanted[i] || (with_callees && !p.functions[i].declared_in.empty() && judged(p.functions[i].declared_in));
+  }
   if (with_callees) {
+    // The members of a class a kept function is a member of: the generator documents the whole
+    // class where it reads it, also members defined elsewhere and called only virtually. A scope
+    // is a class where a member of it is virtual, or is its constructor or destructor.
+    auto scope_of = [](const std::string& name) {
+      std::string bare = names::without_template_arguments(name);
+      std::size_t at = bare.rfind("::");
+      return at == std::string::npos ? std::string() : bare.substr(0, at);
+    };
+    std::set<std::string> classes, kept_scopes;
+    for (const function& f : p.functions) {
+      std::string scope = scope_of(f.name), last = names::last_component(scope);
+      std::string member = names::last_component(names::without_template_arguments(f.name));
+      if (!scope.empty() && (f.is_virtual || member == last || member == "~" + last)) classes.insert(scope);
+    }
+    for (std::size_t i = 0; i < p.functions.size(); ++i)
+      if (own[i]) kept_scopes.insert(scope_of(p.functions[i].name));
+    for (std::size_t i = 0; i < p.functions.size(); ++i)
+      if (std::string scope = scope_of(p.functions[i].name); classes.count(scope) && kept_scopes.count(scope))
+        wanted[i] = true;
     for (const call& c : p.calls)
       if (c.kind == call_kind::direct && own[c.caller]) wanted[c.callee] = true;
     for (const reference& r : p.references)

@@ -28,6 +28,9 @@ struct function {
   int line = 0;
   int column = 0;
   bool is_virtual = false;  // declared virtual, or overriding a virtual member
+  // Where a unit that calls it but does not define it has its declaration, shown: the header
+  // that declares it; empty where no such unit names it.
+  std::string declared_in = "";
   // Where a macro writes it under a name it pastes from a counter (INTERNAL_TEST_103) and the
   // macro's first argument is a string literal, that literal: the test's name.
   std::string label = "";
@@ -66,8 +69,8 @@ struct program {
 
 // The part of `p` whose functions `judged` keeps (by their shown file): the calls between them,
 // and those from them to the others as calls out of it, as to a library. With `with_callees`,
-// the others they call directly are kept too, without calls of their own: a generator given a
-// header documents the functions it declares, wherever their bodies are.
+// the others they call directly or that a kept file declares are kept too, without calls of their
+// own: a generator given a header documents the functions it declares, wherever their bodies are.
 program restricted(const program& p, const std::function<bool(const std::string& file)>& judged,
                    bool with_callees = false);
 

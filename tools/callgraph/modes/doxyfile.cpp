@@ -295,7 +295,12 @@ class judging_of_doxyfile {
       for (const std::string& n : r_.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
       return "no unit of the compile database compiled: nothing can be judged";
     }
-    by_.truth = truth::restricted(by_.truth, [this](const std::string& s) { return judged(s); }, true);
+    truth::program whole = std::move(by_.truth);
+    by_.truth = truth::restricted(whole, [this](const std::string& s) { return judged(s); }, true);
+    std::set<std::string> kept;
+    for (const truth::function& f : by_.truth.functions) kept.insert(f.name);
+    for (const truth::function& f : whole.functions)
+      if (!kept.count(f.name)) by_.context.defined_apart.emplace(f.name, f.file);
     if (by_.truth.functions.empty()) return o_.doxyfile + ": its INPUT names nothing the compile database compiles";
     r_.truth = by_.truth;
     audit::written(out_ / "truth" / "source-root", project_.root.string() + "\n");
