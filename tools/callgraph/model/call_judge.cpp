@@ -978,24 +978,27 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
             if (std::find(stands[a].definitions.begin(), stands[a].definitions.end(), r.from) !=
                 stands[a].definitions.end())
               same_name |= truth.functions[r.to].name == callee.name;
-          // Or a function defined inside its body (a local class's member) makes the call at the
-          // line that names the callee.
-          bool local_call = false;
+          // Or a function defined inside its body (a local class's member) is defined at the
+          // line that names the callee, or makes a call of that name there.
+          bool local_call = false, local_definition = false;
           if (std::size_t colon = e.where.rfind(':'); colon != std::string::npos) {
             std::string file = e.where.substr(0, colon);
             int line = std::atoi(e.where.c_str() + colon + 1);
             for (std::size_t x : stands[a].definitions)
-              for (std::size_t y : by_file[file])
-                if (truth.functions[y].line > truth.functions[x].line && truth.functions[y].line <= line)
-                  for (const truth::call* c : made_by[y])
-                    local_call |= c->kind == truth::call_kind::direct && c->line == line &&
-                                  std::find(stands[b].definitions.begin(), stands[b].definitions.end(),
-                                            c->callee) != stands[b].definitions.end();
+              for (std::size_t y : by_file[file]) {
+                const truth::function& inner = truth.functions[y];
+                if (inner.line <= truth.functions[x].line || inner.line > line) continue;
+                local_definition |= inner.line == line && spelled(inner.name) == word;
+                for (const truth::call* c : made_by[y])
+                  local_call |= c->kind == truth::call_kind::direct && c->line == line &&
+                                spelled(truth.functions[c->callee].name) == word;
+              }
           }
           e.cause = same_name   ? "an overload taken for another"
                     : same_word ? "a function of the same name in another scope taken for it"
                     : stands[a].definitions == stands[b].definitions
                         ? "a function drawn calling itself"
+                    : local_definition ? "a local class's member defined there, read as the enclosing function's call"
                     : local_call ? "a call a local class's member makes, drawn as the enclosing function's"
                     : !e.where.empty()
                         ? "a name read as a call (a variable, member, parameter or macro)"
