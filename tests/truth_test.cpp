@@ -53,6 +53,10 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
       {"_ZN1SD2Ev", "", "", "S::~S"},
       {"_Zli3_kmy", "", "", "operator\"\" _km"},                   // a user-defined literal
       {"_ZN7testing7TempDirB5cxx11Ev", "", "", "testing::TempDir"},  // an ABI tag
+      // A conversion template whose symbol the demangler does not read: GCC's signature names it.
+      {"_ZNK7testing8internal10ValueArrayIJbbEEcvNS0_14ParamGeneratorIT_EEIbEEv",
+       "testing::internal::ValueArray<Ts>::operator testing::internal::ParamGenerator<T>() const [with T = bool]", "",
+       "testing::internal::ValueArray::operator testing::internal::ParamGenerator"},
   };
   for (const name_case& c : cases)
     EXPECT_EQ(names::generator_name(c.symbol, c.signature, c.file), c.name) << c.symbol;

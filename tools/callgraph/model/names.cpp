@@ -138,7 +138,11 @@ std::string generator_name(const std::string& symbol, const std::string& signatu
       if (c == '(' && depth == 0) open = i;
       if (c == '(' || c == '<') ++depth;
       else if ((c == ')' || c == '>') && depth > 0) --depth;
-      else if (c == ' ' && depth == 0 && open == std::string::npos) start = i + 1;
+      // The blank after a conversion's "operator" is inside its name: "A::operator B<T>()".
+      else if (c == ' ' && depth == 0 && open == std::string::npos &&
+               !(i >= 8 && name.compare(i - 8, 8, "operator") == 0 &&
+                 (i == 8 || name[i - 9] == ':' || name[i - 9] == ' ')))
+        start = i + 1;
     }
     name = name.substr(start, open == std::string::npos ? std::string::npos : open - start);
   }
