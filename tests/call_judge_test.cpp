@@ -661,3 +661,44 @@ TEST(CallJudge, ALocalClassesCallIsNotTheEnclosingFunctionsAndItHasNoNode) {
                        "function's",
                        "main::Util::check -> helper missed: the caller is not documented"}));
 }
+
+// Two bodies the same macro writes, the second of which the generator keeps no node of (its
+// argument matching took the two for one function); and a constructor called by a declaration,
+// which writes no call of it.
+TEST(CallJudge, BodiesMergedIntoOneNodeAndAConstructionWrittenAsADeclaration) {
+  truth::program truth;
+  truth.functions = {{"A_X_Test::TestBody", "A_X_Test::TestBody", "()", "src/t.cpp", 1, 1, false},
+                     {"B_X_Test::TestBody", "B_X_Test::TestBody", "()", "src/t.cpp", 5, 1, false},
+                     {"Message::Message", "Message::Message", "()", "src/t.cpp", 9, 1, false}};
+  truth.calls = {{truth::call_kind::direct, 0, 2, "Message::Message", "src/t.cpp", 2, 11},
+                 {truth::call_kind::direct, 1, 2, "Message::Message", "src/t.cpp", 6, 11}};
+  truth.kept_lines["src/t.cpp"].assign(10, true);
+  call_judge::context with;
+  with.source_root = "/top";
+  with.sources["src/t.cpp"] = {"TEST_F(A, X) {", "  Message message;", "}", "",
+                               "TEST_F(B, X) {", "  Message message;", "}", "",
+                               "Message::Message() {}"};
+  auto member = [](const char* name, const char* arguments, const char* page, int line, int end) {
+    callgraph_xml::function f;
+    f.name = f.qualified_name = name;
+    f.arguments = arguments;
+    f.page = page;
+    f.file = "/top/src/t.cpp";
+    f.line = f.declaration_line = line;
+    f.body_end = end;
+    f.has_body = true;
+    return f;
+  };
+  std::vector<dot_graph::graph> graphs = {{graph_kind::call, "TEST_F", "t.html#a1", {}}};
+  call_judge::judgement j = call_judge::judge(
+      graphs, {member("TEST_F", "(A, X)", "t.html#a1", 1, 3), member("Message::Message", "()", "m.html#a9", 9, 9)},
+      truth, with, {{"TEST_F"}, {}, {}});
+  std::vector<std::string> edges;
+  for (const call_judge::edge& e : j.edges)
+    if (e.graph == graph_kind::call)
+      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + e.cause);
+  EXPECT_EQ(edges, (std::vector<std::string>{
+                       "A_X_Test::TestBody -> Message::Message missed: a call not written by its name (an "
+                       "operator, a conversion, a constructor, a destructor or a macro)",
+                       "B_X_Test::TestBody -> Message::Message no-graph: bodies of one name merged into one node"}));
+}

@@ -475,6 +475,7 @@ TEST(Truth, ALambdaIsPartOfTheFunctionThatDefinesIt) {
     EXPECT_TRUE(calls.count(call)) << call;
   EXPECT_FALSE(calls.count("t0 at one.cpp:2 -> other (one.cpp)"));
   EXPECT_FALSE(calls.count("t0 at two.cpp:2 -> helper (two.cpp)"));
+  EXPECT_FALSE(calls.count("t0 at one.cpp:2 -> t0 (one.cpp)")) << "calling its own lambda, a function calls itself not";
 }
 
 // A test body a macro names by a counter is shown with the test's name, the string literal the

@@ -48,6 +48,20 @@ bool names_word(const std::string& text, const std::string& word) {
   return false;
 }
 
+// `text` calls a constructor of the class named `word`: the name followed by the brackets of a
+// call or of a list.
+bool names_construction(const std::string& text, const std::string& word) {
+  std::string line = code_of(text);
+  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+    std::size_t end = at + word.size();
+    if ((at > 0 && part_of_name(line[at - 1])) || (end < line.size() && part_of_name(line[end]))) continue;
+    std::size_t next = line.find_first_not_of(' ', end);
+    if (next != std::string::npos && (line[next] == '(' || line[next] == '{')) return true;
+  }
+  return false;
+}
+
 // `text` takes the address of a member named `word` by its class: "&Base::word". An address
 // taken otherwise is GCC's to record; "&word" alone is as likely a local's of that name.
 bool takes_address(const std::string& text, const std::string& word) {
@@ -765,6 +779,31 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
       std::unique(result.macros_the_build_defines.begin(), result.macros_the_build_defines.end()),
       result.macros_the_build_defines.end());
 
+  // The functions a macro writes (TEST_F(Suite, Name) { ... }) that the generator documents none
+  // of, though it documents others the same macro writes in the same file: its argument matching
+  // tells the macro's calls apart by what it reads as types, and keeps one body of those it takes
+  // for one function.
+  std::map<std::string, std::set<std::string>> macro_nodes;  // by shown file: the macros' names
+  for (const callgraph_xml::function& f : functions)
+    if (f.has_body && std::binary_search(macros.begin(), macros.end(), f.name))
+      macro_nodes[paths::shown_path(f.file, with.source_root)].insert(f.name);
+  std::set<std::size_t> merged_bodies;
+  for (std::size_t t = 0; t < truth.functions.size(); ++t) {
+    const truth::function& d = truth.functions[t];
+    auto names = macro_nodes.find(d.file);
+    auto lines = with.sources.find(d.file);
+    if (!members[t].empty() || names == macro_nodes.end() || lines == with.sources.end() || d.line < 1 ||
+        static_cast<std::size_t>(d.line) > lines->second.size())
+      continue;
+    const std::string& head = lines->second[static_cast<std::size_t>(d.line) - 1];
+    std::size_t start = head.find_first_not_of(" \t"), end = start;
+    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '_')) ++end;
+    std::size_t open = end < head.size() ? head.find_first_not_of(" \t", end) : std::string::npos;
+    if (start != std::string::npos && open != std::string::npos && head[open] == '(' &&
+        names->second.count(head.substr(start, end - start)))
+      merged_bodies.insert(t);
+  }
+
   // The cause of a true call left out where the generator read no further than before it.
   auto cut_before = [&](const std::string& file, int line) -> const char* {
     auto cut = reading_cut.find(file);
@@ -1034,6 +1073,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
                           friends_at.count({truth.functions[owner].file, truth.functions[owner].line})
                       ? "a friend defined in its class, which the generator gives no graph"
                   : left_out_by_generator.count(owner) ? generator_preprocessor_cause
+                  : merged_bodies.count(owner) ? "bodies of one name merged into one node"
                   : files_shared.count(truth.functions[owner].file)
                       ? shared_name_cause
                       : std::string(members[owner].empty() ? "the " : "the documented ") +
@@ -1055,11 +1095,18 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         std::size_t colon = site.rfind(':');
         auto file = colon == std::string::npos ? with.sources.end() : with.sources.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));
+        // A constructor is written by name where its class's name is called, "T(...)", "T{...}";
+        // "T x;" makes the call without writing one.
+        std::string bare = names::without_template_arguments(truth.functions[callee].name);
+        std::size_t scope = bare.rfind("::");
+        bool constructor = scope != std::string::npos &&
+                           names::last_component(bare.substr(0, scope)) == names::last_component(bare);
+        auto writes = [&](const std::string& text) {
+          return constructor ? names_construction(text, written) : names_word(text, written);
+        };
         bool spelt = file == with.sources.end() || line < 1 || line > file->second.size() ||
-                     names_word(statement_at(file->second, static_cast<int>(line),
-                                             truth.functions[caller].line),
-                                written) ||
-                     names_word(call_opened_at(file->second, static_cast<int>(line)), written);
+                     writes(statement_at(file->second, static_cast<int>(line), truth.functions[caller].line)) ||
+                     writes(call_opened_at(file->second, static_cast<int>(line)));
         if (other != invented_ends.end())
           e.cause = other->second ? "a function of the same name in another scope taken for it"
                                   : "an overload taken for another";

@@ -298,7 +298,10 @@ class builder {
                result_.functions[chosen].line < d.line))
             chosen = f;
         }
-        if (chosen < result_.functions.size()) own_[u][l.title] = chosen;
+        if (chosen < result_.functions.size()) {
+          own_[u][l.title] = chosen;
+          folded_.insert({u, l.title});
+        }
       }
   }
 
@@ -374,6 +377,8 @@ class builder {
           callees.size() == 1 && callees.front() == caller->second && source_symbol != target_symbol &&
           full_of(source_symbol) == full_of(target_symbol))
         continue;
+      // A function calling its own lambda, or its local helper's member, calls nothing of another.
+      if (callees.size() == 1 && callees.front() == caller->second && folded_.count({u, e.target})) continue;
       if (callees.empty()) add(call_kind::outside, 0, callee_name(e.target));
       for (std::size_t callee : callees) add(call_kind::direct, callee, result_.functions[callee].name);
     }
@@ -439,6 +444,7 @@ class builder {
     int line = 0;
   };
   std::vector<std::vector<scoped>> lambdas_;
+  std::set<std::pair<std::size_t, std::string>> folded_;  // by unit, the titles folded so
 };
 
 }  // namespace
