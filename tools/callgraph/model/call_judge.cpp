@@ -784,16 +784,22 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   // tells the macro's calls apart by what it reads as types, and keeps one body of those it takes
   // for one function.
   std::map<std::string, std::set<std::string>> macro_nodes;  // by shown file: the macros' names
-  for (const callgraph_xml::function& f : functions)
-    if (f.has_body && std::binary_search(macros.begin(), macros.end(), f.name))
-      macro_nodes[paths::shown_path(f.file, with.source_root)].insert(f.name);
+  std::set<std::pair<std::string, int>> node_heads;           // where each node's head is
+  for (const callgraph_xml::function& f : functions) {
+    std::string file = paths::shown_path(f.file, with.source_root);
+    if (f.has_body && std::binary_search(macros.begin(), macros.end(), f.name)) macro_nodes[file].insert(f.name);
+    node_heads.insert({file, f.declaration_line > 0 ? f.declaration_line : f.line});
+    node_heads.insert({file, f.line});
+  }
   std::set<std::size_t> merged_bodies;
   for (std::size_t t = 0; t < truth.functions.size(); ++t) {
     const truth::function& d = truth.functions[t];
     auto names = macro_nodes.find(d.file);
     auto lines = with.sources.find(d.file);
+    // The macro's own plumbing (a registration, a constructor) is written on a head that has
+    // its node.
     if (!members[t].empty() || names == macro_nodes.end() || lines == with.sources.end() || d.line < 1 ||
-        static_cast<std::size_t>(d.line) > lines->second.size())
+        static_cast<std::size_t>(d.line) > lines->second.size() || node_heads.count({d.file, d.line}))
       continue;
     const std::string& head = lines->second[static_cast<std::size_t>(d.line) - 1];
     std::size_t start = head.find_first_not_of(" \t"), end = start;
