@@ -391,8 +391,9 @@ TEST(CallJudge, AConversionIsTheFunctionItsTypesOwnNameWrites) {
 }
 
 // use() binds a virtual member's result to a reference of the member's own name, compares a
-// local's address with another virtual member's result, and reads a parameter named as a
-// function template no unit instantiates: two calls, and a variable taken for a function.
+// local's address with another virtual member's result, reads a parameter named as a function
+// template no unit instantiates, and takes a pointer to a virtual member no unit emits: two
+// calls, a variable taken for a function, and an address taken.
 TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
   truth::program truth;
   auto function = [](const char* name, int line, bool is_virtual) {
@@ -404,7 +405,7 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
   truth.calls = {{call_kind::indirect, 0, 0, "(through a pointer)", "src/v.cpp", 2, 29},
                  {call_kind::indirect, 0, 0, "(through a pointer)", "src/v.cpp", 3, 32}};
   truth.kept_lines["src/v.cpp"].assign(12, true);
-  truth.kept_lines["src/v.h"].assign(4, true);
+  truth.kept_lines["src/v.h"].assign(5, true);
 
   call_judge::context with;
   with.source_root = "/top";
@@ -412,12 +413,13 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
       "int use(Config& config, Config* other, int value) {",    // 1
       "  auto const& spec = config.spec();",                    // 2
       "  bool same = &stream == &other->stream();",             // 3
-      "  return spec.size() + value + same;",                   // 4
+      "  return spec.size() + value + same + (&Config::hook != nullptr);",  // 4
       "}",                                                      // 5
       "", "", "", "",                                           // 6-9
       "const Spec& Config::spec() const { return s; }",         // 10
       "Stream& Config::stream() { return s; }"};                // 11
-  with.sources["src/v.h"] = {"#pragma once", "template <class T>", "T value(T t) { return t; }"};
+  with.sources["src/v.h"] = {"#pragma once", "template <class T>", "T value(T t) { return t; }",
+                             "void Config::hook() {}"};
 
   auto member = [](const char* name, const char* page, const char* file, int line, const char* virt) {
     callgraph_xml::function f;
@@ -434,7 +436,8 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
       member("use", "v.html#a1", "/top/src/v.cpp", 1, "non-virtual"),
       member("Config::spec", "class_config.html#a10", "/top/src/v.cpp", 10, "virtual"),
       member("Config::stream", "class_config.html#a11", "/top/src/v.cpp", 11, "virtual"),
-      member("value", "v_8h.html#a3", "/top/src/v.h", 3, "non-virtual")};
+      member("value", "v_8h.html#a3", "/top/src/v.h", 3, "non-virtual"),
+      member("Config::hook", "class_config.html#a4", "/top/src/v.h", 4, "virtual")};
   documented[0].body_end = 5;
   std::vector<dot_graph::graph> graphs = {
       {graph_kind::call,
@@ -442,7 +445,8 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
        "v.html#a1",
        {{"use", "Config::spec", "v.html#a1", "class_config.html#a10"},
         {"use", "Config::stream", "v.html#a1", "class_config.html#a11"},
-        {"use", "value", "v.html#a1", "v_8h.html#a3"}}}};
+        {"use", "value", "v.html#a1", "v_8h.html#a3"},
+        {"use", "Config::hook", "v.html#a1", "class_config.html#a4"}}}};
   call_judge::judgement j = call_judge::judge(graphs, documented, truth, with);
   struct expected_edge {
     const char* callee;
@@ -452,6 +456,8 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
       {"Config::spec", edge_verdict::drawn, ""},
       {"Config::stream", edge_verdict::drawn, ""},
       {"value", edge_verdict::invented, "a variable taken for a function"},
+      // A pointer to a virtual member of a class no unit makes, whose member no unit emits.
+      {"Config::hook", edge_verdict::reference, "an address taken, not a call"},
   };
   for (const expected_edge& want : expected) {
     SCOPED_TRACE(want.callee);

@@ -951,6 +951,16 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         e.cause = "an overload taken for another";
         e.where = named;
         remember_invented(g.kind, stands[a].definitions, callee_word, false);
+      } else if (std::string named = unjudged == &stands[b] && stands[b].never_emitted &&
+                                             !stands[a].definitions.empty()
+                                         ? caller_lines().kept
+                                         : "";
+                 !named.empty() && takes_address(line_at(named), callee_word)) {
+        // The address of a member no unit emits (of a class never made): taken, not called.
+        e.verdict = edge_verdict::reference;
+        e.cause = "an address taken, not a call";
+        e.where = named;
+        e.call_site = named;
       } else if (unjudged == &stands[b] && stands[b].never_emitted && !stands[a].definitions.empty() &&
                  names_only_as_variable(with, truth.functions[stands[a].definitions.front()], callee_word)) {
         // A template no unit instantiates, named in the caller only as a variable: what the
