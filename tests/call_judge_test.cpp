@@ -708,3 +708,54 @@ TEST(CallJudge, BodiesMergedIntoOneNodeAndAConstructionWrittenAsADeclaration) {
                        "operator, a conversion, a constructor, a destructor or a macro)",
                        "B_X_Test::TestBody -> Message::Message no-graph: bodies of one name merged into one node"}));
 }
+
+// A virtual call on a line with a digit separator before it, and one after a comment holding a
+// quote: each statement names its callee, read by the tokenizer every reader shares.
+TEST(CallJudge, AStatementNamesItsCalleePastDigitSeparatorsAndComments) {
+  truth::program truth;
+  truth.functions = {{"run", "run", "()", "src/s.cpp", 1, 1, false},
+                     {"Shape::area", "Shape::area", "(int)", "src/s.cpp", 6, 1, true},
+                     {"Shape::size", "Shape::size", "()", "src/s.cpp", 7, 1, true}};
+  truth.calls = {{truth::call_kind::indirect, 0, 0, "(through a pointer)", "src/s.cpp", 2, 26},
+                 {truth::call_kind::indirect, 0, 0, "(through a pointer)", "src/s.cpp", 3, 23}};
+  truth.kept_lines["src/s.cpp"].assign(8, true);
+  call_judge::context with;
+  with.source_root = "/top";
+  with.sources["src/s.cpp"] = {"int run(Shape* shape, int x) {",
+                               "  int total = 1'000 + shape->area(x);",
+                               "  /* don't */ shape->size();",
+                               "  return total;",
+                               "}",
+                               "int Shape::area(int) { return 1; }",
+                               "int Shape::size() { return 2; }"};
+  auto member = [](const char* name, const char* arguments, const char* page, int line, int end, const char* virt) {
+    callgraph_xml::function f;
+    f.name = f.qualified_name = name;
+    f.arguments = arguments;
+    f.page = page;
+    f.file = "/top/src/s.cpp";
+    f.line = f.declaration_line = line;
+    f.body_end = end;
+    f.has_body = true;
+    f.virtuality = virt;
+    return f;
+  };
+  std::vector<dot_graph::graph> graphs = {
+      {graph_kind::call,
+       "run",
+       "s.html#a1",
+       {{"run", "Shape::area", "s.html#a1", "shape.html#a6"}, {"run", "Shape::size", "s.html#a1", "shape.html#a7"}}}};
+  call_judge::judgement j = call_judge::judge(
+      graphs,
+      {member("run", "(Shape *shape, int x)", "s.html#a1", 1, 5, "non-virtual"),
+       member("Shape::area", "(int)", "shape.html#a6", 6, 6, "virtual"),
+       member("Shape::size", "()", "shape.html#a7", 7, 7, "virtual")},
+      truth, with);
+  for (const char* callee : {"Shape::area", "Shape::size"}) {
+    auto found = std::find_if(j.edges.begin(), j.edges.end(), [&](const call_judge::edge& e) {
+      return e.graph == graph_kind::call && e.callee == callee;
+    });
+    ASSERT_NE(found, j.edges.end()) << callee;
+    EXPECT_EQ(found->verdict, edge_verdict::drawn) << callee << ": " << found->cause;
+  }
+}

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "base/source_tokens.h"
 #include "model/names.h"
 
 namespace call_judge {
@@ -17,27 +18,9 @@ namespace {
 
 using dot_graph::graph_kind;
 
-// A line of code without its string and character literals and its comment, which name nothing.
-std::string code_of(const std::string& line) {
-  std::string code;
-  char quote = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '"' || c == '\'') quote = c;
-    else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
-    else code += c;
-  }
-  return code;
-}
-
-bool names_word(const std::string& text, const std::string& word) {
+// The code views below are source_tokens::code_lines(): literals and comments are blanks.
+bool names_word(const std::string& line, const std::string& word) {
   if (word.empty()) return false;
-  std::string line = code_of(text);
   auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
     bool starts = at == 0 || !part_of_name(line[at - 1]) || !part_of_name(word.front());
@@ -50,8 +33,7 @@ bool names_word(const std::string& text, const std::string& word) {
 
 // `text` calls a constructor of the class named `word`: the name followed by the brackets of a
 // call or of a list.
-bool names_construction(const std::string& text, const std::string& word) {
-  std::string line = code_of(text);
+bool names_construction(const std::string& line, const std::string& word) {
   auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
     std::size_t end = at + word.size();
@@ -64,8 +46,7 @@ bool names_construction(const std::string& text, const std::string& word) {
 
 // `text` takes the address of a member named `word` by its class: "&Base::word". An address
 // taken otherwise is GCC's to record; "&word" alone is as likely a local's of that name.
-bool takes_address(const std::string& text, const std::string& word) {
-  std::string line = code_of(text);
+bool takes_address(const std::string& line, const std::string& word) {
   auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
     if ((at > 0 && part_of_name(line[at - 1])) ||
@@ -100,7 +81,7 @@ bool takes_address(const std::string& text, const std::string& word) {
 std::string statement_at(const std::vector<std::string>& lines, int line, int earliest) {
   constexpr int most_lines = 30;
   if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return "";
-  auto code_at = [&](int l) { return code_of(lines[static_cast<std::size_t>(l) - 1]); };
+  auto code_at = [&](int l) -> const std::string& { return lines[static_cast<std::size_t>(l) - 1]; };
   std::string statement = code_at(line);
   for (int l = line - 1; l >= 1 && l > line - most_lines && l >= earliest; --l) {
     std::string code = code_at(l);
@@ -127,7 +108,7 @@ std::string call_opened_at(const std::vector<std::string>& lines, int line) {
   int depth = 0;
   bool opened = false;
   for (int l = line; l < line + most_lines && static_cast<std::size_t>(l) <= lines.size(); ++l) {
-    std::string code = code_of(lines[static_cast<std::size_t>(l) - 1]);
+    const std::string& code = lines[static_cast<std::size_t>(l) - 1];
     for (char c : code) {
       call += c;
       if (c == '(') ++depth, opened = true;
@@ -167,21 +148,23 @@ struct naming {
   std::vector<std::string> left_out;  // the lines that name it in code the preprocessor leaves out
 };
 
-naming lines_naming(const context& with, const truth::program& truth, const truth::function& f,
+// The sources' code views (source_tokens::code_lines), by shown path.
+using code_map = std::map<std::string, std::vector<std::string>>;
+
+naming lines_naming(const code_map& code_of_file, const truth::program& truth, const truth::function& f,
                     const std::string& word) {
   naming found;
-  auto file = with.sources.find(f.file);
-  if (file == with.sources.end() || f.line <= 0) return found;
+  auto file = code_of_file.find(f.file);
+  if (file == code_of_file.end() || f.line <= 0) return found;
   int depth = 0;
   bool opened = false;
   for (std::size_t i = static_cast<std::size_t>(f.line) - 1; i < file->second.size(); ++i) {
-    const std::string& line = file->second[i];
+    const std::string& code = file->second[i];
     int number = static_cast<int>(i) + 1;
-    std::string code = code_of(line);
     bool directive = code.find_first_not_of(" \t") != std::string::npos &&
                      code[code.find_first_not_of(" \t")] == '#';
     bool gone = !directive && truth::left_out(truth, f.file, number);
-    if (names_word(line, word) && !(number == f.line && spelled(f.name) == word)) {
+    if (names_word(code, word) && !(number == f.line && spelled(f.name) == word)) {
       std::string where = f.file + ":" + std::to_string(number);
       if (!gone) {
         found.kept = where;
@@ -202,14 +185,14 @@ naming lines_naming(const context& with, const truth::program& truth, const trut
 
 // The lines of `f`'s body name `word` only as a variable (a parameter, a local, a member):
 // never followed by the brackets of a call or of a template's arguments.
-bool names_only_as_variable(const context& with, const truth::function& f, const std::string& word) {
-  auto file = with.sources.find(f.file);
-  if (file == with.sources.end() || f.line <= 0 || word.empty()) return false;
+bool names_only_as_variable(const code_map& code_of_file, const truth::function& f, const std::string& word) {
+  auto file = code_of_file.find(f.file);
+  if (file == code_of_file.end() || f.line <= 0 || word.empty()) return false;
   auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   int depth = 0;
   bool opened = false, named = false;
   for (std::size_t i = static_cast<std::size_t>(f.line) - 1; i < file->second.size(); ++i) {
-    std::string code = code_of(file->second[i]);
+    const std::string& code = file->second[i];
     for (std::size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
       std::size_t end = at + word.size();
       if ((at > 0 && part_of_name(code[at - 1])) || (end < code.size() && part_of_name(code[end]))) continue;
@@ -224,24 +207,6 @@ bool names_only_as_variable(const context& with, const truth::function& f, const
     if (opened && depth <= 0) break;
   }
   return named;
-}
-
-// Where a line holds the start of a raw string literal: R"( after no part of a name but an
-// encoding prefix (u8R, uR, UR, LR).
-bool opens_raw_string(const std::string& line) {
-  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (std::size_t at = line.find("R\""); at != std::string::npos; at = line.find("R\"", at + 1)) {
-    std::size_t start = at;
-    for (const char* prefix : {"u8", "u", "U", "L"}) {
-      std::size_t n = std::char_traits<char>::length(prefix);
-      if (start >= n && line.compare(start - n, n, prefix) == 0) {
-        start -= n;
-        break;
-      }
-    }
-    if (start == 0 || !part_of_name(line[start - 1])) return true;
-  }
-  return false;
 }
 
 // A #define whose text holds an odd number of digit separators (0xFF'FF'FF'FF): the generator's
@@ -468,6 +433,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   const std::map<std::string, std::vector<std::string>>& shared_names = also.shared_names;
   std::set<std::string> files_shared;
   for (const auto& [name, files] : shared_names) files_shared.insert(files.begin(), files.end());
+  // What of each source names things, by one tokenizer's rules for literals and comments.
+  code_map code_of_file;
+  for (const auto& [file, lines] : with.sources) code_of_file.emplace(file, source_tokens::code_lines(lines));
   // Where each friend the generator documents in its class is defined.
   std::set<std::pair<std::string, int>> friends_at;
   for (const callgraph_xml::function& f : also.friends)
@@ -508,9 +476,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   auto macro_written = [&](const callgraph_xml::function& f, const std::string& file) {
     int head = f.declaration_line > 0 ? std::min(f.declaration_line, f.line) : f.line;
     int body_end = body_end_of(f, file);
-    auto lines = with.sources.find(file);
+    auto lines = code_of_file.find(file);
     auto spelt_on_head = [&](const std::string& word) {
-      if (lines == with.sources.end()) return true;
+      if (lines == code_of_file.end()) return true;
       for (int l = head; l <= f.line && l <= static_cast<int>(lines->second.size()); ++l)
         if (l >= 1 && names_word(lines->second[static_cast<std::size_t>(l) - 1], word)) return true;
       return false;
@@ -728,8 +696,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     files_documented.insert(file);
     auto lines = with.sources.find(file);
     if (f.body_ended || lines == with.sources.end()) continue;
+    std::vector<bool> raw = source_tokens::raw_strings_at(lines->second);
     for (std::size_t l = static_cast<std::size_t>(std::max(f.line, 1)); l <= lines->second.size(); ++l)
-      if (opens_raw_string(lines->second[l - 1])) {
+      if (raw[l - 1]) {
         auto [cut, fresh] = reading_cut.try_emplace(file, static_cast<int>(l), raw_string_cause);
         if (!fresh && cut->second.first > static_cast<int>(l)) cut->second.first = static_cast<int>(l);
         break;
@@ -839,8 +808,8 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     for (std::size_t x : callers)
       for (const truth::call* c : made_by[x]) {
         if (c->kind != truth::call_kind::indirect) continue;
-        auto lines = with.sources.find(c->file);
-        if (lines != with.sources.end() &&
+        auto lines = code_of_file.find(c->file);
+        if (lines != code_of_file.end() &&
             names_word(statement_at(lines->second, c->line, truth.functions[x].line), word))
           return site_of(*c);
       }
@@ -856,9 +825,9 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   // The text of a line given as "file:line".
   auto line_at = [&](const std::string& where) {
     std::size_t colon = where.rfind(':');
-    auto lines = colon == std::string::npos ? with.sources.end() : with.sources.find(where.substr(0, colon));
+    auto lines = colon == std::string::npos ? code_of_file.end() : code_of_file.find(where.substr(0, colon));
     std::size_t line = colon == std::string::npos ? 0 : std::stoul(where.substr(colon + 1));
-    return lines == with.sources.end() || line < 1 || line > lines->second.size()
+    return lines == code_of_file.end() || line < 1 || line > lines->second.size()
                ? std::string()
                : lines->second[line - 1];
   };
@@ -925,7 +894,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         naming found;
         if (from)
           for (std::size_t t : *from) {
-            naming one = lines_naming(with, truth, truth.functions[t], callee_word);
+            naming one = lines_naming(code_of_file, truth, truth.functions[t], callee_word);
             found.left_out.insert(found.left_out.end(), one.left_out.begin(), one.left_out.end());
             if (!one.kept.empty()) {
               found.kept = one.kept;
@@ -962,7 +931,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         e.where = named;
         e.call_site = named;
       } else if (unjudged == &stands[b] && stands[b].never_emitted && !stands[a].definitions.empty() &&
-                 names_only_as_variable(with, truth.functions[stands[a].definitions.front()], callee_word)) {
+                 names_only_as_variable(code_of_file, truth.functions[stands[a].definitions.front()], callee_word)) {
         // A template no unit instantiates, named in the caller only as a variable: what the
         // generator read as its call is the variable.
         e.verdict = edge_verdict::invented;
@@ -1109,7 +1078,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         if (written.empty() || written[0] != '~') written = word;
         auto other = invented_ends.find({k, caller, word});
         std::size_t colon = site.rfind(':');
-        auto file = colon == std::string::npos ? with.sources.end() : with.sources.find(site.substr(0, colon));
+        auto file = colon == std::string::npos ? code_of_file.end() : code_of_file.find(site.substr(0, colon));
         std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));
         // A constructor is written by name where its class's name is called, "T(...)", "T{...}";
         // "T x;" makes the call without writing one.
@@ -1120,7 +1089,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
         auto writes = [&](const std::string& text) {
           return constructor ? names_construction(text, written) : names_word(text, written);
         };
-        bool spelt = file == with.sources.end() || line < 1 || line > file->second.size() ||
+        bool spelt = file == code_of_file.end() || line < 1 || line > file->second.size() ||
                      writes(statement_at(file->second, static_cast<int>(line), truth.functions[caller].line)) ||
                      writes(call_opened_at(file->second, static_cast<int>(line)));
         if (other != invented_ends.end())

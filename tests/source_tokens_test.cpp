@@ -1,0 +1,59 @@
+#include "base/source_tokens.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using source_tokens::kind;
+
+std::string shown(const std::string& text, bool comments) {
+  std::string out;
+  for (const source_tokens::token& t : source_tokens::tokens_of(text, comments)) {
+    static const char* const names[] = {"id", "num", "str", "chr", "punct", "dir", "comment"};
+    out += (out.empty() ? "" : " ") + std::string(names[static_cast<int>(t.k)]) + ":" +
+           text.substr(t.begin, t.end - t.begin) + "@" + std::to_string(t.line);
+  }
+  return out;
+}
+
+// Each form of literal and comment, as every reader of source takes it.
+TEST(SourceTokens, EachLiteralAndCommentFormIsOneToken) {
+  struct token_case {
+    const char* name;
+    std::string text;
+    bool comments;
+    std::string tokens;
+  } cases[] = {
+      {"a line comment", "a // c\nb", false, "id:a@1 id:b@2"},
+      {"a line comment continued", "// a \\\n still\nq", false, "id:q@3"},
+      {"a block comment over lines", "/* x\n */ y", false, "id:y@2"},
+      {"comments kept where asked", "x /*c*/ // d", true, "id:x@1 comment:/*c*/@1 comment:// d@1"},
+      {"a string with an escaped quote", "\"a\\\"b\" c", false, "str:\"a\\\"b\"@1 id:c@1"},
+      {"a character that is a quote", "'\\'' d", false, "chr:'\\''@1 id:d@1"},
+      {"encoding prefixes", "u8\"x\" U'y' L\"z\"", false, "str:u8\"x\"@1 chr:U'y'@1 str:L\"z\"@1"},
+      {"a raw string holding a quote", "R\"(a \" b)\" e", false, "str:R\"(a \" b)\"@1 id:e@1"},
+      {"a raw string with a delimiter, over lines", "uR\"xy(a )\"\n b)xy\" f", false,
+       "str:uR\"xy(a )\"\n b)xy\"@1 id:f@2"},
+      {"digit separators", "1'000 + 0xFF'FF'FFu", false, "num:1'000@1 punct:+@1 num:0xFF'FF'FFu@1"},
+      {"an exponent's sign", "1.5e-3f - .5", false, "num:1.5e-3f@1 punct:-@1 num:.5@1"},
+      {"a directive to its line's end", "#define X 1 /* c */\nint", false, "dir:#define X 1 /* c */@1 id:int@2"},
+      {"a directive continued", "  #if A \\\n && B\nz", false, "dir:#if A \\\n && B@1 id:z@3"},
+      {"two-sign punctuation", "a::b->c", false, "id:a@1 punct:::@1 id:b@1 punct:->@1 id:c@1"},
+  };
+  for (const token_case& c : cases) EXPECT_EQ(shown(c.text, c.comments), c.tokens) << c.name;
+}
+
+// What names things is left, at its place; literals and comments are blanks.
+TEST(SourceTokens, CodeOnlyKeepsTheCodeWhereItWas) {
+  auto blanks = [](std::size_t n) { return std::string(n, ' '); };
+  EXPECT_EQ(source_tokens::code_only("total = 1'000 + f(x); /* don't */ f(y);"),
+            "total = 1'000 + f(x); " + blanks(11) + " f(y);");
+  EXPECT_EQ(source_tokens::code_only("s = R\"(a \" b)\"; g();\n// h();\nk('{');"),
+            "s = " + blanks(10) + "; g();\n" + blanks(7) + "\nk(" + blanks(3) + ");");
+  EXPECT_EQ(source_tokens::code_lines({"#define M(x) \"(\" x", "  m(1); // n()"}),
+            (std::vector<std::string>{"#define M(x)     x", "  m(1);       "}));
+  EXPECT_EQ(source_tokens::raw_strings_at({"a();", "auto s = u8R\"(", ")\";", "b(\"R\");"}),
+            (std::vector<bool>{false, true, false, false}));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "base/source_tokens.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace source_tokens {
+
+bool starts_identifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+bool in_identifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+namespace {
+
+// The tokens of `t`; a preprocessor line one token where `directives_whole`, else its '#' a sign
+// and the rest tokens of their own.
+std::vector<token> scan(std::string_view t, bool with_comments, bool directives_whole) {
+  std::vector<token> out;
+  std::size_t i = 0, n = t.size();
+  int line = 1;
+  bool line_start = true;
+  auto count_lines = [&](std::size_t from, std::size_t to) {
+    line += static_cast<int>(std::count(t.begin() + static_cast<std::ptrdiff_t>(from),
+                                        t.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+  };
+  auto comment_end = [&](std::size_t at) {
+    if (t[at + 1] == '*') {
+      std::size_t end = t.find("*/", at + 2);
+      return end == std::string_view::npos ? n : end + 2;
+    }
+    while (at < n && t[at] != '\n') at += t[at] == '\\' && at + 1 < n && t[at + 1] == '\n' ? 2 : 1;
+    return at;
+  };
+  while (i < n) {
+    char c = t[i];
+    if (c == '\n') {
+      ++line;
+      line_start = true;
+      ++i;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c)) || (c == '\\' && i + 1 < n && t[i + 1] == '\n')) {
+      i += c == '\\' ? 2 : 1;
+      if (c == '\\') ++line;
+      continue;
+    }
+    std::size_t begin = i;
+    int at = line;
+    if (c == '/' && i + 1 < n && (t[i + 1] == '/' || t[i + 1] == '*')) {
+      i = comment_end(i);
+      count_lines(begin, i);
+      if (with_comments) out.push_back({kind::comment, begin, i, at});
+      continue;
+    }
+    if (c == '#' && line_start && directives_whole) {
+      while (i < n && t[i] != '\n') {
+        if (t[i] == '\\' && i + 1 < n && t[i + 1] == '\n') {
+          i += 2;
+          ++line;
+        } else if (t[i] == '/' && i + 1 < n && t[i + 1] == '*') {
+          std::size_t end = comment_end(i);
+          count_lines(i, end);
+          i = end;
+        } else {
+          ++i;
+        }
+      }
+      out.push_back({kind::directive, begin, i, at});
+      continue;
+    }
+    line_start = false;
+    auto quoted = [&](char quote) {
+      for (++i; i < n && t[i] != quote && t[i] != '\n'; ++i)
+        if (t[i] == '\\') ++i;
+      if (i < n && t[i] == quote) ++i;
+    };
+    if (starts_identifier(c)) {
+      while (i < n && in_identifier(t[i])) ++i;
+      std::string_view word = t.substr(begin, i - begin);
+      if (i < n && (t[i] == '"' || t[i] == '\'')) {
+        static const std::set<std::string_view> prefixes = {"L", "u", "U", "u8"};
+        static const std::set<std::string_view> raw = {"R", "LR", "uR", "UR", "u8R"};
+        if (t[i] == '"' && raw.count(word)) {
+          // R"delimiter( ... )delimiter"
+          std::size_t open = t.find('(', i);
+          std::string close = ")" + std::string(t.substr(i + 1, open == std::string_view::npos ? 0 : open - i - 1)) + "\"";
+          std::size_t end = open == std::string_view::npos ? n : t.find(close, open);
+          end = end == std::string_view::npos ? n : end + close.size();
+          count_lines(i, end);
+          i = end;
+          out.push_back({kind::string, begin, i, at});
+          continue;
+        }
+        if (prefixes.count(word)) {
+          char quote = t[i];
+          quoted(quote);
+          out.push_back({quote == '"' ? kind::string : kind::character, begin, i, at});
+          continue;
+        }
+      }
+      out.push_back({kind::identifier, begin, i, at});
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(t[i + 1])))) {
+      for (++i; i < n; ++i) {
+        char d = t[i];
+        if (in_identifier(d) || d == '.') continue;
+        if (d == '\'' && i + 1 < n && in_identifier(t[i + 1])) continue;  // a digit separator
+        if ((d == '+' || d == '-') && (t[i - 1] == 'e' || t[i - 1] == 'E' || t[i - 1] == 'p' || t[i - 1] == 'P'))
+          continue;
+        break;
+      }
+      out.push_back({kind::number, begin, i, at});
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quoted(c);
+      out.push_back({c == '"' ? kind::string : kind::character, begin, i, at});
+      continue;
+    }
+    i += (c == ':' && i + 1 < n && t[i + 1] == ':') || (c == '-' && i + 1 < n && t[i + 1] == '>') ? 2 : 1;
+    out.push_back({kind::punctuation, begin, i, at});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<token> tokens_of(std::string_view text, bool with_comments) { return scan(text, with_comments, true); }
+
+std::string code_only(std::string_view text) {
+  std::string code(text);
+  for (const token& t : scan(text, true, false))
+    if (t.k == kind::comment || t.k == kind::string || t.k == kind::character)
+      for (std::size_t i = t.begin; i < t.end; ++i)
+        if (code[i] != '\n') code[i] = ' ';
+  return code;
+}
+
+std::vector<std::string> code_lines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    joined += line;
+    joined += '\n';
+  }
+  std::string code = code_only(joined);
+  std::vector<std::string> out;
+  out.reserve(lines.size());
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    out.push_back(code.substr(at, line.size()));
+    at += line.size() + 1;
+  }
+  return out;
+}
+
+std::vector<bool> raw_strings_at(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    joined += line;
+    joined += '\n';
+  }
+  std::vector<bool> at(lines.size(), false);
+  for (const token& t : scan(joined, false, false)) {
+    if (t.k != kind::string) continue;
+    std::size_t quote = joined.find('"', t.begin);
+    if (quote > t.begin && joined[quote - 1] == 'R' && t.line >= 1 && static_cast<std::size_t>(t.line) <= lines.size())
+      at[static_cast<std::size_t>(t.line) - 1] = true;
+  }
+  return at;
+}
+
+}  // namespace source_tokens

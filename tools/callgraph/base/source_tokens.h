@@ -1,0 +1,47 @@
+// C++ source text as its tokens, by one set of rules for every reader of source in the tool:
+// comments, string and character literals (with their encoding prefixes, and raw strings),
+// numbers (with digit separators), preprocessor lines, names and punctuation. A scanner that
+// only needs to step over literals and comments reads code_only(), where they are blanks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace source_tokens {
+
+enum class kind {
+  identifier,
+  number,       // 1'000, 0x1p-3, 2.5e+10f
+  string,       // "...", u8"...", R"x(...)x"
+  character,    // 'a', L'\n'
+  punctuation,  // one sign, or :: and ->
+  directive,    // a preprocessor line, to the end of its last continued line
+  comment,
+};
+
+struct token {
+  kind k;
+  std::size_t begin, end;  // [begin, end) in the text
+  int line;                // of `begin`, from 1
+};
+
+// Every token of `text`, in order; comments among them only where `with_comments`.
+std::vector<token> tokens_of(std::string_view text, bool with_comments = false);
+
+// `text` with every comment and literal made blanks but their newlines: of the same length, with
+// its lines and columns where they were, so that what is left names things and its brackets are
+// the code's own. A preprocessor line keeps its text, its comments made blanks.
+std::string code_only(std::string_view text);
+
+// The same, a line at a time: `lines` joined by newlines and cut again.
+std::vector<std::string> code_lines(const std::vector<std::string>& lines);
+
+// Whether a raw string literal begins on each line (element n - 1 for line n).
+std::vector<bool> raw_strings_at(const std::vector<std::string>& lines);
+
+bool starts_identifier(char c);
+bool in_identifier(char c);
+
+}  // namespace source_tokens
