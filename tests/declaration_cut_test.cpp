@@ -311,4 +311,14 @@ TEST(DeclarationCut, NamesInErrorsAreThoseQuotedInErrorLinesOnly) {
   EXPECT_EQ(classes, std::set<std::string>{"VTable"});
 }
 
+// A body's statements past a digit separator and a raw string holding a quote and a semicolon.
+TEST(DeclarationCut, BodyStatementsPastDigitSeparatorsAndRawStrings) {
+  const std::string text = "int f() {\n  int a = 1'000;\n  const char* s = R\"(x\" ; y)\";\n  return a;\n}\n";
+  declaration_cut::unit u(text);
+  std::vector<std::string> statements;
+  for (auto [begin, end] : u.body_statements()) statements.push_back(text.substr(begin, end - begin));
+  EXPECT_EQ(statements, (std::vector<std::string>{"int a = 1'000;\n", "const char* s = R\"(x\" ; y)\";\n",
+                                                  "return a;\n"}));
+}
+
 }  // namespace

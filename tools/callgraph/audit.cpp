@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "base/line_map.h"
+#include "base/source_files.h"
 #include "base/printable.h"
 #include "model/call_structure.h"
 #include "model/generator_input.h"
@@ -335,10 +336,7 @@ std::string cxx_standard_in(const std::string& options) {
   return "";
 }
 
-bool is_header(const fs::path& p) {
-  static const std::set<std::string> extensions = {".h", ".hh", ".hpp", ".hxx", ".h++", ".inc", ".ipp"};
-  return extensions.count(p.extension().string()) > 0;
-}
+bool is_header(const fs::path& p) { return source_files::is_header(p); }
 
 }  // namespace
 
@@ -590,10 +588,7 @@ std::vector<runs::done> runs::run(const std::vector<wanted>& batch) {
   return take(batch, finished, *by_, has_structure_);
 }
 
-bool is_source(const fs::path& p) {
-  static const std::set<std::string> extensions = {".c", ".cc", ".cpp", ".cxx", ".c++", ".C"};
-  return extensions.count(p.extension().string()) > 0;
-}
+bool is_source(const fs::path& p) { return source_files::is_source(p); }
 
 configuration::setting_map common_base(const fs::path& root, const std::vector<fs::path>& excluded) {
   std::string exclude;
@@ -601,7 +596,7 @@ configuration::setting_map common_base(const fs::path& root, const std::vector<f
   configuration::setting_map base = {
       {"INPUT", root.string()},
       {"RECURSIVE", "YES"},
-      {"FILE_PATTERNS", "*.c,*.cc,*.cxx,*.cpp,*.c++,*.h,*.hh,*.hxx,*.hpp,*.h++,*.inc,*.ipp"},
+      {"FILE_PATTERNS", source_files::patterns()},
       {"HAVE_DOT", "YES"},
       {"CALL_GRAPH", "YES"},
       {"CALLER_GRAPH", "YES"},

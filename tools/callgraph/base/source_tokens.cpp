@@ -137,6 +137,30 @@ std::string code_only(std::string_view text) {
   return code;
 }
 
+literals::literals(std::string_view text) {
+  for (const token& t : scan(text, true, false))
+    if (t.k == kind::comment || t.k == kind::string || t.k == kind::character) spans_.emplace_back(t.begin, t.end);
+}
+
+std::size_t literals::past(std::size_t at) const {
+  auto found = std::lower_bound(spans_.begin(), spans_.end(), std::make_pair(at, std::size_t{0}));
+  return found != spans_.end() && found->first == at ? found->second : at;
+}
+
+std::string without_comments(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  for (const token& t : scan(text, true, false)) {
+    if (t.k != kind::comment) continue;
+    out.append(text.substr(at, t.begin - at));
+    out += ' ';
+    at = t.end;
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
 std::vector<std::string> code_lines(const std::vector<std::string>& lines) {
   std::string joined;
   for (const std::string& line : lines) {
@@ -152,6 +176,29 @@ std::vector<std::string> code_lines(const std::vector<std::string>& lines) {
     at += line.size() + 1;
   }
   return out;
+}
+
+std::vector<bool> directives_at(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    joined += line;
+    joined += '\n';
+  }
+  std::vector<bool> at(lines.size(), false);
+  for (const token& t : scan(joined, false, true))
+    if (t.k == kind::directive && t.line >= 1 && static_cast<std::size_t>(t.line) <= lines.size())
+      at[static_cast<std::size_t>(t.line) - 1] = true;
+  return at;
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = std::min(text.find('\n', begin), text.size());
+    lines.emplace_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return lines;
 }
 
 std::vector<bool> raw_strings_at(const std::vector<std::string>& lines) {

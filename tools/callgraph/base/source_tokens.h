@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace source_tokens {
@@ -35,8 +36,30 @@ std::vector<token> tokens_of(std::string_view text, bool with_comments = false);
 // the code's own. A preprocessor line keeps its text, its comments made blanks.
 std::string code_only(std::string_view text);
 
+// `text` with each comment made one blank, the rest as it is.
+std::string without_comments(std::string_view text);
+
 // The same, a line at a time: `lines` joined by newlines and cut again.
 std::vector<std::string> code_lines(const std::vector<std::string>& lines);
+
+// The literals and comments of a text, inside preprocessor lines too, for a scanner that steps
+// over them where they begin.
+class literals {
+ public:
+  explicit literals(std::string_view text);
+  // Past the literal or comment that begins at `at`; `at` itself where none does.
+  std::size_t past(std::size_t at) const;
+
+ private:
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;  // [begin, end), in order
+};
+
+// Whether each line (element n - 1 for line n) begins a preprocessor line of the code: not one
+// inside a comment or a raw string.
+std::vector<bool> directives_at(const std::vector<std::string>& lines);
+
+// The lines of `text`, without their newlines.
+std::vector<std::string> lines_of(std::string_view text);
 
 // Whether a raw string literal begins on each line (element n - 1 for line n).
 std::vector<bool> raw_strings_at(const std::vector<std::string>& lines);

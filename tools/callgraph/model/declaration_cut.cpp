@@ -1,5 +1,7 @@
 #include "model/declaration_cut.h"
 
+#include "base/source_tokens.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -13,6 +15,7 @@ namespace {
 constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
 enum class kind { identifier, punctuation, literal, directive };
+using decl_kind = kind;
 
 struct token {
   kind k;
@@ -20,8 +23,8 @@ struct token {
   int line;
 };
 
-bool starts_identifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
-bool in_identifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+using source_tokens::in_identifier;
+using source_tokens::starts_identifier;
 
 const std::set<std::string_view>& keywords() {
   static const std::set<std::string_view> k = {
@@ -38,150 +41,24 @@ const std::set<std::string_view>& keywords() {
   return k;
 }
 
-// Tokens of C++ with its comments left out, a preprocessor line one token.
+// Tokens of C++ with its comments left out, a preprocessor line one token: the tokenizer every
+// reader shares, its literals of every form one kind here.
 std::vector<token> lex(const std::string& t) {
   std::vector<token> out;
-  std::size_t i = 0, n = t.size();
-  int line = 1;
-  bool line_start = true;
-  auto count_lines = [&](std::size_t from, std::size_t to) {
-    line += static_cast<int>(std::count(t.begin() + static_cast<std::ptrdiff_t>(from),
-                                        t.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
-  };
-  while (i < n) {
-    char c = t[i];
-    if (c == '\n') {
-      ++line;
-      line_start = true;
-      ++i;
-      continue;
-    }
-    if (std::isspace(static_cast<unsigned char>(c)) || (c == '\\' && i + 1 < n && t[i + 1] == '\n')) {
-      i += c == '\\' ? 2 : 1;
-      if (c == '\\') ++line;
-      continue;
-    }
-    if (c == '/' && i + 1 < n && t[i + 1] == '/') {
-      while (i < n && t[i] != '\n') i += t[i] == '\\' && i + 1 < n && t[i + 1] == '\n' ? 2 : 1;
-      continue;
-    }
-    if (c == '/' && i + 1 < n && t[i + 1] == '*') {
-      std::size_t end = t.find("*/", i + 2);
-      end = end == std::string::npos ? n : end + 2;
-      count_lines(i, end);
-      i = end;
-      continue;
-    }
-    std::size_t begin = i;
-    int at = line;
-    if (c == '#' && line_start) {
-      while (i < n && t[i] != '\n') {
-        if (t[i] == '\\' && i + 1 < n && t[i + 1] == '\n') {
-          i += 2;
-          ++line;
-        } else if (t[i] == '/' && i + 1 < n && t[i + 1] == '*') {
-          std::size_t end = t.find("*/", i + 2);
-          end = end == std::string::npos ? n : end + 2;
-          count_lines(i, end);
-          i = end;
-        } else {
-          ++i;
-        }
-      }
-      out.push_back({kind::directive, begin, i, at});
-      continue;
-    }
-    line_start = false;
-    auto quoted = [&](char quote) {
-      for (++i; i < n && t[i] != quote && t[i] != '\n'; ++i)
-        if (t[i] == '\\') ++i;
-      if (i < n && t[i] == quote) ++i;
-    };
-    if (starts_identifier(c)) {
-      while (i < n && in_identifier(t[i])) ++i;
-      std::string_view word(t.data() + begin, i - begin);
-      if (i < n && (t[i] == '"' || t[i] == '\'')) {
-        static const std::set<std::string_view> prefixes = {"L", "u", "U", "u8"};
-        static const std::set<std::string_view> raw = {"R", "LR", "uR", "UR", "u8R"};
-        if (t[i] == '"' && raw.count(word)) {
-          std::size_t open = t.find('(', i);
-          std::string close = ")" + t.substr(i + 1, open - i - 1) + "\"";
-          std::size_t end = open == std::string::npos ? n : t.find(close, open);
-          end = end == std::string::npos ? n : end + close.size();
-          count_lines(i, end);
-          i = end;
-          out.push_back({kind::literal, begin, i, at});
-          continue;
-        }
-        if (prefixes.count(word)) {
-          quoted(t[i]);
-          out.push_back({kind::literal, begin, i, at});
-          continue;
-        }
-      }
-      out.push_back({kind::identifier, begin, i, at});
-      continue;
-    }
-    if (std::isdigit(static_cast<unsigned char>(c)) ||
-        (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(t[i + 1])))) {
-      for (++i; i < n; ++i) {
-        char d = t[i];
-        if (in_identifier(d) || d == '.') continue;
-        if (d == '\'' && i + 1 < n && in_identifier(t[i + 1])) continue;
-        if ((d == '+' || d == '-') && (t[i - 1] == 'e' || t[i - 1] == 'E' || t[i - 1] == 'p' || t[i - 1] == 'P'))
-          continue;
-        break;
-      }
-      out.push_back({kind::literal, begin, i, at});
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      quoted(c);
-      out.push_back({kind::literal, begin, i, at});
-      continue;
-    }
-    i += (c == ':' && i + 1 < n && t[i + 1] == ':') || (c == '-' && i + 1 < n && t[i + 1] == '>') ? 2 : 1;
-    out.push_back({kind::punctuation, begin, i, at});
+  for (const source_tokens::token& read : source_tokens::tokens_of(t)) {
+    using source_tokens::kind;
+    out.push_back({read.k == kind::identifier    ? decl_kind::identifier
+                   : read.k == kind::punctuation ? decl_kind::punctuation
+                   : read.k == kind::directive   ? decl_kind::directive
+                                                 : decl_kind::literal,
+                   read.begin, read.end, read.line});
   }
   return out;
 }
 
 // The text with each comment made a blank: they cost the reducer's checks and say nothing of
 // the fault.
-std::string without_comments(const std::string& t) {
-  std::string out;
-  out.reserve(t.size());
-  std::size_t i = 0, n = t.size();
-  while (i < n) {
-    char c = t[i];
-    if (c == '/' && i + 1 < n && (t[i + 1] == '/' || t[i + 1] == '*')) {
-      std::size_t end = t[i + 1] == '/' ? t.find('\n', i) : t.find("*/", i + 2);
-      end = end == std::string::npos ? n : t[i + 1] == '/' ? end : end + 2;
-      out += ' ';
-      i = end;
-      continue;
-    }
-    if (c == '"' || (c == '\'' && !(i > 0 && std::isdigit(static_cast<unsigned char>(t[i - 1]))))) {
-      std::size_t end = i + 1;
-      if (c == '"' && i > 0 && t[i - 1] == 'R' && (i < 2 || !in_identifier(t[i - 2]) || t[i - 2] == 'u' ||
-                                                    t[i - 2] == 'U' || t[i - 2] == 'L' || t[i - 2] == '8')) {
-        std::size_t open = t.find('(', i);
-        std::string close = open == std::string::npos ? "\"" : ")" + t.substr(i + 1, open - i - 1) + "\"";
-        end = t.find(close, i + 1);
-        end = end == std::string::npos ? n : end + close.size();
-      } else {
-        while (end < n && t[end] != c && t[end] != '\n') end += t[end] == '\\' ? 2 : 1;
-        end = std::min(n, end + 1);
-      }
-      out.append(t, i, end - i);
-      i = end;
-      continue;
-    }
-    out += c;
-    ++i;
-  }
-  return out;
-}
+std::string without_comments(const std::string& t) { return source_tokens::without_comments(t); }
 
 }  // namespace
 
@@ -924,8 +801,8 @@ std::string unit::without(const std::set<std::size_t>& gone, const std::set<std:
 
 namespace {
 
-// The statements of the block whose `{` is at `open` in `text`, and of the blocks they open, into
-// `out`; returns where the block's `}` ends.
+// The statements of the block whose `{` is at `open` in `text` (its code only: literals and
+// comments blanks), and of the blocks they open, into `out`; returns where the block's `}` ends.
 std::size_t block_statements(const std::string& text, std::size_t open,
                              std::vector<std::pair<std::size_t, std::size_t>>& out) {
   auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
@@ -959,13 +836,6 @@ std::size_t block_statements(const std::string& text, std::size_t open,
   };
   while (i < text.size()) {
     char ch = text[i];
-    if (ch == '"' || ch == '\'') {
-      for (++i; i < text.size() && text[i] != ch; ++i)
-        if (text[i] == '\\') ++i;
-      ++i;
-      last = ch;
-      continue;
-    }
     if (blank(ch)) {
       ++i;
       continue;
@@ -1015,10 +885,12 @@ std::size_t block_statements(const std::string& text, std::size_t open,
 
 std::vector<std::pair<std::size_t, std::size_t>> unit::body_statements() const {
   std::vector<std::pair<std::size_t, std::size_t>> out;
+  // Read where literals and comments are blanks: no quote in them opens or ends anything.
+  std::string code = source_tokens::code_only(text_);
   for (const item& it : items_) {
     if (it.function_body == none || it.function_body >= text_.size() || text_[it.function_body] != '{') continue;
     std::vector<std::pair<std::size_t, std::size_t>> mine;
-    if (block_statements(text_, it.function_body, mine) <= it.function_body_end)
+    if (block_statements(code, it.function_body, mine) <= it.function_body_end)
       out.insert(out.end(), mine.begin(), mine.end());
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });

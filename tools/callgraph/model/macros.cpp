@@ -1,5 +1,7 @@
 #include "model/macros.h"
 
+#include "base/source_tokens.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -9,8 +11,8 @@ namespace macros {
 
 namespace {
 
-bool starts_identifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
-bool in_identifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+using source_tokens::in_identifier;
+using source_tokens::starts_identifier;
 
 // A directive, from its line's start to the end of its last continued line (the newline not in).
 struct directive {
@@ -46,20 +48,6 @@ std::size_t skip_blanks(const std::string& t, std::size_t i, std::size_t end) {
 std::size_t identifier_end(const std::string& t, std::size_t i) {
   while (i < t.size() && in_identifier(t[i])) ++i;
   return i;
-}
-
-// Past a string or character literal that opens at `i`, or past a comment; `i` where none does.
-std::size_t past_literal(const std::string& t, std::size_t i) {
-  if (t.compare(i, 2, "//") == 0) return std::min(t.find('\n', i), t.size());
-  if (t.compare(i, 2, "/*") == 0) {
-    std::size_t end = t.find("*/", i + 2);
-    return end == std::string::npos ? t.size() : end + 2;
-  }
-  if (t[i] != '"' && t[i] != '\'') return i;
-  char quote = t[i];
-  std::size_t j = i + 1;
-  while (j < t.size() && t[j] != quote && t[j] != '\n') j += t[j] == '\\' ? 2 : 1;
-  return std::min(j + 1, t.size());
 }
 
 std::vector<directive> directives_of(const std::string& t) {
@@ -155,8 +143,9 @@ std::optional<std::string> substituted(const std::string& body, const directive&
     return outer && std::find(outer->parameters.begin(), outer->parameters.end(), word) != outer->parameters.end();
   };
   std::string out;
+  source_tokens::literals in_body(body);
   for (std::size_t i = 0; i < body.size();) {
-    std::size_t past = past_literal(body, i);
+    std::size_t past = in_body.past(i);
     if (past != i) {
       out.append(body, i, past - i);
       i = past;
@@ -231,10 +220,11 @@ std::string written_out(const std::string& text, const std::string& name, bool i
   std::vector<replacement> done;
   bool kept = false;  // a use left as it is
   std::size_t at_directive = 0;
+  source_tokens::literals in_text(text);
   for (std::size_t i = 0; i < text.size();) {
     while (at_directive < all.size() && all[at_directive].end < i) ++at_directive;
     const directive* in = at_directive < all.size() && all[at_directive].begin <= i ? &all[at_directive] : nullptr;
-    std::size_t past = past_literal(text, i);
+    std::size_t past = in_text.past(i);
     if (past != i) {
       i = past;
       continue;
@@ -275,7 +265,7 @@ std::string written_out(const std::string& text, const std::string& name, bool i
       int depth = 0;
       std::size_t from = open + 1, j = open;
       for (; j < limit; ++j) {
-        std::size_t skip = past_literal(text, j);
+        std::size_t skip = in_text.past(j);
         if (skip != j) {
           j = skip - 1;
           continue;

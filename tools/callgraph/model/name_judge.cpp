@@ -1,5 +1,7 @@
 #include "model/name_judge.h"
 
+#include "base/source_files.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -40,8 +42,7 @@ std::string without_trailing_qualifiers(std::string s) {
 }
 
 bool is_unit_file(const std::string& file) {
-  static const std::set<std::string> extensions = {".c", ".cc", ".cpp", ".cxx", ".c++", ".C"};
-  return extensions.count(fs::path(file).extension().string()) > 0;
+  return source_files::is_source(file);
 }
 
 // Where the parameter list that ends `s` (its qualifiers cut off) opens; npos where it has none,

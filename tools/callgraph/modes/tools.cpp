@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "audit.h"
+#include "base/source_files.h"
 #include "model/call_structure.h"
 #include "model/name_judge.h"
 #include "model/names.h"
@@ -34,9 +35,7 @@ using audit::fail;
 
 // A C or C++ file a user hands a source tool: units and headers.
 bool is_source_or_header(const fs::path& p) {
-  static const std::set<std::string> extensions = {".c",   ".cc",  ".cpp", ".cxx", ".c++", ".C",
-                                                   ".h",   ".hh",  ".hpp", ".hxx", ".h++", ".H"};
-  return extensions.count(p.extension().string()) > 0;
+  return source_files::is_source(p) || source_files::is_header(p);
 }
 
 std::vector<std::string> sources_under(const fs::path& root, const std::vector<fs::path>& excluded) {

@@ -1,5 +1,7 @@
 #include "readers/suite_cases.h"
 
+#include "base/source_files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -28,8 +30,7 @@ suite read(const std::string& directory) {
       for (const auto& file : fs::directory_iterator(folder.path(), failed)) {
         if (!file.is_regular_file(failed)) continue;
         c.files.push_back(file.path().filename().string());
-        std::string extension = file.path().extension().string();
-        if (extension == ".cpp" || extension == ".cc" || extension == ".c")
+        if (source_files::is_source(file.path()))
           c.units.push_back(file.path().string());
       }
       if (c.units.empty()) continue;

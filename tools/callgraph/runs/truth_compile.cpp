@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "base/source_files.h"
+#include "base/source_tokens.h"
 #include "readers/file_text.h"
 
 #include <nlohmann/json.hpp>
@@ -187,14 +189,15 @@ std::uintmax_t size_of(const compile_database::entry& e) {
   std::error_code failed;
   std::uintmax_t size = fs::file_size(e.file, failed);
   if (failed) return 0;
-  std::istringstream in(file_text(e.file));
-  for (std::string line; std::getline(in, line);) {
+  std::vector<std::string> lines = source_tokens::lines_of(file_text(e.file));
+  std::vector<bool> directives = source_tokens::directives_at(lines);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::string& line = lines[l];
     std::size_t at = line.find("#include \"");
-    if (at == std::string::npos || line.find_first_not_of(" \t") != at) continue;
+    if (!directives[l] || at == std::string::npos || line.find_first_not_of(" \t") != at) continue;
     std::string included = line.substr(at + 10, line.find('"', at + 10) - at - 10);
     fs::path p(included);
-    static const std::set<std::string> sources = {".c", ".cc", ".cpp", ".cxx", ".c++"};
-    if (!sources.count(p.extension().string())) continue;
+    if (!source_files::is_source(p)) continue;
     std::vector<fs::path> folders = {fs::path(e.file).parent_path()};
     for (std::size_t i = 1; i < e.arguments.size(); ++i) {
       const std::string& a = e.arguments[i];

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/paths.h"
+#include "base/source_tokens.h"
 #include "readers/file_text.h"
 #include "runs/processes.h"
 #include "runs/truth_compile.h"
@@ -129,10 +130,12 @@ std::vector<std::string> options_under(const std::vector<std::string>& options, 
 std::string without_includes_of(const std::string& text, const std::string& path) {
   std::string out, name;
   bool angled = false;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
+  std::vector<std::string> lines = source_tokens::lines_of(text);
+  std::vector<bool> directives = source_tokens::directives_at(lines);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     // "a/b.h" names "x/a/b.h", not "x/aa/b.h".
-    if (include_of(line, name, angled) &&
+    if (directives[i] && include_of(line, name, angled) &&
         (path == name || (path.size() > name.size() && path.ends_with(name) &&
                           path[path.size() - name.size() - 1] == '/')))
       continue;
@@ -148,11 +151,13 @@ std::string one_file(const compile_database::entry& e, const fs::path& root, con
   std::string out;
   // A file's lines go to `into`; the headers an apart one includes go to the unit, before it.
   std::function<void(const fs::path&, std::string&)> emit = [&](const fs::path& file, std::string& into) {
-    std::istringstream lines(file_text(file.string()));
-    for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> lines = source_tokens::lines_of(file_text(file.string()));
+    std::vector<bool> directives = source_tokens::directives_at(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
       std::string name;
       bool angled = false;
-      if (include_of(line, name, angled)) {
+      if (directives[i] && include_of(line, name, angled)) {
         std::vector<fs::path> look = angled ? folders.angled : folders.quoted;
         if (!angled) look.insert(look.begin(), file.parent_path());
         fs::path found;
