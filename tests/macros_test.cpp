@@ -112,10 +112,9 @@ TEST(Macros, AUseThatCannotBeWrittenOutLeavesTheTextAlone) {
 
 // A digit separator or a raw string before a use is no quote that hides it.
 TEST(Macros, AUseAfterADigitSeparatorOrARawStringIsWrittenOut) {
-  EXPECT_EQ(macros::written_out("#define ON 1\nint a = 1'000;\nint x = ON;\n", "ON", true),
-            "int a = 1'000;\nint x = 1;\n");
-  EXPECT_EQ(macros::written_out("#define ON 1\nconst char* s = R\"(a \" b)\";\nint x = ON;\n", "ON", true),
-            "const char* s = R\"(a \" b)\";\nint x = 1;\n");
+  EXPECT_EQ(macros::written_out("#define ON 1\nint a = 0xFF'FF + ON;\n", "ON", true), "int a = 0xFF'FF + 1;\n");
+  EXPECT_EQ(macros::written_out("#define ON 1\nconst char* s = R\"(a \" b)\"; int x = ON;\n", "ON", true),
+            "const char* s = R\"(a \" b)\"; int x = 1;\n");
 }
 
 }  // namespace
