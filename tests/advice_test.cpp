@@ -19,8 +19,8 @@ TEST(Advice, EachCausePointsAtItsChange) {
   report::row row;
   row.calls.edges = {
       {graph_kind::call, "anonymous_namespace{a.cpp}::f", "g", edge_verdict::no_graph, "",
-       "the caller is not documented"},
-      {graph_kind::call, "h", "Box::get", edge_verdict::invented, "", "an overload taken for another"}};
+       call_judge::edge_cause::caller_not_documented},
+      {graph_kind::call, "h", "Box::get", edge_verdict::invented, "", call_judge::edge_cause::overload}};
   advice::evidence e = advice::evidence_of(
       row, "warning: Call graph for 'run' not generated, too many nodes (73), threshold is 50.\n");
   EXPECT_TRUE(e.undocumented && e.anonymous_undocumented && e.names_taken);

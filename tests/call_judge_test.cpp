@@ -73,7 +73,7 @@ struct judge_fixture {
     with.sources["src/a.cpp"] = {"void a() {", "  b();",  "  c();",      "  take(d);",
                                  "  int e = y;", "}",     "void b() {}", "void c() {}",
                                  "void d() {}", "void e() {}"};
-    with.files_not_judged["src/z.cpp"] = "did not compile (z.cpp:1: error: oops)";
+    with.files_not_judged["src/z.cpp"] = {call_judge::edge_cause::did_not_compile, "did not compile (z.cpp:1: error: oops)"};
   }
 };
 
@@ -127,7 +127,7 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
     EXPECT_EQ(j.edges[i].callee, expected[i].callee);
     EXPECT_EQ(j.edges[i].verdict, expected[i].verdict);
     EXPECT_EQ(j.edges[i].where, expected[i].where);
-    EXPECT_EQ(j.edges[i].cause, expected[i].cause);
+    EXPECT_EQ(call_judge::text_of(j.edges[i].cause), std::string(expected[i].cause));
     EXPECT_EQ(j.edges[i].call_site, expected[i].call_site);
   }
   EXPECT_EQ(j.merged,
@@ -156,7 +156,7 @@ TEST(CallJudge, ALineOfTheCallerNamesTheCalleeOnlyInItsCode) {
   });
   ASSERT_NE(invented, j.edges.end());
   EXPECT_EQ(invented->where, "");
-  EXPECT_EQ(invented->cause, "no line of the caller names it");
+  EXPECT_EQ(invented->cause, call_judge::edge_cause::no_line_names_it);
 }
 
 // A test macro writes a function around the body that follows it; run() calls a virtual member
@@ -285,7 +285,7 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
     });
     ASSERT_NE(found, j.edges.end());
     EXPECT_EQ(found->verdict, want.verdict);
-    EXPECT_EQ(found->cause, want.cause);
+    EXPECT_EQ(call_judge::text_of(found->cause), std::string(want.cause));
     EXPECT_EQ(found->call_site, want.call_site);
   }
   EXPECT_EQ(std::find_if(j.edges.begin(), j.edges.end(),
@@ -349,7 +349,7 @@ TEST(CallJudge, ACalleeTakenForAnotherIsFiledAlikeOnBothEdges) {
     call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {});
     std::map<std::string, std::string> causes;  // verdict: cause
     for (const call_judge::edge& e : j.edges)
-      if (e.graph == graph_kind::call && e.caller == "g") causes[call_judge::name_of(e.verdict)] = e.cause;
+      if (e.graph == graph_kind::call && e.caller == "g") causes[call_judge::name_of(e.verdict)] = call_judge::text_of(e.cause);
     EXPECT_EQ(causes, (std::map<std::string, std::string>{{"invented", c.cause}, {"missed", c.cause}}));
   }
 }
@@ -383,7 +383,7 @@ TEST(CallJudge, AConversionIsTheFunctionItsTypesOwnNameWrites) {
     std::map<std::string, std::string> verdicts;  // graph kind: verdict and cause
     for (const call_judge::edge& e : j.edges)
       verdicts[e.graph == graph_kind::call ? "call" : "caller"] =
-          std::string(call_judge::name_of(e.verdict)) + ": " + e.cause;
+          std::string(call_judge::name_of(e.verdict)) + ": " + call_judge::text_of(e.cause);
     EXPECT_EQ(verdicts, (std::map<std::string, std::string>{
                             {"call", "no-graph: the documented caller got no such graph"},
                             {"caller", "drawn: "}}));
@@ -466,7 +466,7 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
     });
     ASSERT_NE(found, j.edges.end());
     EXPECT_EQ(found->verdict, want.verdict);
-    EXPECT_EQ(found->cause, want.cause);
+    EXPECT_EQ(call_judge::text_of(found->cause), std::string(want.cause));
   }
 }
 
@@ -537,7 +537,7 @@ TEST(CallJudge, WhatTheGeneratorStoppedReadingBeforeIsFiledUnderWhereItStopped) 
     });
     ASSERT_NE(found, j.edges.end());
     EXPECT_EQ(found->verdict, want.verdict);
-    EXPECT_EQ(found->cause, want.cause);
+    EXPECT_EQ(call_judge::text_of(found->cause), std::string(want.cause));
   }
   EXPECT_EQ(std::count_if(j.edges.begin(), j.edges.end(),
                           [](const call_judge::edge& e) {
@@ -621,7 +621,7 @@ TEST(CallJudge, ACallInAMacrosArgumentsIsWrittenWhereverInThemItIs) {
   call_judge::judgement j = call_judge::judge(graphs, {t, other}, truth, with);
   ASSERT_EQ(j.edges.size(), 2u);
   EXPECT_EQ(j.edges[0].verdict, edge_verdict::missed);
-  EXPECT_EQ(j.edges[0].cause, "a call written by name, not seen");
+  EXPECT_EQ(j.edges[0].cause, call_judge::edge_cause::written_not_seen);
 }
 
 // A local class's member inside main calls helper(); the generator, which documents no local
@@ -661,7 +661,7 @@ TEST(CallJudge, ALocalClassesCallIsNotTheEnclosingFunctionsAndItHasNoNode) {
   std::vector<std::string> edges;
   for (const call_judge::edge& e : j.edges)
     if (e.graph == graph_kind::caller)
-      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + e.cause);
+      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + call_judge::text_of(e.cause));
   EXPECT_EQ(edges, (std::vector<std::string>{
                        "main -> helper invented: a call a local class's member makes, drawn as the enclosing "
                        "function's",
@@ -702,7 +702,7 @@ TEST(CallJudge, BodiesMergedIntoOneNodeAndAConstructionWrittenAsADeclaration) {
   std::vector<std::string> edges;
   for (const call_judge::edge& e : j.edges)
     if (e.graph == graph_kind::call)
-      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + e.cause);
+      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + call_judge::text_of(e.cause));
   EXPECT_EQ(edges, (std::vector<std::string>{
                        "A_X_Test::TestBody -> Message::Message missed: a call not written by its name (an "
                        "operator, a conversion, a constructor, a destructor or a macro)",
@@ -756,6 +756,6 @@ TEST(CallJudge, AStatementNamesItsCalleePastDigitSeparatorsAndComments) {
       return e.graph == graph_kind::call && e.callee == callee;
     });
     ASSERT_NE(found, j.edges.end()) << callee;
-    EXPECT_EQ(found->verdict, edge_verdict::drawn) << callee << ": " << found->cause;
+    EXPECT_EQ(found->verdict, edge_verdict::drawn) << callee << ": " << call_judge::text_of(found->cause);
   }
 }

@@ -34,13 +34,13 @@ inline report::report sample_report() {
   using call_judge::edge_verdict;
   using dot_graph::graph_kind;
   mixed.calls.edges = {
-      {graph_kind::call, "a", "b", edge_verdict::drawn, "", ""},
-      {graph_kind::call, "a", "c", edge_verdict::missed, "src/a.cpp:3", "a call written by name, not seen"},
-      {graph_kind::call, "a", "d", edge_verdict::reference, "src/a.cpp:4", "an address taken, not a call"},
+      {graph_kind::call, "a", "b", edge_verdict::drawn, "", call_judge::edge_cause::none},
+      {graph_kind::call, "a", "c", edge_verdict::missed, "src/a.cpp:3", call_judge::edge_cause::written_not_seen},
+      {graph_kind::call, "a", "d", edge_verdict::reference, "src/a.cpp:4", call_judge::edge_cause::address_taken},
       {graph_kind::call, "a", "e", edge_verdict::invented, "src/a.cpp:5",
-       "a name read as a call (a variable, member, parameter or macro)"},
-      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", ""},
-      {graph_kind::caller, "a", "c", edge_verdict::no_graph, "src/a.cpp:3", "the callee is not documented"},
+       call_judge::edge_cause::name_read_as_call},
+      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", call_judge::edge_cause::none},
+      {graph_kind::caller, "a", "c", edge_verdict::no_graph, "src/a.cpp:3", call_judge::edge_cause::callee_not_documented},
   };
   mixed.calls.call = {3, 1, {{edge_verdict::drawn, 1}, {edge_verdict::missed, 1},
                              {edge_verdict::reference, 1}, {edge_verdict::invented, 1}}};

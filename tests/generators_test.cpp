@@ -68,13 +68,13 @@ TEST(Generators, TwoRunsComparedEdgeByEdge) {
     r.calls.edges = std::move(edges);
     return r;
   };
-  versions::run older{"1.9.4", {}, {row("full", true, {{graph_kind::call, "a", "b", edge_verdict::drawn, "", ""},
-                                                        {graph_kind::call, "a", "c", edge_verdict::drawn, "", ""}}),
-                                    row("least", true, {{graph_kind::call, "a", "b", edge_verdict::drawn, "", ""}})}};
-  versions::run newer{"1.17.0", {}, {row("full", true, {{graph_kind::call, "a", "b", edge_verdict::drawn, "", ""},
-                                                         {graph_kind::call, "a", "c", edge_verdict::missed, "x.cpp:3", ""},
+  versions::run older{"1.9.4", {}, {row("full", true, {{graph_kind::call, "a", "b", edge_verdict::drawn, "", call_judge::edge_cause::none},
+                                                        {graph_kind::call, "a", "c", edge_verdict::drawn, "", call_judge::edge_cause::none}}),
+                                    row("least", true, {{graph_kind::call, "a", "b", edge_verdict::drawn, "", call_judge::edge_cause::none}})}};
+  versions::run newer{"1.17.0", {}, {row("full", true, {{graph_kind::call, "a", "b", edge_verdict::drawn, "", call_judge::edge_cause::none},
+                                                         {graph_kind::call, "a", "c", edge_verdict::missed, "x.cpp:3", call_judge::edge_cause::none},
                                                          {graph_kind::call, "a", "a", edge_verdict::invented, "",
-                                                          "a function drawn calling itself"}}),
+                                                          call_judge::edge_cause::self_call}}),
                                      row("least", false, {})}};
   std::vector<versions::group> groups = versions::compare({older, newer});
   ASSERT_EQ(groups.size(), 2u);

@@ -54,9 +54,10 @@ TEST(HtmlWriter, ALongListShowsItsFirstEntriesAndACountOfTheRest) {
   r.has_structure = false;
   for (int i = 0; i < 25; ++i)
     r.rows.front().calls.edges.push_back({dot_graph::graph_kind::call, "a", "f" + std::to_string(i),
-                                          call_judge::edge_verdict::missed, "src/a.cpp:9", "cause"});
+                                          call_judge::edge_verdict::missed, "src/a.cpp:9",
+                                          call_judge::edge_cause::merged_definitions});
   std::string page = html_writer::write(r, summary::rows_of(r));
-  EXPECT_NE(page.find("cause (25)"), std::string::npos);
+  EXPECT_NE(page.find("the calls of the one not documented (25)"), std::string::npos);
   EXPECT_NE(page.find("<li>and 5 more (<a href=\"edges.tsv\">edges.tsv</a>)</li>"), std::string::npos);
   EXPECT_EQ(page.find("zib's six calls"), std::string::npos) << "no matrix for a program without zib's routines";
 }

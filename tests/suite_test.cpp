@@ -158,7 +158,7 @@ TEST(Reproduce, ItsThreeEndsDrivenByAStandInGenerator) {
   row.configuration = "full";
   row.ran = true;
   row.changed_settings = {"EXTRACT_ALL"};
-  row.calls.edges = {{dot_graph::graph_kind::call, "a", "b", call_judge::edge_verdict::missed, "case/main.cpp:1", ""}};
+  row.calls.edges = {{dot_graph::graph_kind::call, "a", "b", call_judge::edge_verdict::missed, "case/main.cpp:1", call_judge::edge_cause::none}};
   std::string error;
   ASSERT_TRUE(reproducer::write(folder, row, truth, {{"EXTRACT_ALL", "YES"}, {"INPUT", "/x"}},
                                 "doxygen 1.9.4", top + "/example", error))

@@ -295,7 +295,9 @@ void note_sources_not_compiled(const project& p, const std::vector<fs::path>& ex
     if (it->is_regular_file(failed) && is_source(it->path()) && !entry_files.count(it->path().string()) &&
         !defining.count(shown_file)) {
       files.push_back(shown_file);
-      by.context.files_not_judged.emplace(shown_file, "not compiled by any entry of the database");
+      by.context.files_not_judged.emplace(
+          shown_file, call_judge::context::file_not_judged{call_judge::edge_cause::not_compiled_by_any_entry,
+                                                           "not compiled by any entry of the database"});
     }
   }
   std::sort(files.begin(), files.end());
@@ -748,10 +750,12 @@ bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging
     if (!u.compiled) {
       not_compiled.push_back(shown_file + ": " + u.errors);
       std::string first = u.errors.substr(0, u.errors.find('\n'));
-      by.context.files_not_judged[shown_file] = "did not compile (" + first + ")";
+      by.context.files_not_judged[shown_file] = {call_judge::edge_cause::did_not_compile,
+                                                 "did not compile (" + first + ")"};
     } else if (!state_->read[i].error.empty()) {
       not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + state_->read[i].error);
-      by.context.files_not_judged[shown_file] = "its call-graph file cannot be read";
+      by.context.files_not_judged[shown_file] = {call_judge::edge_cause::call_graph_unreadable,
+                                                 "its call-graph file cannot be read"};
     } else {
       unit_files.push_back(std::move(state_->read[i].files));
     }

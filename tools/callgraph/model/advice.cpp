@@ -22,13 +22,14 @@ candidate setting(const std::string& name, const std::string& value, const std::
 evidence evidence_of(const report::row& row, const std::string& log) {
   evidence e;
   for (const call_judge::edge& edge : row.calls.edges) {
-    if (edge.verdict == call_judge::edge_verdict::no_graph && edge.cause.ends_with("is not documented")) {
+    using call_judge::edge_cause;
+    if (edge.verdict == call_judge::edge_verdict::no_graph &&
+        (edge.cause == edge_cause::caller_not_documented || edge.cause == edge_cause::callee_not_documented)) {
       e.undocumented = true;
       std::string end = edge.graph == dot_graph::graph_kind::call ? edge.caller : edge.callee;
       e.anonymous_undocumented |= end.find("anonymous_namespace{") != std::string::npos;
     }
-    if (edge.cause == "an overload taken for another" ||
-        edge.cause == "a function of the same name in another scope taken for it")
+    if (edge.cause == edge_cause::overload || edge.cause == edge_cause::other_scope)
       e.names_taken = true;
   }
   // "... not generated, too many nodes (123), threshold is 50. ..."

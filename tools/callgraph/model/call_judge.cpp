@@ -143,7 +143,7 @@ std::string spelled(const std::string& name) {
 // The lines of a definition's body, from the line it starts on to the brace that closes it, that
 // name `word`, but the line that starts it where the definition's own name is that word; at
 // most one line the preprocessor kept and every line it left out before it.
-struct naming {
+struct naming_lines {
   std::string kept;                   // "src/x.cpp:12"; empty where no kept line names it
   std::vector<std::string> left_out;  // the lines that name it in code the preprocessor leaves out
 };
@@ -151,9 +151,9 @@ struct naming {
 // The sources' code views (source_tokens::code_lines), by shown path.
 using code_map = std::map<std::string, std::vector<std::string>>;
 
-naming lines_naming(const code_map& code_of_file, const truth::program& truth, const truth::function& f,
+naming_lines lines_naming(const code_map& code_of_file, const truth::program& truth, const truth::function& f,
                     const std::string& word) {
-  naming found;
+  naming_lines found;
   auto file = code_of_file.find(f.file);
   if (file == code_of_file.end() || f.line <= 0) return found;
   int depth = 0;
@@ -228,8 +228,8 @@ bool defines_with_digit_separators(const std::string& line) {
 }
 
 // A cause of a file no unit of the database compiles.
-bool uncompiled(const std::string& cause) {
-  return cause == "in a file no compiled unit reads" || cause == "not compiled by any entry of the database";
+bool uncompiled(edge_cause cause) {
+  return cause == edge_cause::unread_file || cause == edge_cause::not_compiled_by_any_entry;
 }
 
 // For each line of `lines` (element n for line n), the innermost #if group it is in: the line of
@@ -381,28 +381,20 @@ class condition_reader {
   std::size_t at_ = 0;
 };
 
-constexpr char generator_preprocessor_cause[] =
-    "code the generator's preprocessor leaves out (an #if on a macro the build defines)";
-
-constexpr char raw_string_cause[] = "after a raw string literal, where the generator stops reading the file";
-constexpr char digit_separator_cause[] =
-    "after a digit separator in a #define, where the generator stops reading the file";
 
 // What a documented function stands for in the truth.
-struct standing {
+struct function_match {
   std::vector<std::size_t> definitions;  // the truth's functions; empty where none
   bool judged = true;                    // false: not emitted or not compiled
   bool no_function = false;              // no function of the code at all
   bool deleted = false;                  // declared deleted: never defined, never called
   bool pure_virtual = false;             // declared pure virtual, defined nowhere
   bool never_emitted = false;            // its body was compiled, but never made a function
-  std::string cause;                     // where not judged, or no function: the group
+  edge_cause cause = edge_cause::none;   // where not judged, or no function: the group
   std::string why;                       // the same of this function, with its place
   std::string where;                     // its place, "src/x.h:4"
 };
 
-constexpr char no_function_cause[] = "a name that is no function";
-constexpr char preprocessor_cause[] = "code the preprocessor leaves out";
 
 }  // namespace
 
@@ -424,350 +416,515 @@ const char* name_of(edge_verdict v) {
   return "not-judged";
 }
 
-const char shared_name_cause[] = "in a file whose name the generator gives another file too";
+namespace {
 
-judgement judge(const std::vector<dot_graph::graph>& graphs,
-                const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
-                const context& with, const reading& also) {
-  const std::vector<std::string>& macros = also.macros;
-  const std::map<std::string, std::vector<std::string>>& shared_names = also.shared_names;
-  std::set<std::string> files_shared;
-  for (const auto& [name, files] : shared_names) files_shared.insert(files.begin(), files.end());
-  // What of each source names things, by one tokenizer's rules for literals and comments.
-  code_map code_of_file;
-  for (const auto& [file, lines] : with.sources) code_of_file.emplace(file, source_tokens::code_lines(lines));
-  // Where each friend the generator documents in its class is defined.
-  std::set<std::pair<std::string, int>> friends_at;
-  for (const callgraph_xml::function& f : also.friends)
-    friends_at.insert({paths::shown_path(f.file, with.source_root), f.line});
-  judgement result;
-  const std::size_t none = functions.size();
-  auto position = [&](std::size_t t) {
-    return truth.functions[t].file + ":" + std::to_string(truth.functions[t].line);
-  };
-  auto site_of = [](const truth::call& c) {
-    return c.file.empty() ? std::string() : c.file + ":" + std::to_string(c.line);
-  };
+// Each cause's text, by its place in edge_cause.
+constexpr const char* cause_texts[] = {
+    "",
+    "a name that is no function",
+    "an overload taken for another",
+    "a function of the same name in another scope taken for it",
+    "a function drawn calling itself",
+    "a call a local class's member makes, drawn as the enclosing function's",
+    "a local class's member defined there, read as the enclosing function's call",
+    "a name read as a call (a variable, member, parameter or macro)",
+    "no line of the caller names it",
+    "a pure virtual member, not called through a pointer there",
+    "a deleted function, which is never called",
+    "a variable taken for a function",
+    "an address taken, not a call",
+    "a call not written by its name (an operator, a conversion, a constructor, a destructor or a macro)",
+    "a call written by name, not seen",
+    "merged definitions: the calls of the one not documented",
+    "the caller is not documented",
+    "the callee is not documented",
+    "the documented caller got no such graph",
+    "the documented callee got no such graph",
+    "a friend defined in its class, which the generator gives no graph",
+    "bodies of one name merged into one node",
+    "code the generator's preprocessor leaves out (an #if on a macro the build defines)",
+    "after a raw string literal, where the generator stops reading the file",
+    "after a digit separator in a #define, where the generator stops reading the file",
+    "in a file whose name the generator gives another file too",
+    "code the preprocessor leaves out",
+    "no definition the compiler emitted (a template never instantiated, or an inline function never "
+    "called or written into every caller)",
+    "declared, and defined nowhere the compiler saw (outside the source root, or in a unit not compiled)",
+    "declared, and defined in a file the generator is not given",
+    "in a file no compiled unit reads",
+    "not compiled by any entry of the database",
+    "did not compile",
+    "its call-graph file cannot be read",
+};
+static_assert(std::size(cause_texts) == static_cast<std::size_t>(edge_cause::call_graph_unreadable) + 1);
 
+}  // namespace
+
+const char* text_of(edge_cause c) { return cause_texts[static_cast<std::size_t>(c)]; }
+
+edge_cause cause_named(std::string_view text) {
+  for (std::size_t i = 0; i < std::size(cause_texts); ++i)
+    if (text == cause_texts[i]) return static_cast<edge_cause>(i);
+  return edge_cause::none;
+}
+
+namespace {
+
+std::string position_of(const truth::function& f) { return f.file + ":" + std::to_string(f.line); }
+
+std::string site_of(const truth::call& c) {
+  return c.file.empty() ? std::string() : c.file + ":" + std::to_string(c.line);
+}
+
+// "src/x.cpp:12" as its file and line; line 0 where there is none.
+std::pair<std::string, std::size_t> file_and_line(const std::string& where) {
+  std::size_t colon = where.rfind(':');
+  if (colon == std::string::npos) return {"", 0};
+  return {where.substr(0, colon), std::stoul(where.substr(colon + 1))};
+}
+
+template <typename Relation>
+bool any_pair(const std::vector<std::size_t>& from, const std::vector<std::size_t>& to, const Relation& relation) {
+  for (std::size_t a : from)
+    for (std::size_t b : to)
+      if (relation.count({a, b})) return true;
+  return false;
+}
+
+// One judgement in its stages: the truth indexed, each documented function matched to the
+// truth's, what the generator did not read found, each drawn edge classified, each true call
+// judged, the verdicts counted. The stages run in that order from judge(); each reads what the
+// ones before it found.
+class edge_judge {
+ public:
+  edge_judge(const std::vector<dot_graph::graph>& graphs, const std::vector<callgraph_xml::function>& functions,
+             const truth::program& truth, const context& with, const reading& also)
+      : graphs_(graphs), functions_(functions), truth_(truth), with_(with), also_(also),
+        none_(functions.size()) {}
+
+  void index_truth();
+  void match_documented();
+  void merge_copies();
+  void merge_platform_definitions();
+  void name_ends();
+  void find_reading_cuts();
+  void find_left_out_by_generator();
+  void find_merged_bodies();
+  void find_graphs();
+  void judge_drawn();
+  void judge_true_calls();
+  judgement count();
+
+ private:
+  using end_key = std::pair<std::vector<std::size_t>, std::string>;  // definitions, or a label
+
+  int body_end_of(const callgraph_xml::function& f, const std::string& file) const;
+  std::vector<std::size_t> macro_written(const callgraph_xml::function& f, const std::string& file) const;
+  void match_definition(std::size_t m, const std::string& file, const std::string& described);
+  void match_declaration(std::size_t m, const std::string& file);
+  void not_judged(std::size_t m, edge_cause cause, const std::string& detail, const std::string& described);
+  std::string member_name(std::size_t m) const;
+  std::size_t member_of(const std::string& page) const;
+  end_key key_of(std::size_t m, const std::string& label) const;
+  edge_cause cut_before(const std::string& file, int line) const;
+  std::string call_through_pointer(const std::vector<std::size_t>& callers, const std::string& word) const;
+  std::string line_at(const std::string& where) const;
+  bool is_virtual(std::size_t m) const;
+  bool calls_overload(const std::vector<std::size_t>& callers, std::size_t m) const;
+  naming_lines caller_lines(std::size_t a, const std::string& callee_word) const;
+  void remember_invented(graph_kind kind, const std::vector<std::size_t>& callers, const std::string& word,
+                         bool other_scope);
+  edge classify(graph_kind kind, const dot_graph::call& c);
+  void classify_invented(graph_kind kind, std::size_t a, std::size_t b, const std::string& callee_word, edge& e);
+  edge true_call(graph_kind kind, std::size_t caller, std::size_t callee, const std::string& site) const;
+  edge_cause cause_of_missed(graph_kind kind, std::size_t caller, std::size_t callee, const std::string& site) const;
+
+  const std::vector<dot_graph::graph>& graphs_;
+  const std::vector<callgraph_xml::function>& functions_;
+  const truth::program& truth_;
+  const context& with_;
+  const reading& also_;
+  const std::size_t none_;  // no documented function
+  judgement result_;
+
+  // The truth indexed.
+  code_map code_of_file_;  // what of each source names things, by one tokenizer's rules
+  std::set<std::pair<std::string, int>> friends_at_;  // where each friend documented in its class is
+  std::set<std::string> files_shared_;
   // The truth's functions by file and the word they are called by, by name and by file; every
-  // call's place by its caller.
-  std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> by_place;
-  std::map<std::string, std::vector<std::size_t>> by_name, by_file;
-  for (std::size_t t = 0; t < truth.functions.size(); ++t) {
-    by_place[{truth.functions[t].file, spelled(truth.functions[t].name)}].push_back(t);
-    by_name[truth.functions[t].name].push_back(t);
-    by_file[truth.functions[t].file].push_back(t);
-  }
-  std::vector<std::vector<const truth::call*>> made_by(truth.functions.size());
-  for (const truth::call& c : truth.calls) made_by[c.caller].push_back(&c);
+  // call by its caller.
+  std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> by_place_;
+  std::map<std::string, std::vector<std::size_t>> by_name_, by_file_;
+  std::vector<std::vector<const truth::call*>> made_by_;
+  // The true calls, each pair of definitions once with its first call site, and the addresses.
+  std::map<std::pair<std::size_t, std::size_t>, std::string> calls_;
+  std::map<std::size_t, std::vector<std::size_t>> callees_of_;
+  std::set<std::pair<std::size_t, std::size_t>> references_;
 
-  // A function whose head a macro writes around the body that follows it (TEST(Suite, Name)
-  // { ... }): the compiler's function defined on the node's head lines under a name those lines
-  // do not spell, which makes its calls inside the node's body; the macro's own plumbing (a
-  // constructor, a registration) makes its calls where the macro is written.
-  // The last line of a documented function's body: to the end of its file where the generator
-  // could not end it (a raw string literal in it), since its reading stops there.
-  auto body_end_of = [&](const callgraph_xml::function& f, const std::string& file) {
-    if (f.body_ended) return f.body_end;
-    auto lines = with.sources.find(file);
-    return lines == with.sources.end() ? std::numeric_limits<int>::max()
-                                       : static_cast<int>(lines->second.size());
-  };
-  auto macro_written = [&](const callgraph_xml::function& f, const std::string& file) {
-    int head = f.declaration_line > 0 ? std::min(f.declaration_line, f.line) : f.line;
-    int body_end = body_end_of(f, file);
-    auto lines = code_of_file.find(file);
-    auto spelt_on_head = [&](const std::string& word) {
-      if (lines == code_of_file.end()) return true;
-      for (int l = head; l <= f.line && l <= static_cast<int>(lines->second.size()); ++l)
-        if (l >= 1 && names_word(lines->second[static_cast<std::size_t>(l) - 1], word)) return true;
-      return false;
-    };
-    std::vector<std::size_t> candidates, holding, quiet;
-    auto found = by_file.find(file);
-    if (found == by_file.end()) return candidates;
-    for (std::size_t t : found->second) {
-      const truth::function& d = truth.functions[t];
-      if (d.line < head || d.line > f.line || spelt_on_head(spelled(d.name))) continue;
-      candidates.push_back(t);
-      bool holds = false;
-      for (const truth::call* c : made_by[t])
-        holds |= c->file == file && c->line >= f.line && c->line <= body_end &&
-                 !(c->line == d.line && c->column == d.column);
-      if (holds) holding.push_back(t);
-      if (made_by[t].empty()) quiet.push_back(t);
-    }
-    if (holding.size() == 1) return holding;
-    if (holding.empty() && quiet.size() == 1) return quiet;
-    return std::vector<std::size_t>{};
-  };
+  // The documented functions matched: each one's match, and each truth function's members.
+  std::vector<function_match> matches_;
+  std::vector<std::vector<std::size_t>> members_;
+  std::set<std::size_t> merged_away_;  // definitions another one's member stands for
+  std::vector<std::string> truth_names_;
+  std::map<std::string, std::vector<std::size_t>> members_named_;
+  std::map<std::string, std::size_t> member_at_;  // by page
 
-  // Each documented function: the definitions whose position lies in its body and whose name is
-  // its own, or the one a macro writes around its body; else why there are none.
-  std::vector<standing> stands(functions.size());
-  std::vector<std::vector<std::size_t>> members(truth.functions.size());
-  for (std::size_t m = 0; m < functions.size(); ++m) {
-    const callgraph_xml::function& f = functions[m];
-    standing& s = stands[m];
-    std::string file = paths::shown_path(f.file, with.source_root);
-    std::string qualified = names::without_template_arguments(f.qualified_name);
-    s.where = file + ":" + std::to_string(f.line);
-    std::string described = f.qualified_name + " (" + s.where + ")";
-    auto not_judged = [&](const std::string& cause, const std::string& detail) {
-      s.judged = false;
-      s.cause = cause;
-      s.why = described + ": " + (detail.empty() ? cause : detail);
-    };
-    auto skipped = with.files_not_judged.find(file);
-    int head = f.declaration_line > 0 ? f.declaration_line : f.line;
-    if (shared_names.count(f.file)) {
-      not_judged(shared_name_cause, "");
-    } else if (f.has_body) {
-      auto place = by_place.find({file, spelled(f.qualified_name)});
-      if (place != by_place.end()) {
-        for (std::size_t t : place->second)
-          if (truth.functions[t].line >= f.line && truth.functions[t].line <= body_end_of(f, file))
-            s.definitions.push_back(t);
-        // Two definitions in one body (overloads a macro writes on one line): the first line wins.
-        std::vector<std::size_t> first;
-        for (std::size_t t : s.definitions)
-          if (truth.functions[t].line == f.line) first.push_back(t);
-        if (!first.empty() && first.size() < s.definitions.size()) s.definitions = first;
-      }
-      if (s.definitions.empty()) {
-        s.definitions = macro_written(f, file);
-        if (!s.definitions.empty())
-          result.macro_written.push_back(described + ": " + truth.functions[s.definitions.front()].name);
-      }
-      bool macro = std::binary_search(macros.begin(), macros.end(), f.name);
-      if (!s.definitions.empty()) {
-      } else if (skipped != with.files_not_judged.end()) {
-        not_judged(skipped->second.substr(0, skipped->second.find(" (")), skipped->second);
-      } else if (truth::left_out(truth, file, head)) {
-        not_judged(preprocessor_cause, "");
-      } else if (macro) {
-        s.no_function = true;
-        s.cause = no_function_cause;
-        s.why = described + ": no function of the code: a call of the macro " + f.name +
-                " read as a function's definition";
-        result.macros_read_as_functions.push_back(f.name);
-      } else if (!truth.kept_lines.empty() && !truth.kept_lines.count(file)) {
-        not_judged("in a file no compiled unit reads", "");
-      } else {
-        // An inline function called only where the optimiser writes it into its callers is never
-        // emitted either.
-        not_judged("no definition the compiler emitted (a template never instantiated, or an "
-                   "inline function never called or written into every caller)",
-                   "");
-        s.never_emitted = true;
-      }
-    } else {
-      // Only declared where the generator saw it: the definition of that name, where there is one.
-      // Its parameters decide; where they are spelt past recognition, the one of its name with
-      // as many. A deleted function is never defined.
-      auto named = by_name.find(qualified);
-      s.deleted = f.arguments.ends_with("=delete");
-      if (named != by_name.end() && !s.deleted) {
-        std::string wanted = names::comparable_parameters(f.arguments);
-        int count = names::parameter_count(f.arguments);
-        std::vector<std::size_t> counted;
-        for (std::size_t t : named->second) {
-          if (names::comparable_parameters(truth.functions[t].parameters) == wanted)
-            s.definitions.push_back(t);
-          if (names::parameter_count(truth.functions[t].parameters) == count) counted.push_back(t);
-        }
-        if (s.definitions.empty() && counted.size() == 1) s.definitions = counted;
-      }
-      s.pure_virtual = s.definitions.empty() && f.virtuality == "pure-virtual";
-      if (!s.definitions.empty() || s.deleted || s.pure_virtual) {
-      } else if (skipped != with.files_not_judged.end()) {
-        not_judged(skipped->second.substr(0, skipped->second.find(" (")), skipped->second);
-      } else if (truth::left_out(truth, file, f.line)) {
-        not_judged(preprocessor_cause, "");
-      } else if (auto apart = with.defined_apart.find(qualified); apart != with.defined_apart.end()) {
-        not_judged("declared, and defined in a file the generator is not given",
-                   "defined in " + apart->second + ", which the generator's input leaves out");
-      } else {
-        not_judged("declared, and defined nowhere the compiler saw (outside the source root, or "
-                   "in a unit not compiled)",
-                   "");
-      }
-    }
-    for (std::size_t t : s.definitions) members[t].push_back(m);
+  // What the generator did not read.
+  std::map<std::string, std::pair<int, edge_cause>> reading_cut_;  // by shown file: line, cause
+  std::set<std::size_t> left_out_by_generator_;
+  std::set<std::size_t> merged_bodies_;
+  std::map<graph_kind, std::vector<bool>> has_graph_;  // which functions got a graph of each kind
+
+  // The drawn edges, as judged so far.
+  std::set<std::tuple<graph_kind, end_key, end_key>> seen_;
+  std::set<std::tuple<graph_kind, std::size_t, std::size_t>> drawn_calls_;
+  std::set<std::string> unmatched_;
+  // The ends of the edges invented between functions: the caller's definitions and the word the
+  // callee is called by, to tell among the missed calls one whose callee was taken for another;
+  // and whether that other is of another scope (else an overload).
+  std::map<std::tuple<graph_kind, std::size_t, std::string>, bool> invented_ends_;
+};
+
+void edge_judge::index_truth() {
+  for (const auto& [name, files] : also_.shared_names) files_shared_.insert(files.begin(), files.end());
+  for (const auto& [file, lines] : with_.sources) code_of_file_.emplace(file, source_tokens::code_lines(lines));
+  for (const callgraph_xml::function& f : also_.friends)
+    friends_at_.insert({paths::shown_path(f.file, with_.source_root), f.line});
+  for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
+    by_place_[{truth_.functions[t].file, spelled(truth_.functions[t].name)}].push_back(t);
+    by_name_[truth_.functions[t].name].push_back(t);
+    by_file_[truth_.functions[t].file].push_back(t);
   }
-  std::sort(result.macro_written.begin(), result.macro_written.end());
+  made_by_.resize(truth_.functions.size());
+  for (const truth::call& c : truth_.calls) made_by_[c.caller].push_back(&c);
+  for (const truth::call& c : truth_.calls)
+    if (c.kind == truth::call_kind::direct && calls_.emplace(std::make_pair(c.caller, c.callee), site_of(c)).second)
+      callees_of_[c.caller].push_back(c.callee);
+  for (const truth::reference& r : truth_.references) references_.insert({r.from, r.to});
+}
+
+// The last line of a documented function's body: to the end of its file where the generator
+// could not end it (a raw string literal in it), since its reading stops there.
+int edge_judge::body_end_of(const callgraph_xml::function& f, const std::string& file) const {
+  if (f.body_ended) return f.body_end;
+  auto lines = with_.sources.find(file);
+  return lines == with_.sources.end() ? std::numeric_limits<int>::max() : static_cast<int>(lines->second.size());
+}
+
+// A function whose head a macro writes around the body that follows it (TEST(Suite, Name)
+// { ... }): the compiler's function defined on the node's head lines under a name those lines
+// do not spell, which makes its calls inside the node's body; the macro's own plumbing (a
+// constructor, a registration) makes its calls where the macro is written.
+std::vector<std::size_t> edge_judge::macro_written(const callgraph_xml::function& f, const std::string& file) const {
+  int head = f.declaration_line > 0 ? std::min(f.declaration_line, f.line) : f.line;
+  int body_end = body_end_of(f, file);
+  auto lines = code_of_file_.find(file);
+  auto spelt_on_head = [&](const std::string& word) {
+    if (lines == code_of_file_.end()) return true;
+    for (int l = head; l <= f.line && l <= static_cast<int>(lines->second.size()); ++l)
+      if (l >= 1 && names_word(lines->second[static_cast<std::size_t>(l) - 1], word)) return true;
+    return false;
+  };
+  std::vector<std::size_t> candidates, holding, quiet;
+  auto found = by_file_.find(file);
+  if (found == by_file_.end()) return candidates;
+  for (std::size_t t : found->second) {
+    const truth::function& d = truth_.functions[t];
+    if (d.line < head || d.line > f.line || spelt_on_head(spelled(d.name))) continue;
+    candidates.push_back(t);
+    bool holds = false;
+    for (const truth::call* c : made_by_[t])
+      holds |= c->file == file && c->line >= f.line && c->line <= body_end &&
+               !(c->line == d.line && c->column == d.column);
+    if (holds) holding.push_back(t);
+    if (made_by_[t].empty()) quiet.push_back(t);
+  }
+  if (holding.size() == 1) return holding;
+  if (holding.empty() && quiet.size() == 1) return quiet;
+  return {};
+}
+
+void edge_judge::not_judged(std::size_t m, edge_cause cause, const std::string& detail, const std::string& described) {
+  function_match& s = matches_[m];
+  s.judged = false;
+  s.cause = cause;
+  s.why = described + ": " + (detail.empty() ? text_of(cause) : detail);
+}
+
+// A documented definition: the definitions whose position lies in its body and whose name is its
+// own, or the one a macro writes around its body; else why there are none.
+void edge_judge::match_definition(std::size_t m, const std::string& file, const std::string& described) {
+  const callgraph_xml::function& f = functions_[m];
+  function_match& s = matches_[m];
+  auto place = by_place_.find({file, spelled(f.qualified_name)});
+  if (place != by_place_.end()) {
+    for (std::size_t t : place->second)
+      if (truth_.functions[t].line >= f.line && truth_.functions[t].line <= body_end_of(f, file))
+        s.definitions.push_back(t);
+    // Two definitions in one body (overloads a macro writes on one line): the first line wins.
+    std::vector<std::size_t> first;
+    for (std::size_t t : s.definitions)
+      if (truth_.functions[t].line == f.line) first.push_back(t);
+    if (!first.empty() && first.size() < s.definitions.size()) s.definitions = first;
+  }
+  if (s.definitions.empty()) {
+    s.definitions = macro_written(f, file);
+    if (!s.definitions.empty())
+      result_.macro_written.push_back(described + ": " + truth_.functions[s.definitions.front()].name);
+  }
+  if (!s.definitions.empty()) return;
+  const std::vector<std::string>& macros = also_.macros;
+  int head = f.declaration_line > 0 ? f.declaration_line : f.line;
+  if (auto skipped = with_.files_not_judged.find(file); skipped != with_.files_not_judged.end()) {
+    not_judged(m, skipped->second.cause, skipped->second.detail, described);
+  } else if (truth::left_out(truth_, file, head)) {
+    not_judged(m, edge_cause::preprocessor, "", described);
+  } else if (std::binary_search(macros.begin(), macros.end(), f.name)) {
+    s.no_function = true;
+    s.cause = edge_cause::no_function;
+    s.why = described + ": no function of the code: a call of the macro " + f.name + " read as a function's definition";
+    result_.macros_read_as_functions.push_back(f.name);
+  } else if (!truth_.kept_lines.empty() && !truth_.kept_lines.count(file)) {
+    not_judged(m, edge_cause::unread_file, "", described);
+  } else {
+    // An inline function called only where the optimiser writes it into its callers is never
+    // emitted either.
+    not_judged(m, edge_cause::never_emitted, "", described);
+    s.never_emitted = true;
+  }
+}
+
+// Only declared where the generator saw it: the definition of that name, where there is one. Its
+// parameters decide; where they are spelt past recognition, the one of its name with as many. A
+// deleted function is never defined.
+void edge_judge::match_declaration(std::size_t m, const std::string& file) {
+  const callgraph_xml::function& f = functions_[m];
+  function_match& s = matches_[m];
+  std::string qualified = names::without_template_arguments(f.qualified_name);
+  std::string described = f.qualified_name + " (" + s.where + ")";
+  auto named = by_name_.find(qualified);
+  s.deleted = f.arguments.ends_with("=delete");
+  if (named != by_name_.end() && !s.deleted) {
+    std::string wanted = names::comparable_parameters(f.arguments);
+    int count = names::parameter_count(f.arguments);
+    std::vector<std::size_t> counted;
+    for (std::size_t t : named->second) {
+      if (names::comparable_parameters(truth_.functions[t].parameters) == wanted) s.definitions.push_back(t);
+      if (names::parameter_count(truth_.functions[t].parameters) == count) counted.push_back(t);
+    }
+    if (s.definitions.empty() && counted.size() == 1) s.definitions = counted;
+  }
+  s.pure_virtual = s.definitions.empty() && f.virtuality == "pure-virtual";
+  if (!s.definitions.empty() || s.deleted || s.pure_virtual) return;
+  if (auto skipped = with_.files_not_judged.find(file); skipped != with_.files_not_judged.end()) {
+    not_judged(m, skipped->second.cause, skipped->second.detail, described);
+  } else if (truth::left_out(truth_, file, f.line)) {
+    not_judged(m, edge_cause::preprocessor, "", described);
+  } else if (auto apart = with_.defined_apart.find(qualified); apart != with_.defined_apart.end()) {
+    not_judged(m, edge_cause::defined_apart, "defined in " + apart->second + ", which the generator's input leaves out",
+               described);
+  } else {
+    not_judged(m, edge_cause::declared_nowhere, "", described);
+  }
+}
+
+void edge_judge::match_documented() {
+  matches_.resize(functions_.size());
+  members_.resize(truth_.functions.size());
+  for (std::size_t m = 0; m < functions_.size(); ++m) {
+    const callgraph_xml::function& f = functions_[m];
+    std::string file = paths::shown_path(f.file, with_.source_root);
+    matches_[m].where = file + ":" + std::to_string(f.line);
+    std::string described = f.qualified_name + " (" + matches_[m].where + ")";
+    if (also_.shared_names.count(f.file))
+      not_judged(m, edge_cause::shared_name, "", described);
+    else if (f.has_body)
+      match_definition(m, file, described);
+    else
+      match_declaration(m, file);
+    for (std::size_t t : matches_[m].definitions) members_[t].push_back(m);
+  }
+  std::sort(result_.macro_written.begin(), result_.macro_written.end());
   // A macro that writes a function's head (TEST) is no fault where its nodes are matched: only
   // the macros none of whose nodes is a function are read as functions.
+  const std::vector<std::string>& macros = also_.macros;
   std::set<std::string> writing;
-  for (std::size_t m = 0; m < functions.size(); ++m)
-    if (!stands[m].definitions.empty() && std::binary_search(macros.begin(), macros.end(), functions[m].name))
-      writing.insert(functions[m].name);
-  std::erase_if(result.macros_read_as_functions, [&](const std::string& m) { return writing.count(m) > 0; });
-  std::sort(result.macros_read_as_functions.begin(), result.macros_read_as_functions.end());
-  result.macros_read_as_functions.erase(
-      std::unique(result.macros_read_as_functions.begin(), result.macros_read_as_functions.end()),
-      result.macros_read_as_functions.end());
+  for (std::size_t m = 0; m < functions_.size(); ++m)
+    if (!matches_[m].definitions.empty() && std::binary_search(macros.begin(), macros.end(), functions_[m].name))
+      writing.insert(functions_[m].name);
+  std::vector<std::string>& read = result_.macros_read_as_functions;
+  std::erase_if(read, [&](const std::string& name) { return writing.count(name) > 0; });
+  std::sort(read.begin(), read.end());
+  read.erase(std::unique(read.begin(), read.end()), read.end());
+}
 
-  // A function documented twice, once in a file no unit compiles (a library's amalgamated copy of
-  // itself): one function, where its name, parameters and body's length are the other's.
+// A function documented twice, once in a file no unit compiles (a library's amalgamated copy of
+// itself): one function, where its name, parameters and body's length are the other's.
+void edge_judge::merge_copies() {
   std::map<std::string, std::vector<std::size_t>> judged_by_signature;
-  for (std::size_t m = 0; m < functions.size(); ++m)
-    if (!stands[m].definitions.empty() && functions[m].has_body)
-      judged_by_signature[functions[m].qualified_name + functions[m].arguments].push_back(m);
-  for (std::size_t m = 0; m < functions.size(); ++m) {
-    const callgraph_xml::function& copy = functions[m];
-    if (stands[m].judged || !copy.has_body || !uncompiled(stands[m].cause)) continue;
+  for (std::size_t m = 0; m < functions_.size(); ++m)
+    if (!matches_[m].definitions.empty() && functions_[m].has_body)
+      judged_by_signature[functions_[m].qualified_name + functions_[m].arguments].push_back(m);
+  for (std::size_t m = 0; m < functions_.size(); ++m) {
+    const callgraph_xml::function& copy = functions_[m];
+    if (matches_[m].judged || !copy.has_body || !uncompiled(matches_[m].cause)) continue;
     auto twins = judged_by_signature.find(copy.qualified_name + copy.arguments);
     if (twins == judged_by_signature.end()) continue;
     for (std::size_t twin : twins->second)
-      if (functions[twin].body_end - functions[twin].line == copy.body_end - copy.line &&
-          functions[twin].file != copy.file) {
-        result.copies.push_back(copy.qualified_name + " (" + stands[m].where + "): the function of " +
-                                stands[twin].where);
-        stands[m] = stands[twin];
-        for (std::size_t t : stands[m].definitions) members[t].push_back(m);
+      if (functions_[twin].body_end - functions_[twin].line == copy.body_end - copy.line &&
+          functions_[twin].file != copy.file) {
+        result_.copies.push_back(copy.qualified_name + " (" + matches_[m].where + "): the function of " +
+                                 matches_[twin].where);
+        matches_[m] = matches_[twin];
+        for (std::size_t t : matches_[m].definitions) members_[t].push_back(m);
         break;
       }
   }
+}
 
-  // A definition no documented function stands for, in another file than one of its name and
-  // parameters that has its own: the generator has merged the two (one per platform file).
+// A definition no documented function stands for, in another file than one of its name and
+// parameters that has its own: the generator has merged the two (one per platform file). And the
+// definitions documented twice.
+void edge_judge::merge_platform_definitions() {
   std::map<std::string, std::vector<std::size_t>> members_by_name;
-  for (std::size_t m = 0; m < functions.size(); ++m)
-    members_by_name[names::without_template_arguments(functions[m].qualified_name)].push_back(m);
-  for (std::size_t t = 0; t < truth.functions.size(); ++t) {
-    if (!members[t].empty()) continue;
-    for (std::size_t m : members_by_name[truth.functions[t].name]) {
-      if (stands[m].definitions.empty() ||
-          truth.functions[stands[m].definitions.front()].file == truth.functions[t].file ||
-          names::comparable_parameters(functions[m].arguments) !=
-              names::comparable_parameters(truth.functions[t].parameters))
+  for (std::size_t m = 0; m < functions_.size(); ++m)
+    members_by_name[names::without_template_arguments(functions_[m].qualified_name)].push_back(m);
+  for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
+    if (!members_[t].empty()) continue;
+    for (std::size_t m : members_by_name[truth_.functions[t].name]) {
+      if (matches_[m].definitions.empty() ||
+          truth_.functions[matches_[m].definitions.front()].file == truth_.functions[t].file ||
+          names::comparable_parameters(functions_[m].arguments) !=
+              names::comparable_parameters(truth_.functions[t].parameters))
         continue;
-      result.merged.push_back(functions[m].qualified_name + ": one function for " +
-                              position(stands[m].definitions.front()) + " and " + position(t));
-      stands[m].definitions.push_back(t);
-      members[t].push_back(m);
+      result_.merged.push_back(functions_[m].qualified_name + ": one function for " +
+                               position_of(truth_.functions[matches_[m].definitions.front()]) + " and " +
+                               position_of(truth_.functions[t]));
+      matches_[m].definitions.push_back(t);
+      members_[t].push_back(m);
       break;
     }
   }
-  std::set<std::size_t> merged_away;  // definitions another one's member stands for
-  for (std::size_t m = 0; m < functions.size(); ++m)
-    for (std::size_t i = 1; i < stands[m].definitions.size(); ++i)
-      if (truth.functions[stands[m].definitions[i]].file !=
-          truth.functions[stands[m].definitions[0]].file)
-        merged_away.insert(stands[m].definitions[i]);
-  for (std::size_t t = 0; t < truth.functions.size(); ++t) {
-    if (members[t].size() < 2) continue;
+  for (std::size_t m = 0; m < functions_.size(); ++m)
+    for (std::size_t i = 1; i < matches_[m].definitions.size(); ++i)
+      if (truth_.functions[matches_[m].definitions[i]].file != truth_.functions[matches_[m].definitions[0]].file)
+        merged_away_.insert(matches_[m].definitions[i]);
+  for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
+    if (members_[t].size() < 2) continue;
     std::string pages;
-    for (std::size_t m : members[t]) pages += (pages.empty() ? "" : " and ") + functions[m].page;
-    result.twice.push_back(truth.functions[t].name + " (" + position(t) + "): on " + pages);
+    for (std::size_t m : members_[t]) pages += (pages.empty() ? "" : " and ") + functions_[m].page;
+    result_.twice.push_back(truth_.functions[t].name + " (" + position_of(truth_.functions[t]) + "): on " + pages);
   }
-  std::sort(result.twice.begin(), result.twice.end());
-  result.twice.erase(std::unique(result.twice.begin(), result.twice.end()), result.twice.end());
+  std::sort(result_.twice.begin(), result_.twice.end());
+  result_.twice.erase(std::unique(result_.twice.begin(), result_.twice.end()), result_.twice.end());
+}
 
-  // Names: a name two functions share gets their parameters, and where those are the same too
-  // (static functions of two files), the file.
-  std::vector<std::string> truth_names = truth::shown_names(truth);
-  std::map<std::string, std::vector<std::size_t>> members_named;
-  for (std::size_t m = 0; m < functions.size(); ++m)
-    members_named[functions[m].qualified_name].push_back(m);
-  auto member_name = [&](std::size_t m) {
-    if (!stands[m].definitions.empty()) return truth_names[stands[m].definitions.front()];
-    for (std::size_t other : members_named[functions[m].qualified_name])
-      if (functions[other].arguments != functions[m].arguments)
-        return functions[m].qualified_name + functions[m].arguments;
-    return functions[m].qualified_name;
-  };
-  std::map<std::string, std::size_t> member_at;
-  for (std::size_t m = 0; m < functions.size(); ++m)
-    if (!functions[m].page.empty()) member_at.emplace(functions[m].page, m);
-  auto member_of = [&](const std::string& page) {
-    auto found = member_at.find(page);
-    return found == member_at.end() ? none : found->second;
-  };
+// Names: a name two functions share gets their parameters, and where those are the same too
+// (static functions of two files), the file.
+void edge_judge::name_ends() {
+  truth_names_ = truth::shown_names(truth_);
+  for (std::size_t m = 0; m < functions_.size(); ++m) members_named_[functions_[m].qualified_name].push_back(m);
+  for (std::size_t m = 0; m < functions_.size(); ++m)
+    if (!functions_[m].page.empty()) member_at_.emplace(functions_[m].page, m);
+}
 
-  // Where the generator stopped reading a file: at a raw string literal in a body it could not
-  // end; or, where it documents none of a file's functions, at its first #define with a digit
-  // separator that it reads as a character literal. By shown file: the line, and the cause.
-  std::map<std::string, std::pair<int, const char*>> reading_cut;
+std::string edge_judge::member_name(std::size_t m) const {
+  if (!matches_[m].definitions.empty()) return truth_names_[matches_[m].definitions.front()];
+  for (std::size_t other : members_named_.at(functions_[m].qualified_name))
+    if (functions_[other].arguments != functions_[m].arguments) return functions_[m].qualified_name + functions_[m].arguments;
+  return functions_[m].qualified_name;
+}
+
+std::size_t edge_judge::member_of(const std::string& page) const {
+  auto found = member_at_.find(page);
+  return found == member_at_.end() ? none_ : found->second;
+}
+
+// Where the generator stopped reading a file: at a raw string literal in a body it could not end;
+// or, where it documents none of a file's functions, at its first #define with a digit separator
+// that it reads as a character literal.
+void edge_judge::find_reading_cuts() {
   std::set<std::string> files_documented;
-  for (const callgraph_xml::function& f : functions) {
-    std::string file = paths::shown_path(f.file, with.source_root);
+  for (const callgraph_xml::function& f : functions_) {
+    std::string file = paths::shown_path(f.file, with_.source_root);
     files_documented.insert(file);
-    auto lines = with.sources.find(file);
-    if (f.body_ended || lines == with.sources.end()) continue;
+    auto lines = with_.sources.find(file);
+    if (f.body_ended || lines == with_.sources.end()) continue;
     std::vector<bool> raw = source_tokens::raw_strings_at(lines->second);
     for (std::size_t l = static_cast<std::size_t>(std::max(f.line, 1)); l <= lines->second.size(); ++l)
       if (raw[l - 1]) {
-        auto [cut, fresh] = reading_cut.try_emplace(file, static_cast<int>(l), raw_string_cause);
+        auto [cut, fresh] = reading_cut_.try_emplace(file, static_cast<int>(l), edge_cause::after_raw_string);
         if (!fresh && cut->second.first > static_cast<int>(l)) cut->second.first = static_cast<int>(l);
         break;
       }
   }
-  for (const auto& [file, defined] : by_file) {
-    auto lines = with.sources.find(file);
-    if (files_documented.count(file) || lines == with.sources.end()) continue;
+  for (const auto& [file, defined] : by_file_) {
+    auto lines = with_.sources.find(file);
+    if (files_documented.count(file) || lines == with_.sources.end()) continue;
     for (std::size_t l = 1; l <= lines->second.size(); ++l)
       if (defines_with_digit_separators(lines->second[l - 1])) {
-        reading_cut[file] = {static_cast<int>(l), digit_separator_cause};
+        reading_cut_[file] = {static_cast<int>(l), edge_cause::after_digit_separator};
         break;
       }
   }
-  // The functions no documented function stands for, in an #if group of a file the generator
-  // documents others of, where it documents nothing of that group: its preprocessor left the
-  // group out, not knowing a macro the build defines.
-  std::set<std::size_t> left_out_by_generator;
+}
+
+// The functions no documented function stands for, in an #if group of a file the generator
+// documents others of, where it documents nothing of that group: its preprocessor left the group
+// out, not knowing a macro the build defines.
+void edge_judge::find_left_out_by_generator() {
   std::map<std::string, std::set<int>> documented_groups;  // by shown file
   std::map<std::string, std::vector<std::pair<int, std::string>>> groups_of;
   auto groups_in = [&](const std::string& file) -> const std::vector<std::pair<int, std::string>>* {
-    auto lines = with.sources.find(file);
-    if (lines == with.sources.end()) return nullptr;
+    auto lines = with_.sources.find(file);
+    if (lines == with_.sources.end()) return nullptr;
     auto [found, fresh] = groups_of.try_emplace(file);
     if (fresh) found->second = conditional_groups(lines->second);
     return &found->second;
   };
-  for (const callgraph_xml::function& f : functions) {
-    std::string file = paths::shown_path(f.file, with.source_root);
+  for (const callgraph_xml::function& f : functions_) {
+    std::string file = paths::shown_path(f.file, with_.source_root);
     if (const auto* groups = groups_in(file); groups && f.line >= 1 && static_cast<std::size_t>(f.line) < groups->size())
       documented_groups[file].insert((*groups)[static_cast<std::size_t>(f.line)].first);
   }
-  for (std::size_t t = 0; t < truth.functions.size(); ++t) {
-    const truth::function& d = truth.functions[t];
+  std::vector<std::string>& tested = result_.macros_the_build_defines;
+  for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
+    const truth::function& d = truth_.functions[t];
     auto documented = documented_groups.find(d.file);
-    if (!members[t].empty() || documented == documented_groups.end() || d.line < 1) continue;
+    if (!members_[t].empty() || documented == documented_groups.end() || d.line < 1) continue;
     const auto* groups = groups_in(d.file);
     if (!groups || static_cast<std::size_t>(d.line) >= groups->size()) continue;
     const auto& [opened, condition] = (*groups)[static_cast<std::size_t>(d.line)];
     if (opened == 0 || documented->second.count(opened) || !condition_reader(condition).false_without_definitions())
       continue;
-    left_out_by_generator.insert(t);
-    for (const std::string& macro : macros_tested(condition)) result.macros_the_build_defines.push_back(macro);
+    left_out_by_generator_.insert(t);
+    for (const std::string& macro : macros_tested(condition)) tested.push_back(macro);
   }
-  std::sort(result.macros_the_build_defines.begin(), result.macros_the_build_defines.end());
-  result.macros_the_build_defines.erase(
-      std::unique(result.macros_the_build_defines.begin(), result.macros_the_build_defines.end()),
-      result.macros_the_build_defines.end());
+  std::sort(tested.begin(), tested.end());
+  tested.erase(std::unique(tested.begin(), tested.end()), tested.end());
+}
 
-  // The functions a macro writes (TEST_F(Suite, Name) { ... }) that the generator documents none
-  // of, though it documents others the same macro writes in the same file: its argument matching
-  // tells the macro's calls apart by what it reads as types, and keeps one body of those it takes
-  // for one function.
+// The functions a macro writes (TEST_F(Suite, Name) { ... }) that the generator documents none
+// of, though it documents others the same macro writes in the same file: its argument matching
+// tells the macro's calls apart by what it reads as types, and keeps one body of those it takes
+// for one function.
+void edge_judge::find_merged_bodies() {
+  const std::vector<std::string>& macros = also_.macros;
   std::map<std::string, std::set<std::string>> macro_nodes;  // by shown file: the macros' names
   std::set<std::pair<std::string, int>> node_heads;           // where each node's head is
-  for (const callgraph_xml::function& f : functions) {
-    std::string file = paths::shown_path(f.file, with.source_root);
+  for (const callgraph_xml::function& f : functions_) {
+    std::string file = paths::shown_path(f.file, with_.source_root);
     if (f.has_body && std::binary_search(macros.begin(), macros.end(), f.name)) macro_nodes[file].insert(f.name);
     node_heads.insert({file, f.declaration_line > 0 ? f.declaration_line : f.line});
     node_heads.insert({file, f.line});
   }
-  std::set<std::size_t> merged_bodies;
-  for (std::size_t t = 0; t < truth.functions.size(); ++t) {
-    const truth::function& d = truth.functions[t];
+  for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
+    const truth::function& d = truth_.functions[t];
     auto names = macro_nodes.find(d.file);
-    auto lines = with.sources.find(d.file);
+    auto lines = with_.sources.find(d.file);
     // The macro's own plumbing (a registration, a constructor) is written on a head that has
     // its node.
-    if (!members[t].empty() || names == macro_nodes.end() || lines == with.sources.end() || d.line < 1 ||
+    if (!members_[t].empty() || names == macro_nodes.end() || lines == with_.sources.end() || d.line < 1 ||
         static_cast<std::size_t>(d.line) > lines->second.size() || node_heads.count({d.file, d.line}))
       continue;
     const std::string& head = lines->second[static_cast<std::size_t>(d.line) - 1];
@@ -776,354 +933,361 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
     std::size_t open = end < head.size() ? head.find_first_not_of(" \t", end) : std::string::npos;
     if (start != std::string::npos && open != std::string::npos && head[open] == '(' &&
         names->second.count(head.substr(start, end - start)))
-      merged_bodies.insert(t);
+      merged_bodies_.insert(t);
   }
+}
 
-  // The cause of a true call left out where the generator read no further than before it.
-  auto cut_before = [&](const std::string& file, int line) -> const char* {
-    auto cut = reading_cut.find(file);
-    return cut != reading_cut.end() && line > cut->second.first ? cut->second.second : nullptr;
-  };
+void edge_judge::find_graphs() {
+  for (graph_kind k : {graph_kind::call, graph_kind::caller}) has_graph_[k].assign(truth_.functions.size(), false);
+  for (const dot_graph::graph& g : graphs_)
+    if (std::size_t m = member_of(g.page); m != none_)
+      for (std::size_t t : matches_[m].definitions) has_graph_[g.kind][t] = true;
+}
 
-  // Which functions got a graph of each kind.
-  std::map<graph_kind, std::vector<bool>> has_graph;
-  for (graph_kind k : {graph_kind::call, graph_kind::caller})
-    has_graph[k].assign(truth.functions.size(), false);
-  for (const dot_graph::graph& g : graphs)
-    if (std::size_t m = member_of(g.page); m != none)
-      for (std::size_t t : stands[m].definitions) has_graph[g.kind][t] = true;
+// The cause of a true call left out where the generator read no further than before it.
+edge_cause edge_judge::cut_before(const std::string& file, int line) const {
+  auto cut = reading_cut_.find(file);
+  return cut != reading_cut_.end() && line > cut->second.first ? cut->second.second : edge_cause::none;
+}
 
-  // The true calls, each pair of definitions once with its first call site, and the addresses.
-  std::map<std::pair<std::size_t, std::size_t>, std::string> calls;
-  std::map<std::size_t, std::vector<std::size_t>> callees_of;
-  for (const truth::call& c : truth.calls)
-    if (c.kind == truth::call_kind::direct &&
-        calls.emplace(std::make_pair(c.caller, c.callee), site_of(c)).second)
-      callees_of[c.caller].push_back(c.callee);
-  std::set<std::pair<std::size_t, std::size_t>> references;
-  for (const truth::reference& r : truth.references) references.insert({r.from, r.to});
-  // Where one of `callers` calls through a pointer in a statement that names `word`: a virtual
-  // call of a member of that name. Empty where none does.
-  auto call_through_pointer = [&](const std::vector<std::size_t>& callers, const std::string& word) {
-    for (std::size_t x : callers)
-      for (const truth::call* c : made_by[x]) {
-        if (c->kind != truth::call_kind::indirect) continue;
-        auto lines = code_of_file.find(c->file);
-        if (lines != code_of_file.end() &&
-            names_word(statement_at(lines->second, c->line, truth.functions[x].line), word))
-          return site_of(*c);
-      }
-    return std::string();
-  };
-  auto any_pair = [&](const std::vector<std::size_t>& from, const std::vector<std::size_t>& to,
-                      const auto& relation) {
-    for (std::size_t a : from)
-      for (std::size_t b : to)
-        if (relation.count({a, b})) return true;
-    return false;
-  };
-  // The text of a line given as "file:line".
-  auto line_at = [&](const std::string& where) {
-    std::size_t colon = where.rfind(':');
-    auto lines = colon == std::string::npos ? code_of_file.end() : code_of_file.find(where.substr(0, colon));
-    std::size_t line = colon == std::string::npos ? 0 : std::stoul(where.substr(colon + 1));
-    return lines == code_of_file.end() || line < 1 || line > lines->second.size()
-               ? std::string()
-               : lines->second[line - 1];
-  };
-  // A member that the compiler binds only at run time: virtual, overriding one, or pure.
-  auto is_virtual = [&](std::size_t m) {
-    if (functions[m].virtuality == "virtual" || functions[m].virtuality == "pure-virtual") return true;
-    for (std::size_t t : stands[m].definitions)
-      if (truth.functions[t].is_virtual) return true;
-    return false;
-  };
-
-  // Whether one of `callers` calls a function of the member's name (an overload of it).
-  auto calls_overload = [&](const std::vector<std::size_t>& callers, std::size_t m) {
-    std::string name = names::without_template_arguments(functions[m].qualified_name);
-    for (std::size_t x : callers)
-      for (std::size_t y : callees_of[x])
-        if (truth.functions[y].name == name) return true;
-    return false;
-  };
-
-  // Every edge drawn, once per kind and pair of ends.
-  using end_key = std::pair<std::vector<std::size_t>, std::string>;  // definitions, or a label
-  std::set<std::tuple<graph_kind, end_key, end_key>> seen;
-  std::set<std::tuple<graph_kind, std::size_t, std::size_t>> drawn_calls;
-  std::set<std::string> unmatched;
-  // The ends of the edges invented between functions: the caller's definitions and the word the
-  // callee is called by, to tell among the missed calls one whose callee was taken for another;
-  // and whether that other is of another scope (else an overload).
-  std::map<std::tuple<graph_kind, std::size_t, std::string>, bool> invented_ends;
-  auto remember_invented = [&](graph_kind kind, const std::vector<std::size_t>& callers,
-                               const std::string& word, bool other_scope) {
-    for (std::size_t x : callers) {
-      auto [end, fresh] = invented_ends.insert({{kind, x, word}, other_scope});
-      if (!fresh) end->second = end->second && other_scope;
+// Where one of `callers` calls through a pointer in a statement that names `word`: a virtual
+// call of a member of that name. Empty where none does.
+std::string edge_judge::call_through_pointer(const std::vector<std::size_t>& callers, const std::string& word) const {
+  for (std::size_t x : callers)
+    for (const truth::call* c : made_by_[x]) {
+      if (c->kind != truth::call_kind::indirect) continue;
+      auto lines = code_of_file_.find(c->file);
+      if (lines != code_of_file_.end() && names_word(statement_at(lines->second, c->line, truth_.functions[x].line), word))
+        return site_of(*c);
     }
-  };
-  for (const dot_graph::graph& g : graphs)
+  return "";
+}
+
+// The code of a line given as "file:line".
+std::string edge_judge::line_at(const std::string& where) const {
+  auto [file, line] = file_and_line(where);
+  auto lines = line == 0 ? code_of_file_.end() : code_of_file_.find(file);
+  return lines == code_of_file_.end() || line > lines->second.size() ? std::string() : lines->second[line - 1];
+}
+
+// A member that the compiler binds only at run time: virtual, overriding one, or pure.
+bool edge_judge::is_virtual(std::size_t m) const {
+  if (functions_[m].virtuality == "virtual" || functions_[m].virtuality == "pure-virtual") return true;
+  for (std::size_t t : matches_[m].definitions)
+    if (truth_.functions[t].is_virtual) return true;
+  return false;
+}
+
+// Whether one of `callers` calls a function of the member's name (an overload of it).
+bool edge_judge::calls_overload(const std::vector<std::size_t>& callers, std::size_t m) const {
+  std::string name = names::without_template_arguments(functions_[m].qualified_name);
+  for (std::size_t x : callers)
+    if (auto callees = callees_of_.find(x); callees != callees_of_.end())
+      for (std::size_t y : callees->second)
+        if (truth_.functions[y].name == name) return true;
+  return false;
+}
+
+// The lines of the caller's definitions that name the callee's word.
+naming_lines edge_judge::caller_lines(std::size_t a, const std::string& callee_word) const {
+  naming_lines found;
+  if (a == none_) return found;
+  for (std::size_t t : matches_[a].definitions) {
+    naming_lines one = lines_naming(code_of_file_, truth_, truth_.functions[t], callee_word);
+    found.left_out.insert(found.left_out.end(), one.left_out.begin(), one.left_out.end());
+    if (!one.kept.empty()) {
+      found.kept = one.kept;
+      break;
+    }
+  }
+  return found;
+}
+
+void edge_judge::remember_invented(graph_kind kind, const std::vector<std::size_t>& callers, const std::string& word,
+                                   bool other_scope) {
+  for (std::size_t x : callers) {
+    auto [end, fresh] = invented_ends_.insert({{kind, x, word}, other_scope});
+    if (!fresh) end->second = end->second && other_scope;
+  }
+}
+
+edge_judge::end_key edge_judge::key_of(std::size_t m, const std::string& label) const {
+  if (m != none_ && !matches_[m].definitions.empty()) return {matches_[m].definitions, ""};
+  return {{}, m == none_ ? "label:" + label : "page:" + functions_[m].page};
+}
+
+// Every edge drawn, once per kind and pair of ends.
+void edge_judge::judge_drawn() {
+  for (const dot_graph::graph& g : graphs_)
     for (const dot_graph::call& c : g.calls) {
       std::size_t a = member_of(c.caller_page), b = member_of(c.callee_page);
-      auto key_of = [&](std::size_t m, const std::string& label) -> end_key {
-        if (m != none && !stands[m].definitions.empty()) return {stands[m].definitions, ""};
-        return {{}, m == none ? "label:" + label : "page:" + functions[m].page};
-      };
-      if (!seen.insert({g.kind, key_of(a, c.caller), key_of(b, c.callee)}).second) continue;
-      edge e{g.kind, a == none ? c.caller : member_name(a), b == none ? c.callee : member_name(b),
-             edge_verdict::drawn, "", "", ""};
-      const standing* no_function = nullptr;
-      const standing* unjudged = nullptr;
-      bool unknown = false;
-      for (std::size_t m : {a, b}) {
-        const std::string& label = m == a ? c.caller : c.callee;
-        if (m == none) {
-          unknown = true;
-          unmatched.insert(label + ": no function the generator documents");
-        } else if (stands[m].no_function) {
-          no_function = &stands[m];
-        } else if (!stands[m].judged && !unjudged) {
-          unjudged = &stands[m];
-        }
-      }
-      const std::vector<std::size_t>* from = a == none ? nullptr : &stands[a].definitions;
-      std::string callee_word = spelled(b == none ? c.callee : functions[b].qualified_name);
-      auto caller_lines = [&]() {
-        naming found;
-        if (from)
-          for (std::size_t t : *from) {
-            naming one = lines_naming(code_of_file, truth, truth.functions[t], callee_word);
-            found.left_out.insert(found.left_out.end(), one.left_out.begin(), one.left_out.end());
-            if (!one.kept.empty()) {
-              found.kept = one.kept;
-              break;
-            }
-          }
-        return found;
-      };
-      if (unknown || no_function) {
-        if (no_function) unmatched.insert(no_function->why);
-        e.verdict = edge_verdict::invented;
-        e.cause = no_function_cause;
-        e.where = caller_lines().kept;
-      } else if (std::string named = unjudged == &stands[b] && stands[b].never_emitted &&
-                                             !stands[a].definitions.empty() &&
-                                             calls_overload(stands[a].definitions, b)
-                                         ? caller_lines().kept
-                                         : "";
-                 !named.empty()) {
-        // A function the compiler never emitted is called by no emitted one: where the caller
-        // calls an overload of it at a line that names it, that is the call drawn.
-        e.verdict = edge_verdict::invented;
-        e.cause = "an overload taken for another";
-        e.where = named;
-        remember_invented(g.kind, stands[a].definitions, callee_word, false);
-      } else if (std::string named = unjudged == &stands[b] && stands[b].never_emitted &&
-                                             !stands[a].definitions.empty()
-                                         ? caller_lines().kept
-                                         : "";
-                 !named.empty() && takes_address(line_at(named), callee_word)) {
-        // The address of a member no unit emits (of a class never made): taken, not called.
-        e.verdict = edge_verdict::reference;
-        e.cause = "an address taken, not a call";
-        e.where = named;
-        e.call_site = named;
-      } else if (unjudged == &stands[b] && stands[b].never_emitted && !stands[a].definitions.empty() &&
-                 names_only_as_variable(code_of_file, truth.functions[stands[a].definitions.front()], callee_word)) {
-        // A template no unit instantiates, named in the caller only as a variable: what the
-        // generator read as its call is the variable.
-        e.verdict = edge_verdict::invented;
-        e.cause = "a variable taken for a function";
-        e.where = caller_lines().kept;
-      } else if (unjudged) {
-        unmatched.insert(unjudged->why);
-        e.verdict = edge_verdict::not_judged;
-        e.cause = unjudged->cause;
-        e.where = unjudged->where;
-      } else if (any_pair(stands[a].definitions, stands[b].definitions, calls)) {
-        for (std::size_t x : stands[a].definitions)
-          for (std::size_t y : stands[b].definitions) drawn_calls.insert({g.kind, x, y});
-        for (std::size_t x : stands[a].definitions)
-          for (std::size_t y : stands[b].definitions)
-            if (auto found = calls.find({x, y}); found != calls.end() && e.call_site.empty())
-              e.call_site = found->second;
-      } else if (any_pair(stands[a].definitions, stands[b].definitions, references)) {
-        e.verdict = edge_verdict::reference;
-        e.cause = "an address taken, not a call";
-        e.where = caller_lines().kept;
-        e.call_site = e.where;
-      } else if (std::string named = is_virtual(b) ? caller_lines().kept : "";
-                 !named.empty() && takes_address(line_at(named), callee_word)) {
-        // A pointer to a virtual member is no address of a function, so the compiler records
-        // none; the code takes it all the same.
-        e.verdict = edge_verdict::reference;
-        e.cause = "an address taken, not a call";
-        e.where = named;
-        e.call_site = named;
-      } else if (stands[a].deleted || stands[b].deleted) {
-        e.verdict = edge_verdict::invented;
-        e.cause = "a deleted function, which is never called";
-        e.where = caller_lines().kept;
-      } else if (std::string site = is_virtual(b) ? call_through_pointer(stands[a].definitions,
-                                                                         callee_word)
-                                                  : "";
-                 !site.empty()) {
-        // A virtual member called through a pointer or reference at a line that names it: the
-        // compiler binds the call only at run time, to this member or one that overrides it.
-        e.call_site = site;
-        for (std::size_t x : stands[a].definitions)
-          for (std::size_t y : stands[b].definitions) result.virtual_calls.emplace_back(x, y);
-      } else {
-        e.verdict = edge_verdict::invented;
-        naming named = caller_lines();
-        e.where = named.kept;
-        if (named.kept.empty() && !named.left_out.empty()) {
-          // The caller names it only in code the preprocessor leaves out: no call to judge.
-          e.verdict = edge_verdict::not_judged;
-          e.cause = preprocessor_cause;
-          e.where = named.left_out.front();
-        } else if (stands[b].definitions.empty()) {
-          e.cause = !e.where.empty() ? "a pure virtual member, not called through a pointer there"
-                                     : "no line of the caller names it";
-        } else {
-          // Does the caller call another function that is written the same way?
-          const truth::function& callee = truth.functions[stands[b].definitions.front()];
-          std::string word = spelled(callee.name);
-          bool same_name = false, same_word = false;
-          for (std::size_t x : stands[a].definitions)
-            for (std::size_t y : callees_of[x]) {
-              same_name |= truth.functions[y].name == callee.name;
-              same_word |= spelled(truth.functions[y].name) == word;
-            }
-          // Or takes the address of another overload.
-          for (const truth::reference& r : truth.references)
-            if (std::find(stands[a].definitions.begin(), stands[a].definitions.end(), r.from) !=
-                stands[a].definitions.end())
-              same_name |= truth.functions[r.to].name == callee.name;
-          // Or a function defined inside its body (a local class's member) is defined at the
-          // line that names the callee, or makes a call of that name there.
-          bool local_call = false, local_definition = false;
-          if (std::size_t colon = e.where.rfind(':'); colon != std::string::npos) {
-            std::string file = e.where.substr(0, colon);
-            int line = std::atoi(e.where.c_str() + colon + 1);
-            for (std::size_t x : stands[a].definitions)
-              for (std::size_t y : by_file[file]) {
-                const truth::function& inner = truth.functions[y];
-                if (inner.line <= truth.functions[x].line || inner.line > line) continue;
-                local_definition |= inner.line == line && spelled(inner.name) == word;
-                for (const truth::call* c : made_by[y])
-                  local_call |= c->kind == truth::call_kind::direct && c->line == line &&
-                                spelled(truth.functions[c->callee].name) == word;
-              }
-          }
-          e.cause = same_name   ? "an overload taken for another"
-                    : same_word ? "a function of the same name in another scope taken for it"
-                    : stands[a].definitions == stands[b].definitions
-                        ? "a function drawn calling itself"
-                    : local_definition ? "a local class's member defined there, read as the enclosing function's call"
-                    : local_call ? "a call a local class's member makes, drawn as the enclosing function's"
-                    : !e.where.empty()
-                        ? "a name read as a call (a variable, member, parameter or macro)"
-                        : "no line of the caller names it";
-          remember_invented(g.kind, stands[a].definitions, word, !same_name && same_word);
-        }
-      }
-      result.edges.push_back(e);
+      if (!seen_.insert({g.kind, key_of(a, c.caller), key_of(b, c.callee)}).second) continue;
+      result_.edges.push_back(classify(g.kind, c));
     }
-  result.unmatched.assign(unmatched.begin(), unmatched.end());
+  result_.unmatched.assign(unmatched_.begin(), unmatched_.end());
+}
 
-  // Each true call, in each kind of graph: drawn, missed from the graph drawn for it, or in no
-  // graph because none of that kind was drawn for its caller (callee).
-  for (const auto& [pair, site] : calls) {
-    const auto& [caller, callee] = pair;
-    for (graph_kind k : {graph_kind::call, graph_kind::caller}) {
-      if (drawn_calls.count({k, caller, callee})) {
-        continue;
-      }
-      std::size_t owner = k == graph_kind::call ? caller : callee;
-      edge e{k, truth_names[caller], truth_names[callee], edge_verdict::missed, site, "",
-             site};
-      // A function the generator never read has no graph; a call it never read is missed.
-      const char* unread_owner = cut_before(truth.functions[owner].file, truth.functions[owner].line);
-      std::size_t site_colon = site.rfind(':');
-      const char* unread_call = site_colon == std::string::npos
-                                    ? nullptr
-                                    : cut_before(site.substr(0, site_colon), std::atoi(site.c_str() + site_colon + 1));
-      if (!has_graph[k][owner]) {
-        e.verdict = edge_verdict::no_graph;
-        e.cause = unread_owner ? unread_owner
-                  : members[owner].empty() &&
-                          friends_at.count({truth.functions[owner].file, truth.functions[owner].line})
-                      ? "a friend defined in its class, which the generator gives no graph"
-                  : left_out_by_generator.count(owner) ? generator_preprocessor_cause
-                  : merged_bodies.count(owner) ? "bodies of one name merged into one node"
-                  : files_shared.count(truth.functions[owner].file)
-                      ? shared_name_cause
-                      : std::string(members[owner].empty() ? "the " : "the documented ") +
-                            (k == graph_kind::call ? "caller" : "callee") +
-                            (members[owner].empty() ? " is not documented" : " got no such graph");
-      } else if (unread_call) {
-        e.cause = unread_call;
-      } else if (std::size_t other_end = k == graph_kind::call ? callee : caller; members[other_end].empty()) {
-        // The graph is drawn, and the other end has no node to be drawn with.
-        e.cause = k == graph_kind::call ? "the callee is not documented" : "the caller is not documented";
-      } else if (merged_away.count(caller)) {
-        e.cause = "merged definitions: the calls of the one not documented";
-      } else {
-        std::string word = spelled(truth.functions[callee].name);
-        // A destructor is written by name only where it is called as one: "x.~T()".
-        std::string written = names::last_component(truth.functions[callee].name);
-        if (written.empty() || written[0] != '~') written = word;
-        auto other = invented_ends.find({k, caller, word});
-        std::size_t colon = site.rfind(':');
-        auto file = colon == std::string::npos ? code_of_file.end() : code_of_file.find(site.substr(0, colon));
-        std::size_t line = colon == std::string::npos ? 0 : std::stoul(site.substr(colon + 1));
-        // A constructor is written by name where its class's name is called, "T(...)", "T{...}";
-        // "T x;" makes the call without writing one.
-        std::string bare = names::without_template_arguments(truth.functions[callee].name);
-        std::size_t scope = bare.rfind("::");
-        bool constructor = scope != std::string::npos &&
-                           names::last_component(bare.substr(0, scope)) == names::last_component(bare);
-        auto writes = [&](const std::string& text) {
-          return constructor ? names_construction(text, written) : names_word(text, written);
-        };
-        bool spelt = file == code_of_file.end() || line < 1 || line > file->second.size() ||
-                     writes(statement_at(file->second, static_cast<int>(line), truth.functions[caller].line)) ||
-                     writes(call_opened_at(file->second, static_cast<int>(line)));
-        if (other != invented_ends.end())
-          e.cause = other->second ? "a function of the same name in another scope taken for it"
-                                  : "an overload taken for another";
-        else
-          e.cause = !spelt ? "a call not written by its name (an operator, a conversion, a "
-                             "constructor, a destructor or a macro)"
-                           : "a call written by name, not seen";
-      }
-      result.edges.push_back(e);
+// One drawn edge: its verdict, its cause, and where the code makes the call or names the callee.
+edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
+  std::size_t a = member_of(c.caller_page), b = member_of(c.callee_page);
+  edge e{kind, a == none_ ? c.caller : member_name(a), b == none_ ? c.callee : member_name(b),
+         edge_verdict::drawn, "", edge_cause::none, ""};
+  const function_match* no_function = nullptr;
+  const function_match* unjudged = nullptr;
+  bool unknown = false;
+  for (std::size_t m : {a, b}) {
+    const std::string& label = m == a ? c.caller : c.callee;
+    if (m == none_) {
+      unknown = true;
+      unmatched_.insert(label + ": no function the generator documents");
+    } else if (matches_[m].no_function) {
+      no_function = &matches_[m];
+    } else if (!matches_[m].judged && !unjudged) {
+      unjudged = &matches_[m];
     }
   }
+  std::string callee_word = spelled(b == none_ ? c.callee : functions_[b].qualified_name);
+  if (unknown || no_function) {
+    if (no_function) unmatched_.insert(no_function->why);
+    e.verdict = edge_verdict::invented;
+    e.cause = edge_cause::no_function;
+    e.where = caller_lines(a, callee_word).kept;
+    return e;
+  }
+  const function_match& caller = matches_[a];
+  const function_match& callee = matches_[b];
+  // A function the compiler never emitted, called by an emitted one.
+  bool never_emitted_callee = unjudged == &callee && callee.never_emitted && !caller.definitions.empty();
+  if (std::string named = never_emitted_callee && calls_overload(caller.definitions, b)
+                              ? caller_lines(a, callee_word).kept
+                              : "";
+      !named.empty()) {
+    // It is called by no emitted one: where the caller calls an overload of it at a line that
+    // names it, that is the call drawn.
+    e.verdict = edge_verdict::invented;
+    e.cause = edge_cause::overload;
+    e.where = named;
+    remember_invented(kind, caller.definitions, callee_word, false);
+  } else if (std::string named = never_emitted_callee ? caller_lines(a, callee_word).kept : "";
+             !named.empty() && takes_address(line_at(named), callee_word)) {
+    // The address of a member no unit emits (of a class never made): taken, not called.
+    e.verdict = edge_verdict::reference;
+    e.cause = edge_cause::address_taken;
+    e.where = named;
+    e.call_site = named;
+  } else if (never_emitted_callee &&
+             names_only_as_variable(code_of_file_, truth_.functions[caller.definitions.front()], callee_word)) {
+    // A template no unit instantiates, named in the caller only as a variable: what the
+    // generator read as its call is the variable.
+    e.verdict = edge_verdict::invented;
+    e.cause = edge_cause::variable;
+    e.where = caller_lines(a, callee_word).kept;
+  } else if (unjudged) {
+    unmatched_.insert(unjudged->why);
+    e.verdict = edge_verdict::not_judged;
+    e.cause = unjudged->cause;
+    e.where = unjudged->where;
+  } else if (any_pair(caller.definitions, callee.definitions, calls_)) {
+    for (std::size_t x : caller.definitions)
+      for (std::size_t y : callee.definitions) drawn_calls_.insert({kind, x, y});
+    for (std::size_t x : caller.definitions)
+      for (std::size_t y : callee.definitions)
+        if (auto found = calls_.find({x, y}); found != calls_.end() && e.call_site.empty()) e.call_site = found->second;
+  } else if (any_pair(caller.definitions, callee.definitions, references_)) {
+    e.verdict = edge_verdict::reference;
+    e.cause = edge_cause::address_taken;
+    e.where = caller_lines(a, callee_word).kept;
+    e.call_site = e.where;
+  } else if (std::string named = is_virtual(b) ? caller_lines(a, callee_word).kept : "";
+             !named.empty() && takes_address(line_at(named), callee_word)) {
+    // A pointer to a virtual member is no address of a function, so the compiler records none;
+    // the code takes it all the same.
+    e.verdict = edge_verdict::reference;
+    e.cause = edge_cause::address_taken;
+    e.where = named;
+    e.call_site = named;
+  } else if (caller.deleted || callee.deleted) {
+    e.verdict = edge_verdict::invented;
+    e.cause = edge_cause::deleted;
+    e.where = caller_lines(a, callee_word).kept;
+  } else if (std::string site = is_virtual(b) ? call_through_pointer(caller.definitions, callee_word) : "";
+             !site.empty()) {
+    // A virtual member called through a pointer or reference at a line that names it: the
+    // compiler binds the call only at run time, to this member or one that overrides it.
+    e.call_site = site;
+    for (std::size_t x : caller.definitions)
+      for (std::size_t y : callee.definitions) result_.virtual_calls.emplace_back(x, y);
+  } else {
+    classify_invented(kind, a, b, callee_word, e);
+  }
+  return e;
+}
 
-  std::sort(result.edges.begin(), result.edges.end(), [](const edge& a, const edge& b) {
+// A drawn edge between two functions of the truth that is neither a call nor an address taken:
+// what the generator read as the call.
+void edge_judge::classify_invented(graph_kind kind, std::size_t a, std::size_t b, const std::string& callee_word,
+                                   edge& e) {
+  const function_match& caller = matches_[a];
+  const function_match& callee = matches_[b];
+  e.verdict = edge_verdict::invented;
+  naming_lines named = caller_lines(a, callee_word);
+  e.where = named.kept;
+  if (named.kept.empty() && !named.left_out.empty()) {
+    // The caller names it only in code the preprocessor leaves out: no call to judge.
+    e.verdict = edge_verdict::not_judged;
+    e.cause = edge_cause::preprocessor;
+    e.where = named.left_out.front();
+    return;
+  }
+  if (callee.definitions.empty()) {
+    e.cause = !e.where.empty() ? edge_cause::pure_virtual : edge_cause::no_line_names_it;
+    return;
+  }
+  // Does the caller call another function that is written the same way?
+  const truth::function& defined = truth_.functions[callee.definitions.front()];
+  std::string word = spelled(defined.name);
+  bool same_name = false, same_word = false;
+  for (std::size_t x : caller.definitions)
+    if (auto callees = callees_of_.find(x); callees != callees_of_.end())
+      for (std::size_t y : callees->second) {
+        same_name |= truth_.functions[y].name == defined.name;
+        same_word |= spelled(truth_.functions[y].name) == word;
+      }
+  // Or takes the address of another overload.
+  for (const truth::reference& r : truth_.references)
+    if (std::find(caller.definitions.begin(), caller.definitions.end(), r.from) != caller.definitions.end())
+      same_name |= truth_.functions[r.to].name == defined.name;
+  // Or a function defined inside its body (a local class's member) is defined at the line that
+  // names the callee, or makes a call of that name there.
+  bool local_call = false, local_definition = false;
+  if (auto [file, line] = file_and_line(e.where); line != 0)
+    if (auto inside = by_file_.find(file); inside != by_file_.end())
+      for (std::size_t x : caller.definitions)
+        for (std::size_t y : inside->second) {
+          const truth::function& inner = truth_.functions[y];
+          if (inner.line <= truth_.functions[x].line || inner.line > static_cast<int>(line)) continue;
+          local_definition |= inner.line == static_cast<int>(line) && spelled(inner.name) == word;
+          for (const truth::call* c : made_by_[y])
+            local_call |= c->kind == truth::call_kind::direct && c->line == static_cast<int>(line) &&
+                          spelled(truth_.functions[c->callee].name) == word;
+        }
+  e.cause = same_name                                      ? edge_cause::overload
+            : same_word                                    ? edge_cause::other_scope
+            : caller.definitions == callee.definitions     ? edge_cause::self_call
+            : local_definition                             ? edge_cause::local_class_definition
+            : local_call                                   ? edge_cause::local_class_call
+            : !e.where.empty()                             ? edge_cause::name_read_as_call
+                                                           : edge_cause::no_line_names_it;
+  remember_invented(kind, caller.definitions, word, !same_name && same_word);
+}
+
+// Each true call, in each kind of graph: drawn, missed from the graph drawn for it, or in no
+// graph because none of that kind was drawn for its caller (callee).
+void edge_judge::judge_true_calls() {
+  for (const auto& [pair, site] : calls_) {
+    const auto& [caller, callee] = pair;
+    for (graph_kind k : {graph_kind::call, graph_kind::caller})
+      if (!drawn_calls_.count({k, caller, callee})) result_.edges.push_back(true_call(k, caller, callee, site));
+  }
+}
+
+edge edge_judge::true_call(graph_kind kind, std::size_t caller, std::size_t callee, const std::string& site) const {
+  std::size_t owner = kind == graph_kind::call ? caller : callee;
+  const truth::function& owning = truth_.functions[owner];
+  edge e{kind, truth_names_[caller], truth_names_[callee], edge_verdict::missed, site, edge_cause::none, site};
+  if (has_graph_.at(kind)[owner]) {
+    e.cause = cause_of_missed(kind, caller, callee, site);
+    return e;
+  }
+  // A function the generator never read has no graph.
+  e.verdict = edge_verdict::no_graph;
+  bool call = kind == graph_kind::call;
+  edge_cause unread_owner = cut_before(owning.file, owning.line);
+  e.cause = unread_owner != edge_cause::none ? unread_owner
+            : members_[owner].empty() && friends_at_.count({owning.file, owning.line}) ? edge_cause::friend_in_class
+            : left_out_by_generator_.count(owner)                                       ? edge_cause::generator_preprocessor
+            : merged_bodies_.count(owner)                                               ? edge_cause::bodies_merged
+            : files_shared_.count(owning.file)                                          ? edge_cause::shared_name
+            : members_[owner].empty() ? (call ? edge_cause::caller_not_documented : edge_cause::callee_not_documented)
+                                      : (call ? edge_cause::caller_got_no_graph : edge_cause::callee_got_no_graph);
+  return e;
+}
+
+// A true call left out of the graph drawn for it: what the generator may have not read, or not
+// seen as a call.
+edge_cause edge_judge::cause_of_missed(graph_kind kind, std::size_t caller, std::size_t callee,
+                                       const std::string& site) const {
+  auto [site_file, site_line] = file_and_line(site);
+  if (edge_cause unread = site_line == 0 ? edge_cause::none : cut_before(site_file, static_cast<int>(site_line));
+      unread != edge_cause::none)
+    return unread;
+  // The graph is drawn, and the other end has no node to be drawn with.
+  if (members_[kind == graph_kind::call ? callee : caller].empty())
+    return kind == graph_kind::call ? edge_cause::callee_not_documented : edge_cause::caller_not_documented;
+  if (merged_away_.count(caller)) return edge_cause::merged_definitions;
+  const truth::function& called = truth_.functions[callee];
+  std::string word = spelled(called.name);
+  if (auto other = invented_ends_.find({kind, caller, word}); other != invented_ends_.end())
+    return other->second ? edge_cause::other_scope : edge_cause::overload;
+  // A destructor is written by name only where it is called as one: "x.~T()".
+  std::string written = names::last_component(called.name);
+  if (written.empty() || written[0] != '~') written = word;
+  // A constructor is written by name where its class's name is called, "T(...)", "T{...}"; "T x;"
+  // makes the call without writing one.
+  std::string bare = names::without_template_arguments(called.name);
+  std::size_t scope = bare.rfind("::");
+  bool constructor =
+      scope != std::string::npos && names::last_component(bare.substr(0, scope)) == names::last_component(bare);
+  auto writes = [&](const std::string& text) {
+    return constructor ? names_construction(text, written) : names_word(text, written);
+  };
+  auto file = site_line == 0 ? code_of_file_.end() : code_of_file_.find(site_file);
+  bool spelt = file == code_of_file_.end() || site_line < 1 || site_line > file->second.size() ||
+               writes(statement_at(file->second, static_cast<int>(site_line), truth_.functions[caller].line)) ||
+               writes(call_opened_at(file->second, static_cast<int>(site_line)));
+  return !spelt ? edge_cause::not_written_by_name : edge_cause::written_not_seen;
+}
+
+judgement edge_judge::count() {
+  std::sort(result_.edges.begin(), result_.edges.end(), [](const edge& a, const edge& b) {
     return std::tie(a.graph, a.caller, a.callee, a.verdict, a.where) <
            std::tie(b.graph, b.caller, b.callee, b.verdict, b.where);
   });
-  result.edges.erase(std::unique(result.edges.begin(), result.edges.end(),
-                                 [](const edge& a, const edge& b) {
-                                   return std::tie(a.graph, a.caller, a.callee, a.verdict) ==
-                                          std::tie(b.graph, b.caller, b.callee, b.verdict);
-                                 }),
-                     result.edges.end());
-
+  result_.edges.erase(std::unique(result_.edges.begin(), result_.edges.end(),
+                                  [](const edge& a, const edge& b) {
+                                    return std::tie(a.graph, a.caller, a.callee, a.verdict) ==
+                                           std::tie(b.graph, b.caller, b.callee, b.verdict);
+                                  }),
+                      result_.edges.end());
   for (graph_kind k : {graph_kind::call, graph_kind::caller}) {
-    counts& c = k == graph_kind::call ? result.call : result.caller;
-    c.functions = truth.functions.size();
-    c.graphs = static_cast<std::size_t>(std::count(has_graph[k].begin(), has_graph[k].end(), true));
+    counts& c = k == graph_kind::call ? result_.call : result_.caller;
+    c.functions = truth_.functions.size();
+    c.graphs = static_cast<std::size_t>(std::count(has_graph_[k].begin(), has_graph_[k].end(), true));
     for (edge_verdict v : verdicts) c.edges[v] = 0;
-    for (const edge& e : result.edges)
+    for (const edge& e : result_.edges)
       if (e.graph == k) ++c.edges[e.verdict];
   }
-  return result;
+  return std::move(result_);
+}
+
+}  // namespace
+
+judgement judge(const std::vector<dot_graph::graph>& graphs,
+                const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
+                const context& with, const reading& also) {
+  edge_judge j(graphs, functions, truth, with, also);
+  j.index_truth();
+  j.match_documented();
+  j.merge_copies();
+  j.merge_platform_definitions();
+  j.name_ends();
+  j.find_reading_cuts();
+  j.find_left_out_by_generator();
+  j.find_merged_bodies();
+  j.find_graphs();
+  j.judge_drawn();
+  j.judge_true_calls();
+  return j.count();
 }
 
 }  // namespace call_judge

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/truth.h"
@@ -31,6 +32,54 @@ inline constexpr std::array<edge_verdict, 6> verdicts = {
 // "drawn", "missed", "no-graph", "reference", "invented", "not-judged".
 const char* name_of(edge_verdict v);
 
+// What the judge can tell of why an edge is not drawn as a true call: what the advice and the
+// reduction act on, and the page groups by. Its text in one table (text_of).
+enum class edge_cause : unsigned char {
+  none,  // a true call drawn
+  // An end that is no function, or no such call.
+  no_function,               // a macro's call read as a function's definition
+  overload,                  // an overload taken for another
+  other_scope,               // a function of the same name in another scope taken for it
+  self_call,                 // a function drawn calling itself
+  local_class_call,          // a local class's member's call, drawn as the enclosing function's
+  local_class_definition,    // a local class's member's definition, read as a call
+  name_read_as_call,         // a variable, member, parameter or macro of the callee's name
+  no_line_names_it,
+  pure_virtual,              // a pure virtual member, not called through a pointer there
+  deleted,                   // a deleted function, never called
+  variable,                  // a variable taken for a function
+  address_taken,             // an address taken, not a call
+  // A true call left out.
+  not_written_by_name,       // an operator, a conversion, a constructor, a destructor, a macro
+  written_not_seen,
+  merged_definitions,        // one function per platform file, documented as one
+  caller_not_documented,
+  callee_not_documented,
+  caller_got_no_graph,
+  callee_got_no_graph,
+  friend_in_class,
+  bodies_merged,             // bodies a macro writes merged into one node
+  generator_preprocessor,    // an #if on a macro the build defines and the generator does not
+  after_raw_string,          // where the generator stops reading a file
+  after_digit_separator,
+  shared_name,               // a file whose name the generator gives another file too
+  // An end the compiler has no function for.
+  preprocessor,              // code the preprocessor leaves out
+  never_emitted,
+  declared_nowhere,
+  defined_apart,             // defined in a file the generator is not given
+  unread_file,               // in a file no compiled unit reads
+  not_compiled_by_any_entry,
+  did_not_compile,
+  call_graph_unreadable,
+};
+
+// The cause as every table, the terminal and the page say it; "" for none.
+const char* text_of(edge_cause c);
+
+// The cause whose text is `text`; none where no cause has it.
+edge_cause cause_named(std::string_view text);
+
 struct edge {
   dot_graph::graph_kind graph;
   // The functions' names, with the parameters where two functions share a name.
@@ -40,8 +89,7 @@ struct edge {
   // the callee, which the generator may have taken for a call (reference, invented), or where
   // the end that is not judged is ("src/x.cpp:12"); empty where none.
   std::string where;
-  // What the tool can tell of the cause, for grouping: "an overload taken for another", ...
-  std::string cause;
+  edge_cause cause = edge_cause::none;
   // Where the compiler makes the call (drawn, missed, no-graph) or the code takes the address
   // (reference), relative to the source root: "x.cpp:12"; empty where there is none.
   std::string call_site = "";
@@ -86,8 +134,13 @@ struct context {
   // The sources under the root by their shown path ("upper.cpp"), each as its lines, for
   // naming the lines the generator may have read as calls.
   std::map<std::string, std::vector<std::string>> sources;
-  // Files under the root the truth has nothing of, by shown path, with why ("did not compile").
-  std::map<std::string, std::string> files_not_judged;
+  // Files under the root the truth has nothing of, by shown path, with why: the cause, and what
+  // to say of the file ("did not compile (x.cpp:3: error: ...)").
+  struct file_not_judged {
+    edge_cause cause;
+    std::string detail;
+  };
+  std::map<std::string, file_not_judged> files_not_judged;
   // Functions the compiler defines in files the generator is not given (a Doxyfile's input
   // leaves them out), by name, with the file: a declaration the generator documents of one of
   // them is not judged for that reason.
@@ -110,7 +163,6 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
                 const std::vector<callgraph_xml::function>& functions, const truth::program& truth,
                 const context& with, const reading& also = {});
 
-// The cause of an edge whose end is in a file that shares its name with another.
-extern const char shared_name_cause[];
+
 
 }  // namespace call_judge

@@ -11,13 +11,14 @@ namespace {
 using call_judge::edge;
 using call_judge::edge_verdict;
 
+using call_judge::edge_cause;
+
 bool undocumented(const edge& e) {
-  return e.verdict == edge_verdict::no_graph && e.cause.ends_with("is not documented");
+  return e.verdict == edge_verdict::no_graph &&
+         (e.cause == edge_cause::caller_not_documented || e.cause == edge_cause::callee_not_documented);
 }
 
-constexpr char unread_cause[] = "in a file no compiled unit reads";
-
-bool unread(const edge& e) { return e.verdict == edge_verdict::not_judged && e.cause == unread_cause; }
+bool unread(const edge& e) { return e.verdict == edge_verdict::not_judged && e.cause == edge_cause::unread_file; }
 
 std::string file_of(const std::string& where) { return where.substr(0, where.rfind(':')); }
 
@@ -55,7 +56,7 @@ std::string undocumented_reason(const edge& example, std::size_t functions,
 
 bool uncompiled(const edge& e) {
   return e.verdict == edge_verdict::not_judged &&
-         (e.cause == unread_cause || e.cause == "not compiled by any entry of the database");
+         (e.cause == edge_cause::unread_file || e.cause == edge_cause::not_compiled_by_any_entry);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ std::vector<group> compare(const std::vector<run>& runs) {
                std::vector<std::string>(runs.size(), "not drawn"), ""};
         }
         c.verdicts[i] = call_judge::name_of(e.verdict);
-        if (c.cause.empty()) c.cause = e.cause;
+        if (c.cause.empty()) c.cause = call_judge::text_of(e.cause);
       }
     }
   std::map<std::pair<std::string, std::string>, group> groups;

@@ -190,11 +190,11 @@ checked check(const check_case& s, const fs::path& dir) {
     if (!kind || base_name(edge.caller) != base_name(s.caller) ||
         base_name(edge.callee) != base_name(s.callee))
       continue;
-    if (call_judge::name_of(edge.verdict) == s.verdict && edge.cause == s.cause) {
+    if (call_judge::name_of(edge.verdict) == s.verdict && call_judge::text_of(edge.cause) == s.cause) {
       c.shows = true;
       return c;
     }
-    c.why = std::string("the edge reads ") + call_judge::name_of(edge.verdict) + " (" + edge.cause + ")";
+    c.why = std::string("the edge reads ") + call_judge::name_of(edge.verdict) + " (" + call_judge::text_of(edge.cause) + ")";
   }
   return c;
 }

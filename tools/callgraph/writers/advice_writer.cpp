@@ -37,10 +37,10 @@ std::vector<cause> largest_causes(const report::row& row, dot_graph::graph_kind 
   std::map<std::pair<std::string, std::string>, cause> by;
   for (const call_judge::edge& e : row.calls.edges) {
     if (e.graph != kind || e.verdict == call_judge::edge_verdict::drawn) continue;
-    cause& c = by[{call_judge::name_of(e.verdict), e.cause}];
+    cause& c = by[{call_judge::name_of(e.verdict), call_judge::text_of(e.cause)}];
     if (c.count++ == 0) {
       c.verdict = call_judge::name_of(e.verdict);
-      c.text = e.cause;
+      c.text = call_judge::text_of(e.cause);
       c.example = e.caller + " -> " + e.callee;
     }
   }

@@ -94,7 +94,7 @@ std::string wrong_calls(const report::row& row) {
                          edge_verdict::no_graph, edge_verdict::not_judged}) {
     std::map<std::string, std::vector<const call_judge::edge*>> by_cause;
     for (const call_judge::edge& e : row.calls.edges)
-      if (e.verdict == v) by_cause[e.cause].push_back(&e);
+      if (e.verdict == v) by_cause[call_judge::text_of(e.cause)].push_back(&e);
     bool wrong = v != edge_verdict::no_graph && v != edge_verdict::not_judged;
     for (const auto& [cause, edges] : by_cause) {
       page += "<h4><span class=\"" + std::string(wrong ? "wrong" : call_judge::name_of(v)) + "\">" +

@@ -251,7 +251,7 @@ std::string readme(const suite_cases::case_folder& folder, const report::row& ro
     if (!what) continue;
     text += "- " + std::string(what) + graph_name(e.graph) + ": `" + e.caller + "` -> `" + e.callee +
             "`" + (e.where.empty() ? "" : " (" + e.where.substr(e.where.rfind('/') + 1) + ")") +
-            (e.cause.empty() ? "" : "; " + e.cause) + "\n";
+            (e.cause == call_judge::edge_cause::none ? "" : "; " + std::string(call_judge::text_of(e.cause))) + "\n";
   }
   text += "\n## Reproduce\n\n    sh reproduce\n\nIt runs the generator on a copy of this folder "
           "in a temporary folder and prints the calls missing from the graphs and those drawn but "

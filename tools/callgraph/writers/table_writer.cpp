@@ -195,7 +195,7 @@ std::string write_not_judged(const report::report& r) {
       if (e.verdict != call_judge::edge_verdict::not_judged) continue;
       std::string file = e.where.substr(0, e.where.rfind(':'));
       std::string folder = std::filesystem::path(file).parent_path().generic_string();
-      ++by_cause[e.cause][folder][file];
+      ++by_cause[call_judge::text_of(e.cause)][folder][file];
       ++all;
     }
     if (all == 0) continue;

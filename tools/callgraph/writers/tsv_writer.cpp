@@ -58,7 +58,7 @@ std::string write_edges(const report::report& r) {
               (e.graph == dot_graph::graph_kind::call ? "call" : "caller") + "\t" +
               field(e.caller) + "\t" + field(e.callee) + "\t" + call_judge::name_of(e.verdict) +
               "\t" + field(e.call_site) + "\t" +
-              (e.verdict == call_judge::edge_verdict::drawn ? "" : field(e.cause)) + "\n";
+              (e.verdict == call_judge::edge_verdict::drawn ? "" : field(call_judge::text_of(e.cause))) + "\n";
   return text;
 }
 
