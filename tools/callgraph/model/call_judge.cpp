@@ -447,8 +447,8 @@ constexpr const char* cause_texts[] = {
     "after a digit separator in a #define, where the generator stops reading the file",
     "in a file whose name the generator gives another file too",
     "code the preprocessor leaves out",
-    "no definition the compiler emitted (a template never instantiated, or an inline function never "
-    "called or written into every caller)",
+    ("no definition the compiler emitted (a template never instantiated, or an inline function never "
+     "called or written into every caller)"),
     "declared, and defined nowhere the compiler saw (outside the source root, or in a unit not compiled)",
     "declared, and defined in a file the generator is not given",
     "in a file no compiled unit reads",
