@@ -10,9 +10,8 @@ using test_support::file_contents;
 
 TEST(GccCallgraph, ReadsTheFunctionsAndCallsOfAUnit) {
   gcc_callgraph::unit u;
-  std::string error;
-  ASSERT_TRUE(gcc_callgraph::read(file_contents(ZIB_CALLGRAPH_FIXTURE "/truth/sample.ci"), u, error))
-      << error;
+  step::status read = gcc_callgraph::read(file_contents(ZIB_CALLGRAPH_FIXTURE "/truth/sample.ci"), u);
+  ASSERT_TRUE(read) << read.why();
   EXPECT_EQ(u.source_file, "/top/src/sample.cpp");
   ASSERT_EQ(u.nodes.size(), 7u);
 
@@ -44,11 +43,12 @@ TEST(GccCallgraph, ReadsTheFunctionsAndCallsOfAUnit) {
 
 TEST(GccCallgraph, SomethingElseIsNotReadAsOne) {
   gcc_callgraph::unit u;
-  std::string error;
-  EXPECT_FALSE(gcc_callgraph::read("digraph \"x\" { }", u, error));
-  EXPECT_EQ(error, "not a call-graph file: it does not begin with \"graph: {\"");
-  EXPECT_FALSE(gcc_callgraph::read("graph: { node: { title \"x\" } }", u, error));
-  EXPECT_NE(error, "");
+  step::status read = gcc_callgraph::read("digraph \"x\" { }", u);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(read.why(), "not a call-graph file: it does not begin with \"graph: {\"");
+  read = gcc_callgraph::read("graph: { node: { title \"x\" } }", u);
+  EXPECT_FALSE(read);
+  EXPECT_NE(read.why(), "");
 }
 
 }  // namespace

@@ -182,4 +182,47 @@ TEST(Reduce, FilesApartAreCheckedWhereTheProjectHasThem) {
   fs::remove_all(top);
 }
 
+// A name the reduction reads from an audit's files becomes a folder it writes into and empties, or
+// a file it lays out: one planted to lead out of the folder is refused before anything is touched.
+TEST(Reduce, ANameThatLeadsOutOfTheFolderIsRefused) {
+  std::string top = temporary_path("reduce_planted");
+  fs::remove_all(top);
+  fs::create_directories(top + "/audit/truth");
+  fs::create_directories(top + "/outside");
+  write_file(top + "/outside/kept", "not the tool's\n");
+  write_file(top + "/audit/edges.tsv",
+             "configuration\tgraph\tcaller\tcallee\tverdict\tcall_site\tcause\n"
+             "../outside\tcall\tf\tg\tinvented\t\ta name read as a call (a variable, member, parameter or macro)\n");
+  write_file(top + "/f.cpp", "void g() {}\nvoid f() { g(); }\n");
+  write_file(top + "/audit/truth/compile_commands.json",
+             "[{\"directory\": \"" + top + "\", \"file\": \"f.cpp\", \"arguments\": [\"g++\", \"-c\", \"f.cpp\"]}]\n");
+  write_file(top + "/audit/truth/source-root", top + "\n");
+  if (on_path("cvise") && on_path("doxygen") && on_path("dot")) {
+    captured r = run_capturing({CALLGRAPH_REPORT_PATH, "--reduce", "--from", top + "/audit"});
+    EXPECT_EQ(r.result.exit_status, 2) << r.result.standard_error;
+    EXPECT_NE(r.result.standard_error.find("configuration ../outside of " + top +
+                                           "/audit/edges.tsv is no plain name"),
+              std::string::npos)
+        << r.result.standard_error;
+    EXPECT_EQ(file_contents(top + "/outside/kept"), "not the tool's\n");
+  }
+
+  const char* planted[][2] = {{"../box.cpp", "{}"},
+                              {"box.cpp", "{\"box.cpp\": \"../../escape.cpp\"}"},
+                              {"box.cpp", "{\"box.cpp\": \"/tmp/escape.cpp\"}"},
+                              {"box.cpp", "{\"../box.cpp\": \"src/box.cpp\"}"}};
+  for (const auto& [file, tree] : planted) {
+    SCOPED_TRACE(std::string(file) + " " + tree);
+    write_file(top + "/check.json", std::string("{\"file\": \"") + file +
+                                        "\", \"compiler\": [\"g++\"], \"doxygen\": \"doxygen\", \"settings\": {}, "
+                                        "\"graph\": \"call\", \"caller\": \"f\", \"callee\": \"g\", "
+                                        "\"verdict\": \"invented\", \"cause\": \"\", \"tree\": " +
+                                        tree + "}\n");
+    captured r = run_capturing({CALLGRAPH_REPORT_PATH, "--reduce-check", top + "/check.json"});
+    EXPECT_EQ(r.result.exit_status, 2);
+    EXPECT_EQ(r.result.standard_error, "callgraph_report: " + top + "/check.json: not a reduction's check\n");
+  }
+  fs::remove_all(top);
+}
+
 }  // namespace

@@ -26,8 +26,8 @@ std::map<std::string, std::string> edges_of(const std::string& svg) {
 TEST(StructureSvg, DrawsEachCallAsTheGeneratorsGraphsShowIt) {
   report::report r = sample_report();
   std::string path = test_support::temporary_path("structure.svg");
-  std::string error;
-  ASSERT_TRUE(structure_svg::write(r.rows[0], path, error)) << error;
+  step::status drawn = structure_svg::write(r.rows[0], path);
+  ASSERT_TRUE(drawn) << drawn.why();
   std::map<std::string, std::string> edges = edges_of(test_support::file_contents(path));
   ASSERT_EQ(edges.size(), 6u);
   const std::string solid = "fill=\"none\" stroke=\"black\"";
@@ -42,7 +42,8 @@ TEST(StructureSvg, DrawsEachCallAsTheGeneratorsGraphsShowIt) {
   EXPECT_NE(test_support::file_contents(path).find("left out of a graph that was drawn"),
             std::string::npos) << "the picture has its legend";
 
-  ASSERT_TRUE(structure_svg::write(r.rows[1], path, error)) << error;
+  drawn = structure_svg::write(r.rows[1], path);
+  ASSERT_TRUE(drawn) << drawn.why();
   edges = edges_of(test_support::file_contents(path));
   ASSERT_EQ(edges.size(), 6u);
   for (const auto& [name, attributes] : edges)

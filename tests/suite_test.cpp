@@ -159,10 +159,9 @@ TEST(Reproduce, ItsThreeEndsDrivenByAStandInGenerator) {
   row.ran = true;
   row.changed_settings = {"EXTRACT_ALL"};
   row.calls.edges = {{dot_graph::graph_kind::call, "a", "b", call_judge::edge_verdict::missed, "case/main.cpp:1", call_judge::edge_cause::none}};
-  std::string error;
-  ASSERT_TRUE(reproducer::write(folder, row, truth, {{"EXTRACT_ALL", "YES"}, {"INPUT", "/x"}},
-                                "doxygen 1.9.4", top + "/example", error))
-      << error;
+  step::status written =
+      reproducer::write(folder, row, truth, {{"EXTRACT_ALL", "YES"}, {"INPUT", "/x"}}, "doxygen 1.9.4", top + "/example");
+  ASSERT_TRUE(written) << written.why();
   EXPECT_EQ(file_contents(top + "/example/Doxyfile"), "DOT_CLEANUP = NO\nEXTRACT_ALL = YES\n");
   EXPECT_TRUE(fs::exists(top + "/example.tar.gz"));
 
@@ -201,9 +200,8 @@ TEST(Reproduce, ItsThreeEndsDrivenByAStandInGenerator) {
   fs::permissions(top + "/bin/doxygen-tree", fs::perms::owner_all);
   suite_cases::case_folder tree{"sample", "tree", top + "/tree", {"include/p/a.h", "src/main.cpp"},
                                 {top + "/tree/src/main.cpp"}, "a calls b"};
-  ASSERT_TRUE(reproducer::write(tree, row, truth, {{"EXTRACT_ALL", "YES"}}, "doxygen 1.9.4", top + "/tree-example",
-                                error))
-      << error;
+  written = reproducer::write(tree, row, truth, {{"EXTRACT_ALL", "YES"}}, "doxygen 1.9.4", top + "/tree-example");
+  ASSERT_TRUE(written) << written.why();
   EXPECT_TRUE(fs::exists(top + "/tree-example/include/p/a.h"));
   captured laid_out = run_capturing({"sh", top + "/tree-example/reproduce"},
                                     {path, "FAKE_DRAW=all", "DOXYGEN=" + top + "/bin/doxygen-tree"});

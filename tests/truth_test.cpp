@@ -23,11 +23,9 @@ using test_support::write_file;
 
 truth::unit_files unit(const std::string& name, bool with_dump = false) {
   truth::unit_files u;
-  std::string error;
-  EXPECT_TRUE(gcc_callgraph::read(
-      file_contents(std::string(ZIB_CALLGRAPH_FIXTURE "/truth/") + name + ".ci"), u.callgraph,
-      error))
-      << error;
+  step::status read =
+      gcc_callgraph::read(file_contents(std::string(ZIB_CALLGRAPH_FIXTURE "/truth/") + name + ".ci"), u.callgraph);
+  EXPECT_TRUE(read) << read.why();
   if (with_dump)
     u.references = gcc_ipa_dump::address_references(
         file_contents(std::string(ZIB_CALLGRAPH_FIXTURE "/truth/") + name + ".cpp.000i.cgraph"));
@@ -259,8 +257,8 @@ class TruthOfAProject : public ::testing::Test {
     for (const truth_compile::unit& u : units) {
       if (!u.compiled) continue;
       truth::unit_files f;
-      std::string error;
-      ASSERT_TRUE(gcc_callgraph::read(file_contents(u.callgraph), f.callgraph, error)) << error;
+      step::status read = gcc_callgraph::read(file_contents(u.callgraph), f.callgraph);
+      ASSERT_TRUE(read) << read.why();
       std::string dump = file_contents(u.dump);
       f.references = gcc_ipa_dump::address_references(dump);
       f.artificial = gcc_ipa_dump::artificial_functions(dump);
@@ -443,8 +441,7 @@ std::set<std::string> direct_calls_of(const std::string& name,
   for (const truth_compile::unit& u : truth_compile::compile(entries, top + "/truth", 4).units) {
     EXPECT_TRUE(u.compiled) << u.file << ": " << u.errors;
     truth::unit_files f;
-    std::string error;
-    if (!gcc_callgraph::read(file_contents(u.callgraph), f.callgraph, error)) continue;
+    if (!gcc_callgraph::read(file_contents(u.callgraph), f.callgraph)) continue;
     f.directory = u.directory;
     read.push_back(std::move(f));
   }
@@ -507,8 +504,7 @@ truth::program zibs_truth() {
   for (const truth_compile::unit& u : truth_compile::compile(entries, directory, 8).units) {
     EXPECT_TRUE(u.compiled) << u.file << ": " << u.errors;
     truth::unit_files f;
-    std::string error;
-    if (!gcc_callgraph::read(file_contents(u.callgraph), f.callgraph, error)) continue;
+    if (!gcc_callgraph::read(file_contents(u.callgraph), f.callgraph)) continue;
     f.directory = u.directory;
     files.push_back(std::move(f));
   }

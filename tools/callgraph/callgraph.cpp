@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "audit.h"
+#include "audit/out_folder.h"
+#include "audit/tool.h"
 #include "modes/modes.h"
 #include "options.h"
 #include "runs/processes.h"
@@ -21,7 +22,7 @@ struct mode {
   const char* name;
   const char* help;
   bool (*chosen)(const options::options& o);
-  int (*run)(const options::options& o);
+  int (*run)(const options::options& o, modes::session& s);
 };
 
 // In the order they are tried: the first whose flag is given runs.
@@ -41,7 +42,7 @@ const mode modes_table[] = {
 };
 
 // What an interrupt cut short, in one line: nothing the run made looks finished.
-void said_stopped(const processes::stopped& s, const options::options& o) {
+void said_stopped(const processes::stopped& s, const options::options& o, const modes::session& run) {
   if (isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr);
   std::string line = std::string("callgraph_report: stopped by ") +
                      (s.signal == SIGINT ? "SIGINT" : s.signal == SIGTERM ? "SIGTERM" : "SIGHUP") +
@@ -57,7 +58,7 @@ void said_stopped(const processes::stopped& s, const options::options& o) {
             " (the examples cut before are there)";
   else
     line += "; no results written in " + audit::out_path(o).string();
-  if (audit::earlier_results_removed)
+  if (run.earlier_results_removed)
     line += ", and those of the earlier run there were removed when this one began";
   std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -75,11 +76,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   processes::handle_stop_signals();
+  modes::session run;
   try {
     for (const mode& m : modes_table)
-      if (m.chosen(parsed.values)) return m.run(parsed.values);
+      if (m.chosen(parsed.values)) return m.run(parsed.values, run);
   } catch (const processes::stopped& s) {
-    said_stopped(s, parsed.values);
+    said_stopped(s, parsed.values, run);
     // Ended by the signal itself, as a shell or a make that ran it expects.
     std::signal(s.signal, SIG_DFL);
     std::raise(s.signal);

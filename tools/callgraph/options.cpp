@@ -93,18 +93,152 @@ std::string shown(const std::string& value) { return printable::of(value); }
 
 }  // namespace
 
-parsed parse(const std::vector<std::string>& arguments) {
-  parsed result;
-  options& o = result.values;
-  std::set<std::string> given;  // the options that take one value, once each
-  auto once = [&](const std::string& name, std::string& into, const std::string& value) {
-    if (!given.insert(name).second) {
-      result.error = name + " is given twice";
+namespace {
+
+// The options that take a value, as "--name VALUE" or "--name=VALUE".
+constexpr const char* with_value[] = {"--compile-commands", "--source-root", "--out", "--configurations", "--only",
+                                      "--jobs", "--suite", "--generator", "--name", "--program",
+                                      "--profiled-program", "--generator-out", "--doxyfile", "--doxyfile-root",
+                                      "--from", "--configuration", "--cause", "--limit", "--time-limit",
+                                      "--reduce-check", "--cache"};
+
+// The options read one by one into `o`; `given` holds those that take one value, once each.
+class argument_reader {
+ public:
+  explicit argument_reader(options& o) : o_(o) {}
+
+  // One option and its value; false with `error` set where it cannot be taken.
+  bool take(const std::string& name, const std::string& value, std::string& error);
+  const std::set<std::string>& given() const { return given_; }
+
+ private:
+  bool once(const std::string& name, std::string& into, const std::string& value, std::string& error) {
+    if (!given_.insert(name).second) {
+      error = name + " is given twice";
       return false;
     }
     into = value;
     return true;
-  };
+  }
+  bool take_of_project(const std::string& name, const std::string& value, std::string& error);
+  bool take_number(const std::string& name, const std::string& value, std::string& error);
+
+  options& o_;
+  std::set<std::string> given_;
+};
+
+// A project's own options, once per project.
+bool argument_reader::take_of_project(const std::string& name, const std::string& value, std::string& error) {
+  if (o_.projects.empty()) o_.projects.emplace_back();
+  project& p = o_.projects.back();
+  if (name == "--compile-commands") {
+    p.compile_commands.push_back(value);
+    return true;
+  }
+  std::string& into = name == "--source-root" ? p.source_root : name == "--program" ? p.program : p.profiled_program;
+  if (!given_.insert(name + " of project " + std::to_string(o_.projects.size())).second) {
+    error = name + " is given twice" + (o_.tools ? " for one project" : "");
+    return false;
+  }
+  into = value;
+  return true;
+}
+
+bool argument_reader::take_number(const std::string& name, const std::string& value, std::string& error) {
+  std::string text;
+  if (!once(name, text, value, error)) return false;
+  long number = 0;
+  long most = name == "--time-limit" ? 86400 : name == "--limit" ? 1000 : 1024;
+  if (!whole_number(text, 1, most, number)) {
+    error = name + " takes a whole number from 1 to " + std::to_string(most) + ", not " + shown(value);
+    return false;
+  }
+  (name == "--jobs" ? o_.jobs : name == "--limit" ? o_.limit : o_.time_limit) = static_cast<int>(number);
+  return true;
+}
+
+bool argument_reader::take(const std::string& name, const std::string& value, std::string& error) {
+  if (name == "--compile-commands" || name == "--source-root" || name == "--program" || name == "--profiled-program")
+    return take_of_project(name, value, error);
+  if (name == "--name") {
+    o_.projects.push_back({value, {}, "", "", ""});
+    return true;
+  }
+  if (name == "--generator") {
+    o_.generators.push_back(value);
+    return true;
+  }
+  if (name == "--generator-out") {
+    std::size_t equals = value.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
+      error = "--generator-out takes NAME=DIR, not " + shown(value);
+      return false;
+    }
+    o_.generator_out.push_back({value.substr(0, equals), value.substr(equals + 1)});
+    return true;
+  }
+  if (name == "--only") {
+    std::string list;
+    bool ok = once(name, list, value, error);
+    std::istringstream names(list);
+    for (std::string n; std::getline(names, n, ',');)
+      if (!n.empty()) o_.only.push_back(n);
+    return ok;
+  }
+  if (name == "--jobs" || name == "--limit" || name == "--time-limit") return take_number(name, value, error);
+  std::string& into = name == "--out"             ? o_.out_given
+                      : name == "--configurations" ? o_.configurations
+                      : name == "--suite"          ? o_.suite
+                      : name == "--doxyfile"       ? o_.doxyfile
+                      : name == "--doxyfile-root"  ? o_.doxyfile_root
+                      : name == "--from"           ? o_.from
+                      : name == "--configuration"  ? o_.configuration
+                      : name == "--reduce-check"   ? o_.reduce_check
+                      : name == "--cache"          ? o_.cache
+                                                   : o_.cause;
+  return once(name, into, value, error);
+}
+
+// What is wrong with the options taken together; empty where nothing is.
+std::string combination_error(const options& o, const std::set<std::string>& given) {
+  if (o.reduce) {
+    if (o.from.empty()) return "--reduce needs --from OUT, the out folder of an audit";
+    if (!o.compile_commands.empty() || !o.suite.empty() || !o.doxyfile.empty() || o.tools)
+      return "--reduce takes an audit's out folder, not a project";
+    return "";
+  }
+  if (!o.from.empty() || !o.configuration.empty() || !o.cause.empty() || given.count("--limit") ||
+      given.count("--time-limit"))
+    return "--from, --configuration, --cause, --limit and --time-limit go with --reduce";
+  if ((o.advise || !o.doxyfile_root.empty()) && o.doxyfile.empty())
+    return "--advise and --doxyfile-root go with --doxyfile";
+  if (o.tools) {
+    std::string error;
+    for (const project& p : o.projects)
+      if (p.compile_commands.empty())
+        error = "--compile-commands FILE is needed for " + (p.name.empty() ? std::string("the project") : p.name);
+    if (o.projects.empty() && o.suite.empty()) error = "--compile-commands FILE or --suite DIR is needed";
+    return error;
+  }
+  bool tools_only = !o.generator_out.empty() || std::any_of(o.projects.begin(), o.projects.end(), [](const project& p) {
+                      return !p.name.empty() || !p.program.empty() || !p.profiled_program.empty();
+                    });
+  if (tools_only) return "--name, --program, --profiled-program and --generator-out go with --tools";
+  if (!o.suite.empty() && (!o.compile_commands.empty() || !o.source_root.empty()))
+    return "--suite takes no compile database or source root";
+  if (!o.suite.empty() && !o.doxyfile.empty()) return "--suite takes no Doxyfile";
+  if (!o.doxyfile.empty() && (!o.configurations.empty() || !o.only.empty() || !o.generators.empty()))
+    return "--doxyfile is judged alone: it takes no --configurations, --only or --generator";
+  if (o.compile_commands.empty() && o.suite.empty()) return "--compile-commands FILE is needed";
+  return "";
+}
+
+}  // namespace
+
+parsed parse(const std::vector<std::string>& arguments) {
+  parsed result;
+  options& o = result.values;
+  argument_reader reader(o);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (a == "--help" || a == "-h") {
@@ -122,15 +256,7 @@ parsed parse(const std::vector<std::string>& arguments) {
       value = a.substr(equals + 1);
       joined = true;
     }
-    const char* const with_value[] = {"--compile-commands", "--source-root", "--out",
-                                      "--configurations", "--only", "--jobs", "--suite", "--generator",
-                                      "--name", "--program", "--profiled-program",
-                                      "--generator-out", "--doxyfile", "--doxyfile-root", "--from",
-                                      "--configuration", "--cause", "--limit", "--time-limit",
-                                      "--reduce-check", "--cache"};
-    bool known = false;
-    for (const char* option : with_value) known |= name == option;
-    if (!known) {
+    if (std::find(std::begin(with_value), std::end(with_value), name) == std::end(with_value)) {
       result.error = a.rfind("-", 0) == 0 ? "unknown option " + shown(a) : "unexpected argument " + shown(a);
       return result;
     }
@@ -145,68 +271,7 @@ parsed parse(const std::vector<std::string>& arguments) {
       result.error = name + " needs a value";
       return result;
     }
-    bool of_project = name == "--compile-commands" || name == "--source-root" ||
-                      name == "--program" || name == "--profiled-program";
-    if (of_project && o.projects.empty()) o.projects.emplace_back();
-    // A project's own options are once per project.
-    std::string key = of_project && name != "--compile-commands"
-                          ? name + " of project " + std::to_string(o.projects.size())
-                          : name;
-    bool ok = true;
-    if (name == "--name") {
-      o.projects.push_back({value, {}, "", "", ""});
-    } else if (name == "--compile-commands") {
-      o.projects.back().compile_commands.push_back(value);
-    } else if (name == "--generator") {
-      o.generators.push_back(value);
-    } else if (name == "--source-root" || name == "--program" || name == "--profiled-program") {
-      project& p = o.projects.back();
-      std::string& into = name == "--source-root" ? p.source_root
-                          : name == "--program"   ? p.program
-                                                  : p.profiled_program;
-      if (!given.insert(key).second) {
-        result.error = name + " is given twice" + (o.tools ? " for one project" : "");
-        return result;
-      }
-      into = value;
-    } else if (name == "--generator-out") {
-      std::size_t equals = value.find('=');
-      if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
-        result.error = "--generator-out takes NAME=DIR, not " + shown(value);
-        return result;
-      }
-      o.generator_out.push_back({value.substr(0, equals), value.substr(equals + 1)});
-    } else if (name == "--only") {
-      std::string list;
-      ok = once(name, list, value);
-      std::istringstream names(list);
-      for (std::string n; std::getline(names, n, ',');)
-        if (!n.empty()) o.only.push_back(n);
-    } else if (name == "--jobs" || name == "--limit" || name == "--time-limit") {
-      std::string text;
-      ok = once(name, text, value);
-      long number = 0;
-      long most = name == "--time-limit" ? 86400 : name == "--limit" ? 1000 : 1024;
-      if (ok && !whole_number(text, 1, most, number)) {
-        result.error = name + " takes a whole number from 1 to " + std::to_string(most) + ", not " +
-                       shown(value);
-        return result;
-      }
-      (name == "--jobs" ? o.jobs : name == "--limit" ? o.limit : o.time_limit) = static_cast<int>(number);
-    } else {
-      std::string& into = name == "--out"             ? o.out_given
-                          : name == "--configurations" ? o.configurations
-                          : name == "--suite"          ? o.suite
-                          : name == "--doxyfile"       ? o.doxyfile
-                          : name == "--doxyfile-root"  ? o.doxyfile_root
-                          : name == "--from"           ? o.from
-                          : name == "--configuration"  ? o.configuration
-                          : name == "--reduce-check"   ? o.reduce_check
-                          : name == "--cache"          ? o.cache
-                                                       : o.cause;
-      ok = once(name, into, value);
-    }
-    if (!ok) return result;
+    if (!reader.take(name, value, result.error)) return result;
   }
   if (!o.out_given.empty()) o.out = o.out_given;
   if (!o.projects.empty()) {
@@ -214,46 +279,7 @@ parsed parse(const std::vector<std::string>& arguments) {
     o.source_root = o.projects.front().source_root;
   }
   if (o.version || !o.reduce_check.empty()) return result;
-  if (o.reduce) {
-    if (o.from.empty()) result.error = "--reduce needs --from OUT, the out folder of an audit";
-    else if (!o.compile_commands.empty() || !o.suite.empty() || !o.doxyfile.empty() || o.tools)
-      result.error = "--reduce takes an audit's out folder, not a project";
-
-    return result;
-  }
-  bool reduce_only = !o.from.empty() || !o.configuration.empty() || !o.cause.empty() ||
-                     given.count("--limit") || given.count("--time-limit");
-  if (reduce_only) {
-    result.error = "--from, --configuration, --cause, --limit and --time-limit go with --reduce";
-    return result;
-  }
-  if ((o.advise || !o.doxyfile_root.empty()) && o.doxyfile.empty()) {
-    result.error = "--advise and --doxyfile-root go with --doxyfile";
-    return result;
-  }
-  if (o.tools) {
-    for (const project& p : o.projects)
-      if (p.compile_commands.empty())
-        result.error = "--compile-commands FILE is needed for " +
-                       (p.name.empty() ? std::string("the project") : p.name);
-    if (o.projects.empty() && o.suite.empty())
-      result.error = "--compile-commands FILE or --suite DIR is needed";
-    return result;
-  }
-  bool tools_only = !o.generator_out.empty() ||
-                    std::any_of(o.projects.begin(), o.projects.end(), [](const project& p) {
-                      return !p.name.empty() || !p.program.empty() || !p.profiled_program.empty();
-                    });
-  if (tools_only)
-    result.error = "--name, --program, --profiled-program and --generator-out go with --tools";
-  else if (!o.suite.empty() && (!o.compile_commands.empty() || !o.source_root.empty()))
-    result.error = "--suite takes no compile database or source root";
-  else if (!o.suite.empty() && !o.doxyfile.empty())
-    result.error = "--suite takes no Doxyfile";
-  else if (!o.doxyfile.empty() && (!o.configurations.empty() || !o.only.empty() || !o.generators.empty()))
-    result.error = "--doxyfile is judged alone: it takes no --configurations, --only or --generator";
-  else if (o.compile_commands.empty() && o.suite.empty())
-    result.error = "--compile-commands FILE is needed";
+  result.error = combination_error(o, reader.given());
   return result;
 }
 

@@ -29,4 +29,12 @@ fs::path absolute_of(const std::string& shown, const std::string& source_root) {
   return p.is_absolute() ? p : (normal_root(source_root) / p).lexically_normal();
 }
 
+bool stays_inside(const std::string& relative) {
+  std::filesystem::path p(relative);
+  if (relative.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const std::filesystem::path& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
 }  // namespace paths

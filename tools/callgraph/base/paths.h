@@ -14,6 +14,10 @@ bool under(const std::filesystem::path& path, const std::filesystem::path& root)
 // ("upper.cpp" under the root src/); a path outside it as it is.
 std::string shown_path(const std::string& absolute_path, const std::string& source_root);
 
+// A path read from a file that may be joined under a folder of ours: relative, with no ".."
+// among its parts, so that it names nothing outside it.
+bool stays_inside(const std::string& relative);
+
 // The file a shown path names, absolute.
 std::filesystem::path absolute_of(const std::string& shown, const std::string& source_root);
 

@@ -8,7 +8,14 @@
 #include <set>
 #include <sstream>
 
-#include "audit.h"
+#include "audit/out_folder.h"
+#include "audit/progress.h"
+#include "audit/project_input.h"
+#include "audit/report_notes.h"
+#include "audit/runs.h"
+#include "audit/tool.h"
+#include "audit/truth_reading.h"
+#include "base/atomic_file.h"
 #include "model/advice.h"
 #include "model/coverage.h"
 #include "model/generator_input.h"
@@ -197,13 +204,13 @@ advice::measured measure(const advice::candidate& change, const runs::done& d) {
 // beside the truth judged, the advice measured, then the files and the terminal.
 class judging_of_doxyfile {
  public:
-  judging_of_doxyfile(const options::options& o, const std::string& doxygen)
-      : o_(o), doxygen_(doxygen), out_(audit::out_path(o)), jobs_(audit::jobs_for(o)),
+  judging_of_doxyfile(const options::options& o, const std::string& doxygen, session& s)
+      : o_(o), session_(s), doxygen_(doxygen), out_(audit::out_path(o)), jobs_(audit::jobs_for(o)),
         kept_truth_(audit::cache_path(o)), all_(doxygen, jobs_, shown_) {}
 
   int run() {
     if (std::string error = read_input(); !error.empty()) return fail(error);
-    if (std::string error = kept_truth_.open(); !error.empty()) return fail(error);
+    if (step::status opened = kept_truth_.open(); !opened) return fail(opened.why());
     all_.keep_truth_in(&kept_truth_);
     if (std::string error = judge_users_run(); !error.empty()) {
       shown_.clear();
@@ -212,7 +219,7 @@ class judging_of_doxyfile {
     if (o_.advise && mine_.row.ran) advise();
     shown_.clear();
     note_costs();
-    if (std::string error = write_files(); !error.empty()) return fail(error);
+    if (step::status written = write_files(); !written) return fail(written.why());
     print();
     if (!r_.rows.front().ran) return 2;
     return r_.incomplete.empty() && !judged_part_.little ? 0 : 1;
@@ -232,9 +239,10 @@ class judging_of_doxyfile {
                      [&](const std::string& f) { return paths::under(f, project_.root); }))
       return o_.doxyfile + ": its INPUT names nothing the compile database compiles (under " +
              project_.root.string() + ")";
-    if (std::string error = audit::prepare_out(out_); !error.empty()) return error;
-    if (std::string error = audit::written(out_ / "Doxyfile.resolved", user_.resolved); !error.empty())
-      return error;
+    if (step::status prepared = audit::prepare_out(out_, session_.earlier_results_removed); !prepared)
+      return prepared.why();
+    if (step::status written = atomic_file::write(out_ / "Doxyfile.resolved", user_.resolved); !written)
+      return written.why();
     r_.source_root = project_.root.string();
     r_.skipped_entries = project_.skipped_entries;
     r_.generator = doxygen_run::version_of(doxygen_);
@@ -303,7 +311,10 @@ class judging_of_doxyfile {
       if (!kept.count(f.name)) by_.context.defined_apart.emplace(f.name, f.file);
     if (by_.truth.functions.empty()) return o_.doxyfile + ": its INPUT names nothing the compile database compiles";
     r_.truth = by_.truth;
-    audit::written(out_ / "truth" / "source-root", project_.root.string() + "\n");
+    // --reduce reads the audit's source root back from it.
+    if (step::status written = atomic_file::write(out_ / "truth" / "source-root", project_.root.string() + "\n");
+        !written)
+      return written.why();
     r_.units_compiled = both.truth.units.size() - r_.not_compiled.size();
     r_.has_structure = audit::has_zibs_structure(by_.truth);
     mine_ = all_.take(own, both.runs, by_, r_.has_structure).front();
@@ -358,7 +369,7 @@ class judging_of_doxyfile {
       for (const std::string& line : c.lines) text += line + "\n";
       wanted.push_back({c.name, out_ / c.name, settings, text, user_.run_in.string(), xml_output()});
     }
-    std::vector<runs::done> done = all_.run(wanted);
+    std::vector<runs::done> done = all_.run(wanted, by_, r_.has_structure);
     std::vector<advice::measured> measured;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       measured.push_back(measure(batch[i], done[i]));
@@ -380,7 +391,7 @@ class judging_of_doxyfile {
   }
 
   // The advice first, the summary and the page last.
-  std::string write_files() {
+  step::status write_files() {
     std::vector<advice::measured> helped;
     for (const advice::measured& m : tried_)
       if (m.helped && m.change.name != "doxyfile+advised") helped.push_back(m);
@@ -397,7 +408,7 @@ class judging_of_doxyfile {
     }
     files.emplace_back("summary.tsv", tsv_writer::write_summary(rows_));
     files.emplace_back("index.html", html_writer::write(r_, rows_));
-    return audit::write_files(out_, files);
+    return audit::write_results(out_, files);
   }
 
   // How much could be judged where it is little, the user's graphs, then the advice, then the
@@ -424,6 +435,7 @@ class judging_of_doxyfile {
   }
 
   const options::options& o_;
+  session& session_;
   std::string doxygen_;
   fs::path out_;
   int jobs_;
@@ -445,10 +457,10 @@ class judging_of_doxyfile {
 
 }  // namespace
 
-int doxyfile(const options::options& o) {
+int doxyfile(const options::options& o, session& s) {
   std::string doxygen = audit::generator_path("doxygen");
   if (doxygen.empty() || processes::found_on_path("dot").empty()) return fail(audit::no_generator);
-  return judging_of_doxyfile(o, doxygen).run();
+  return judging_of_doxyfile(o, doxygen, s).run();
 }
 
 }  // namespace modes

@@ -9,6 +9,7 @@
 
 #include "model/suite.h"
 #include "model/versions.h"
+#include "modes/modes.h"
 #include "options.h"
 
 namespace generator_audits {
@@ -22,11 +23,11 @@ struct kept {
 };
 
 // The project of the options judged under `doxygen` into `out`; the exit status.
-int project(const options::options& o, const std::string& doxygen,
-            const std::filesystem::path& out, kept& keep);
+int project(const options::options& o, const std::string& doxygen, const std::filesystem::path& out, kept& keep,
+            modes::session& s);
 
 // The case suite of the options judged under `doxygen` into `out`; the exit status.
-int suite(const options::options& o, const std::string& doxygen,
-          const std::filesystem::path& out, kept& keep);
+int suite(const options::options& o, const std::string& doxygen, const std::filesystem::path& out, kept& keep,
+          modes::session& s);
 
 }  // namespace generator_audits

@@ -2,9 +2,10 @@
 // folder, each other's in doxygen-<version>/ inside it; then versions.tsv, the comparison on
 // the terminal and in index.html, and each ready example told which generators show its fault.
 #include <cstdio>
-#include <fstream>
 
-#include "audit.h"
+#include "audit/out_folder.h"
+#include "audit/tool.h"
+#include "base/atomic_file.h"
 #include "model/versions.h"
 #include "modes/generator_audits.h"
 #include "modes/modes.h"
@@ -54,10 +55,10 @@ int tell_examples(const std::vector<kept>& runs) {
                 (shows ? "reproduces" : "does not reproduce (its graphs match the compiler's calls)") +
                 "\n";
       }
-      std::ofstream(directory / "README.md", std::ios::app) << text;
-      std::string error;
-      if (!reproducer::pack(directory.string(), error)) {
-        std::fprintf(stderr, "callgraph_report: %s\n", error.c_str());
+      step::status told = atomic_file::append(directory / "README.md", text);
+      if (told) told = reproducer::pack(directory.string());
+      if (!told) {
+        std::fprintf(stderr, "callgraph_report: %s\n", told.why().c_str());
         status = 1;
       }
     }
@@ -73,10 +74,10 @@ int compare(const std::vector<kept>& runs, const fs::path& out) {
   std::string index = file_text((out / "index.html").string());
   std::size_t end = index.rfind("</body>");
   if (end != std::string::npos) index.insert(end, html);
-  if (std::string error = audit::write_files(
+  if (step::status written = audit::write_results(
           out, {{"versions.tsv", versions_writer::write_tsv(compared)}, {"index.html", index}});
-      !error.empty())
-    return fail(error);
+      !written)
+    return fail(written.why());
   std::printf("\n== the generators compared\n\n%s\nversions: %s\n",
               versions_writer::write_table(compared, changes).c_str(), (out / "versions.tsv").c_str());
   return 0;
@@ -84,7 +85,7 @@ int compare(const std::vector<kept>& runs, const fs::path& out) {
 
 }  // namespace
 
-int generators(const options::options& o) {
+int generators(const options::options& o, session& s) {
   std::string error;
   std::vector<std::string> paths = generators_of(o, error);
   if (paths.empty()) return fail(error);
@@ -98,8 +99,8 @@ int generators(const options::options& o) {
       std::printf("\n== %s: %s\n\n", doxygen_run::version_of(paths[i]).c_str(), folder.c_str());
       std::fflush(stdout);
     }
-    int one = o.suite.empty() ? generator_audits::project(o, paths[i], folder, runs[i])
-                              : generator_audits::suite(o, paths[i], folder, runs[i]);
+    int one = o.suite.empty() ? generator_audits::project(o, paths[i], folder, runs[i], s)
+                              : generator_audits::suite(o, paths[i], folder, runs[i], s);
     if (one == 2 && runs[i].run.version.empty()) return one;  // bad input: said already
     status = std::max(status, one);
   }

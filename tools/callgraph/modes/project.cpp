@@ -5,7 +5,14 @@
 #include <cstdio>
 #include <set>
 
-#include "audit.h"
+#include "audit/out_folder.h"
+#include "audit/progress.h"
+#include "audit/project_input.h"
+#include "audit/report_notes.h"
+#include "audit/runs.h"
+#include "audit/tool.h"
+#include "audit/truth_reading.h"
+#include "base/atomic_file.h"
 #include "model/summary.h"
 #include "model/verdict.h"
 #include "modes/generator_audits.h"
@@ -56,18 +63,18 @@ std::string read_inputs(const options::options& o, const fs::path& out, inputs& 
       file_text(configurations_file), audit::common_base(in.project.root, in.excluded));
   if (!read.error.empty()) return configurations_file + ":" + read.error;
   in.configurations = std::move(read.configurations);
-  if (std::string error = audit::select(in.configurations, o.only); !error.empty()) return error;
+  if (step::status selected = audit::select(in.configurations, o.only); !selected) return selected.why();
   in.databases = audit::give_c_units_a_c_standard(in.project, in.configurations,
                                                   out / "clang-database", in.notes);
   return "";
 }
 
 // The compile databases that give libclang each unit's standard, where a configuration names one.
-std::string write_databases(const inputs& in) {
+step::status write_databases(const inputs& in) {
   for (const auto& [folder, standard] : in.databases)
-    if (std::string error = audit::write_standards_database(in.project, folder, standard); !error.empty())
-      return error;
-  return "";
+    if (step::status written = audit::write_standards_database(in.project, folder, standard); !written)
+      return written;
+  return step::done();
 }
 
 // The smallest combinations of the candidates first, in the order they are listed; the first
@@ -79,7 +86,8 @@ struct search_result {
   std::vector<std::string> ties;  // other combinations of the same size that draw every call
 };
 
-search_result find_least(const configuration::configuration& c, runs& all, const fs::path& output) {
+search_result find_least(const configuration::configuration& c, runs& all, const audit::judging& by,
+                          const fs::path& output) {
   search_result result;
   std::size_t n = c.candidates.size();
   for (std::size_t size = 1; size <= n && result.found.empty(); ++size) {
@@ -103,7 +111,7 @@ search_result find_least(const configuration::configuration& c, runs& all, const
       }
       batch.push_back({name, output / "search" / name, settings});
     }
-    std::vector<runs::done> finished = all.run(batch);
+    std::vector<runs::done> finished = all.run(batch, by, true);
     result.tried += finished.size();
     for (std::size_t i = 0; i < finished.size(); ++i) {
       if (!finished[i].row.ran || !verdict::draws_all(finished[i].row.verdict)) continue;
@@ -144,7 +152,10 @@ std::string compile_and_run(const inputs& in, const fs::path& out, runs& all,
   }
   r.truth = done.by.truth;
   r.has_structure = audit::has_zibs_structure(done.by.truth);
-  audit::written(out / "truth" / "source-root", in.project.root.string() + "\n");
+  // --reduce reads the audit's source root back from it.
+  if (step::status written = atomic_file::write(out / "truth" / "source-root", in.project.root.string() + "\n");
+      !written)
+    return written.why();
   audit::note_sources_not_compiled(in.project, in.excluded, done.by, r.not_in_database);
   all.clock.reading += audit::seconds_since(start);
   done.fixed = all.take(fixed, both.runs, done.by, r.has_structure);
@@ -152,8 +163,8 @@ std::string compile_and_run(const inputs& in, const fs::path& out, runs& all,
 }
 
 // Each configuration's row, in the file's order: its own run, or the winner of its search.
-void add_rows(const inputs& in, const fs::path& out, runs& all, std::vector<runs::done> fixed,
-              report::report& r) {
+void add_rows(const inputs& in, const fs::path& out, runs& all, const audit::judging& by,
+              std::vector<runs::done> fixed, report::report& r) {
   std::error_code failed;
   std::size_t next_fixed = 0;
   for (const configuration::configuration& c : in.configurations) {
@@ -166,7 +177,7 @@ void add_rows(const inputs& in, const fs::path& out, runs& all, std::vector<runs
                                  "calls, and this program does not have them");
       continue;
     } else {
-      search_result s = find_least(c, all, out);
+      search_result s = find_least(c, all, by, out);
       if (s.found.empty()) {
         d.row.configuration = c.name;
         d.row.not_run = "no combination of " + std::to_string(c.candidates.size()) +
@@ -206,9 +217,9 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
     status = 2;
   if (r.has_structure)
     for (const report::row& row : r.rows) {
-      std::string error;
-      if (!structure_svg::write(row, (out / row.configuration / "structure.svg").string(), error)) {
-        std::fprintf(stderr, "callgraph_report: %s: %s\n", row.configuration.c_str(), error.c_str());
+      if (step::status drawn = structure_svg::write(row, (out / row.configuration / "structure.svg").string());
+          !drawn) {
+        std::fprintf(stderr, "callgraph_report: %s: %s\n", row.configuration.c_str(), drawn.why().c_str());
         status = std::max(status, 1);
       }
     }
@@ -221,7 +232,7 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
   // The summary and the page last: while they are not there, the results are not finished.
   files.emplace_back("summary.tsv", tsv_writer::write_summary(rows));
   files.emplace_back("index.html", html_writer::write(r, rows));
-  if (std::string error = audit::write_files(out, files); !error.empty()) return fail(error);
+  if (step::status written = audit::write_results(out, files); !written) return fail(written.why());
 
   std::printf("%s, %zu runs; %zu units of the truth%s\n\n", r.generator.c_str(),
               all.count(), r.units_compiled, audit::from_cache(all).c_str());
@@ -239,12 +250,13 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
 
 }  // namespace
 
-int project(const options::options& o, const std::string& doxygen, const fs::path& out,
-            kept& keep) {
+int project(const options::options& o, const std::string& doxygen, const fs::path& out, kept& keep,
+            modes::session& s) {
   inputs in;
   if (std::string error = read_inputs(o, out, in); !error.empty()) return fail(error);
-  if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
-  if (std::string error = write_databases(in); !error.empty()) return fail(error);
+  if (step::status prepared = audit::prepare_out(out, s.earlier_results_removed); !prepared)
+    return fail(prepared.why());
+  if (step::status written = write_databases(in); !written) return fail(written.why());
   report::report r;
   r.notes = in.notes;
   r.source_root = in.project.root.string();
@@ -252,7 +264,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   r.generator = doxygen_run::version_of(doxygen);
 
   truth_cache::cache kept_truth(audit::cache_path(o));
-  if (std::string error = kept_truth.open(); !error.empty()) return fail(error);
+  if (step::status opened = kept_truth.open(); !opened) return fail(opened.why());
   audit::progress shown;
   runs all(doxygen, audit::jobs_for(o), shown);
   all.keep_truth_in(&kept_truth);
@@ -263,7 +275,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
     return fail(error);
   }
   r.units_compiled = first.truth.units.size() - r.not_compiled.size();
-  add_rows(in, out, all, std::move(first.fixed), r);
+  add_rows(in, out, all, first.by, std::move(first.fixed), r);
   shown.clear();
   r.costs.push_back({"the generator's runs", all.generator_seconds, all.generator_memory});
   r.costs.push_back({"reading", all.clock.reading, all.clock.reading_memory});

@@ -21,11 +21,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "audit.h"
+#include "audit/generator_output.h"
+#include "audit/progress.h"
+#include "audit/tool.h"
+#include "audit/truth_reading.h"
+#include "base/atomic_file.h"
+#include "base/paths.h"
+#include "base/printable.h"
 #include "modes/modes.h"
 #include "model/declaration_cut.h"
 #include "model/macros.h"
 #include "model/names.h"
+#include "model/result_rows.h"
 #include "readers/callgraph_xml.h"
 #include "readers/doxyfile_settings.h"
 #include "readers/file_text.h"
@@ -40,15 +47,6 @@ namespace {
 namespace fs = std::filesystem;
 using audit::fail;
 using call_judge::edge_verdict;
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t begin = 0;
-  for (std::size_t tab; (tab = line.find('\t', begin)) != std::string::npos; begin = tab + 1)
-    fields.push_back(line.substr(begin, tab - begin));
-  fields.push_back(line.substr(begin));
-  return fields;
-}
 
 // A function's name as it stays through a cut: without its parameters and the place that tells
 // two of one name apart, which change as the code around it goes.
@@ -101,6 +99,11 @@ bool check_of(const std::string& text, check_case& s) {
   } catch (const nlohmann::json::exception&) {
     return false;
   }
+  // Its names become paths under the folder the check runs in: none may lead out of it.
+  auto one_name = [](const std::string& name) { return paths::stays_inside(name) && name.find('/') == std::string::npos; };
+  if (!one_name(s.file)) return false;
+  for (const auto& [name, path] : s.tree)
+    if (!one_name(name) || !paths::stays_inside(path)) return false;
   return true;
 }
 
@@ -206,7 +209,7 @@ struct audit_folder {
   std::string configuration;
   configuration::setting_map settings;  // the run's own
   std::vector<std::string> changed;     // the generator's settings away from its defaults
-  std::vector<std::vector<std::string>> edges;  // edges.tsv's rows of the configuration
+  std::vector<result_rows::edge_row> edges;  // edges.tsv's rows of the configuration
   // The functions the generator documents in its run, read where first asked for.
   const callgraph_xml::functions& documented() const {
     fs::path run = from / configuration;
@@ -229,20 +232,19 @@ std::string read_audit(const options::options& o, audit_folder& a) {
   compile_database::database d = compile_database::read((a.from / "truth/compile_commands.json").string());
   if (!d.error.empty()) return d.error;
   a.entries = d.entries;
-  std::istringstream lines(file_text((a.from / "edges.tsv").string()));
-  std::string line;
-  std::getline(lines, line);
   std::vector<std::string> configurations;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> f = fields_of(line);
-    if (f.size() < 7) continue;
-    if (std::find(configurations.begin(), configurations.end(), f[0]) == configurations.end())
-      configurations.push_back(f[0]);
-    if (!o.configuration.empty() ? f[0] == o.configuration : f[0] == configurations.front())
-      a.edges.push_back(f);
+  for (result_rows::edge_row& e : result_rows::edge_rows_of(file_text((a.from / "edges.tsv").string()))) {
+    if (std::find(configurations.begin(), configurations.end(), e.configuration) == configurations.end())
+      configurations.push_back(e.configuration);
+    if (!o.configuration.empty() ? e.configuration == o.configuration : e.configuration == configurations.front())
+      a.edges.push_back(std::move(e));
   }
   if (configurations.empty()) return (a.from / "edges.tsv").string() + " holds no edge";
   a.configuration = o.configuration.empty() ? configurations.front() : o.configuration;
+  // It names folders the reduction writes into and empties.
+  if (!configuration::plain_name(a.configuration))
+    return "configuration " + printable::of(a.configuration) + " of " + (a.from / "edges.tsv").string() +
+           " is no plain name, and cannot be a folder's";
   if (std::find(configurations.begin(), configurations.end(), a.configuration) == configurations.end()) {
     std::string names;
     for (const std::string& c : configurations) names += (names.empty() ? "" : ", ") + c;
@@ -276,16 +278,16 @@ struct picked {
 };
 
 std::vector<std::vector<picked>> cause_groups(const audit_folder& a, const options::options& o) {
-  std::map<std::pair<std::string, std::string>, std::vector<const std::vector<std::string>*>> causes;
-  for (const std::vector<std::string>& e : a.edges)
-    if ((e[4] == "missed" || e[4] == "no-graph" || e[4] == "reference" || e[4] == "invented") &&
-        (o.cause.empty() || e[6].find(o.cause) != std::string::npos))
-      causes[{e[4], e[6]}].push_back(&e);
+  std::map<std::pair<std::string, std::string>, std::vector<const result_rows::edge_row*>> causes;
+  for (const result_rows::edge_row& e : a.edges)
+    if ((e.verdict == "missed" || e.verdict == "no-graph" || e.verdict == "reference" || e.verdict == "invented") &&
+        (o.cause.empty() || e.cause.find(o.cause) != std::string::npos))
+      causes[{e.verdict, e.cause}].push_back(&e);
   std::vector<std::vector<picked>> groups;
   for (const auto& [key, edges] : causes) {
     groups.emplace_back();
-    for (const std::vector<std::string>* e : edges)
-      groups.back().push_back({(*e)[1], (*e)[2], (*e)[3], (*e)[4], (*e)[6], (*e)[5], edges.size()});
+    for (const result_rows::edge_row* e : edges)
+      groups.back().push_back({e->graph, e->caller, e->callee, e->verdict, e->cause, e->call_site, edges.size()});
   }
   // The edges drawn wrong first, then the true calls left out, each the largest cause first.
   auto rank = [](const std::string& verdict) {
@@ -319,8 +321,7 @@ definitions read_definitions(const audit_folder& a) {
     for (const auto& file : fs::directory_iterator(a.from / "truth" / std::to_string(i + 1), failed))
       if (file.path().extension() == ".ci") {
         truth::unit_files u;
-        std::string error;
-        if (gcc_callgraph::read(file_text(file.path().string()), u.callgraph, error)) {
+        if (gcc_callgraph::read(file_text(file.path().string()), u.callgraph)) {
           u.directory = a.entries[i].directory;
           units.push_back(std::move(u));
           unit_of.push_back(i);
@@ -442,12 +443,12 @@ std::size_t lines_in(const check_case& s, const fs::path& folder) {
   return lines;
 }
 
-// A script written for others to run; empty, else why it cannot be.
-std::string written_program(const fs::path& path, const std::string& text) {
-  if (std::string error = audit::written(path, text); !error.empty()) return error;
+// A script written for others to run.
+step::status written_program(const fs::path& path, const std::string& text) {
+  if (step::status written = atomic_file::write(path, text); !written) return written;
   std::error_code failed;
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, failed);
-  return failed ? path.string() + ": " + failed.message() : "";
+  return failed ? step::status::failed(path.string() + ": " + failed.message()) : step::done();
 }
 
 // One example's work: the folder it is cut in and the check that says whether the fault shows.
@@ -499,9 +500,9 @@ void with_the_others(const cutting& c, const fs::path& dir, const std::string& n
 
 // The check where the test script reads it; false, with why, where it cannot be written.
 bool write_check(cutting& c) {
-  std::string error = audit::written(c.work / "check.json", json_of(c.wanted).dump(1) + "\n");
-  c.ex.not_cut = error;
-  return error.empty();
+  step::status written = atomic_file::write(c.work / "check.json", json_of(c.wanted).dump(1) + "\n");
+  c.ex.not_cut = written.why();
+  return written.ok();
 }
 
 // The files other than the unit's own in which the generator has the edge's caller.
@@ -544,10 +545,9 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
   std::vector<std::string> options = truth_compile::kept_options(entry);
   c.ex.laid_out = layout;
   if (layout == example::layout::apart) {
-    std::string error;
-    std::vector<std::string> files = unit_sources::files_read(entry, a.root, error), paths;
-    if (files.empty()) {
-      c.ex.not_cut = error;
+    std::vector<std::string> files, paths;
+    if (step::status listed = unit_sources::files_read(entry, a.root, files); !listed) {
+      c.ex.not_cut = listed.why();
       return false;
     }
     std::map<std::string, std::string> source_of;  // a path under the root -> the project's file
@@ -559,8 +559,8 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
     wanted.tree = unit_sources::names_in_one_folder(paths);
     for (const auto& [name, path] : wanted.tree) {
       if (path == paths.front()) c.name = name;
-      if (error = audit::written(c.work / "cut" / name, file_text(source_of[path])); !error.empty()) {
-        c.ex.not_cut = error;
+      if (step::status written = atomic_file::write(c.work / "cut" / name, file_text(source_of[path])); !written) {
+        c.ex.not_cut = written.why();
         return false;
       }
     }
@@ -583,8 +583,8 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
     for (const auto& [name, file_text] : apart) {
       if (layout == example::layout::callers_file_apart) wanted.tree[name] = name;
       c.ex.lines_before += unit_sources::lines_of_code(file_text);
-      if (std::string error = audit::written(c.work / "cut" / name, file_text); !error.empty()) {
-        c.ex.not_cut = error;
+      if (step::status written = atomic_file::write(c.work / "cut" / name, file_text); !written) {
+        c.ex.not_cut = written.why();
         return false;
       }
     }
@@ -600,8 +600,8 @@ bool prepare(const audit_folder& a, const definitions& d, const picked& p, const
   wanted.cause = p.cause;
   fs::path stand_in = c.work / "dot" / "dot";
   fs::create_directories(stand_in.parent_path(), failed);
-  if (std::string error = written_program(stand_in, dot_stand_in); !error.empty()) {
-    c.ex.not_cut = error;
+  if (step::status written = written_program(stand_in, dot_stand_in); !written) {
+    c.ex.not_cut = written.why();
     return false;
   }
   wanted.dot_stand_in = stand_in.parent_path().string();
@@ -660,8 +660,8 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
   std::string script = "#!/bin/sh\n# The fault still shows: GCC compiles the unit, and the generator gives the edge\n"
                        "# the same verdict and cause.\nexec " +
                        shell_line({audit::own_program(), "--reduce-check", (c.work / "check.json").string()}) + "\n";
-  if (std::string error = written_program(test, script); !error.empty()) {
-    c.ex.not_cut = error;
+  if (step::status written = written_program(test, script); !written) {
+    c.ex.not_cut = written.why();
     return false;
   }
   // C-Vise's own scratch folders, in a short temporary folder of ours: the sockets Python's
@@ -677,8 +677,8 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
   // out one include or #if at a time, each a whole check. Lines and whole functions go first, in
   // halves, then C-Vise's own passes cut what is left. A small unit needs no such start.
   fs::path coarse = c.work / "coarse-passes.json";
-  if (std::string error = audit::written(coarse, coarse_passes); !error.empty()) {
-    c.ex.not_cut = error;
+  if (step::status written = atomic_file::write(coarse, coarse_passes); !written) {
+    c.ex.not_cut = written.why();
     return false;
   }
   std::vector<std::string> cvise = {"cvise", "--n", std::to_string(jobs), "--timeout", "120", "--tidy"};
@@ -697,8 +697,8 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
                                      ? ": lines and whole functions first.\n" + shell_line(first) + " &&\n"
                                      : ".\n") +
                      "exec " + shell_line(then) + "\n";
-  if (std::string error = audit::written(c.work / "cut.sh", runs); !error.empty()) {
-    c.ex.not_cut = error;
+  if (step::status written = atomic_file::write(c.work / "cut.sh", runs); !written) {
+    c.ex.not_cut = written.why();
     return false;
   }
   command = {{"sh", (c.work / "cut.sh").string()}, (c.work / "cut").string(), (c.work / "cvise.log").string(), "",
@@ -767,23 +767,25 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
   std::vector<std::pair<std::string, std::string>> placed;  // its name in the cut, its path
   for (const std::string& name : files_in(c.wanted, cut))
     placed.emplace_back(name, c.wanted.tree.empty() ? name : c.wanted.tree.at(name));
+  // False where a formatted file could not be written: the example stays as cut.
   auto place = [&](bool formatted) {
     for (const auto& [name, path] : placed) {
       fs::create_directories((example / path).parent_path(), failed);
       fs::copy_file(cut / name, example / path, fs::copy_options::overwrite_existing, failed);
       if (!formatted) continue;
       processes::printed text = processes::run_for_output({"clang-format", readable_style, name}, cut.string());
-      if (text.ran && !text.text.empty())
-        audit::written(example / path, text.text.ends_with('\n') ? text.text : text.text + "\n");
+      if (text.ran && !text.text.empty() &&
+          !atomic_file::write(example / path, text.text.ends_with('\n') ? text.text : text.text + "\n"))
+        return false;
     }
+    return true;
   };
   place(false);
   // Laid out for reading: a small example. clang-format can take minutes on a cut that stopped
   // at its time limit still large.
   constexpr std::size_t readable = 1000;  // lines of code
   if (!processes::found_on_path("clang-format").empty() && lines_in(c.wanted, cut) <= readable) {
-    place(true);
-    if (!check(c.wanted, example).shows) place(false);
+    if (!place(true) || !check(c.wanted, example).shows) place(false);
   }
   c.wanted.dot_stand_in.clear();
   checked last = check(c.wanted, example);
@@ -804,10 +806,10 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
                                   p.verdict + ", " + p.cause + ": " + base_name(p.caller) + " -> " +
                                       base_name(p.callee)};
   c.ex.directory = a.from / "reproducers" / a.configuration / c.ex.name;
-  std::string error;
-  if (!reproducer::write(folder, last.row, last.truth, settings, doxygen_run::version_of(doxygen),
-                         c.ex.directory.string(), error)) {
-    c.ex.not_cut = error;
+  if (step::status written = reproducer::write(folder, last.row, last.truth, settings,
+                                                  doxygen_run::version_of(doxygen), c.ex.directory.string());
+      !written) {
+    c.ex.not_cut = written.why();
     return false;
   }
   return true;
@@ -942,7 +944,7 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
       std::size_t size = unit_sources::lines_of_code(text);
       shown.say("cutting the declarations of " + c.ex.name + ", " + std::to_string(size) + " lines of code",
                 static_cast<std::size_t>(round), rounds);
-      if (!audit::written(trial / c.name, text).empty()) return 0;
+      if (!atomic_file::write(trial / c.name, text)) return 0;
       processes::printed compiled = processes::run_for_output(syntax, trial.string());
       if (!compiled.ran) {
         std::set<std::string> with_bodies, classes;
@@ -1002,7 +1004,7 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
     for (std::size_t k = 0; k < texts.size(); ++k) {
       fs::path dir = trials / std::to_string(k);
       if (made.insert(k).second) with_the_others(c, dir, name);
-      if (!audit::written(dir / name, texts[k]).empty()) return std::vector<bool>(texts.size(), false);
+      if (!atomic_file::write(dir / name, texts[k])) return std::vector<bool>(texts.size(), false);
       processes::command command{{audit::own_program(), "--reduce-check", (c.work / "check.json").string()},
                                  dir.string(), (dir / "check.log").string(), "", {}};
       command.time_limit = 120;  // as C-Vise's own checks
@@ -1156,9 +1158,9 @@ std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& sh
   }
   fs::remove_all(trials, failed);
   fs::create_directories(trials, failed);
-  audit::written(trials / name, now);  // to read beside the next cut
+  if (!atomic_file::write(trials / name, now)) return 0;  // to read beside the next cut
   std::size_t after = unit_sources::lines_of_code(now);
-  if (after >= before || !audit::written(file, now).empty()) return 0;
+  if (after >= before || !atomic_file::write(file, now)) return 0;
   return after;
 }
 
@@ -1176,7 +1178,7 @@ bool drop_empty_files(cutting& c) {
   for (const std::string& name : kept) {
     std::string text = file_text((cut / name).string());
     for (const std::string& gone : empty) text = unit_sources::without_includes_of(text, c.wanted.tree.at(gone));
-    if (!audit::written(trial / name, text).empty()) return false;
+    if (!atomic_file::write(trial / name, text)) return false;
   }
   if (!check(c.wanted, trial).shows) return false;
   for (const std::string& name : empty) fs::remove(cut / name, failed);
@@ -1228,18 +1230,18 @@ bool expand_macros(cutting& c, audit::progress& shown, bool no_larger) {
   shown.say("expanding the macros of " + c.ex.name, 0, 1);
   std::vector<std::string> preprocess = c.wanted.compiler;
   preprocess.insert(preprocess.end(), {"-E", "-dD", "-w", "-o", "preprocessed.ii", c.name});
-  if (!audit::written(dir / c.name, text).empty() || !processes::run_for_output(preprocess, dir.string()).ran)
+  if (!atomic_file::write(dir / c.name, text) || !processes::run_for_output(preprocess, dir.string()).ran)
     return false;
   std::string own = preprocessed_lines::own_text(file_text((dir / "preprocessed.ii").string()), c.name, text);
   fs::remove(dir / "preprocessed.ii", failed);  // of all the headers, up to megabytes
-  if (own.empty() || !audit::written(dir / c.name, own).empty()) return false;
+  if (own.empty() || !atomic_file::write(dir / c.name, own)) return false;
   processes::printed formatted = processes::run_for_output(
       {"clang-format", readable_style, c.name}, dir.string());
   if (!formatted.ran || formatted.text.empty() ||
       (no_larger && unit_sources::lines_of_code(formatted.text) > unit_sources::lines_of_code(text)) ||
-      !audit::written(dir / c.name, formatted.text).empty() || !check(c.wanted, dir).shows)
+      !atomic_file::write(dir / c.name, formatted.text) || !check(c.wanted, dir).shows)
     return false;
-  return audit::written(file, formatted.text).empty();
+  return atomic_file::write(file, formatted.text).ok();
 }
 
 // The unit with explicit instantiations of the caller and the callee where they are a template's
@@ -1262,13 +1264,13 @@ bool instantiate(cutting& c, const truth::program& t, audit::progress& shown) {
   const std::string text = file_text(file.string());
   std::string with = text;
   for (const std::string& line : candidates)
-    if (audit::written(dir / c.name, text + "\n" + line + "\n").empty() &&
+    if (atomic_file::write(dir / c.name, text + "\n" + line + "\n").ok() &&
         processes::run_for_output(syntax, dir.string()).ran)
       with += "\n" + line + "\n";
-  if (with == text || !audit::written(dir / c.name, with).empty() || !check(c.wanted, dir).shows) return false;
+  if (with == text || !atomic_file::write(dir / c.name, with) || !check(c.wanted, dir).shows) return false;
   for (const std::string& line : candidates)
     if (with.find("\n" + line + "\n") != std::string::npos) c.instantiations.insert(line);
-  return audit::written(file, with).empty();
+  return atomic_file::write(file, with).ok();
 }
 
 // Of a cause's edges, the first whose fault shows in its unit made one file, or else with the
@@ -1400,9 +1402,10 @@ void try_generators(const audit_folder& a, const std::vector<std::string>& gener
     if (shows) ex.reproduced_by.push_back(doxygen_run::version_of(g));
     text += "- " + doxygen_run::version_of(g) + ": " + (shows ? "reproduces" : "does not reproduce") + "\n";
   }
-  std::ofstream(ex.directory / "README.md", std::ios::app) << text;
-  std::string error;
-  reproducer::pack(ex.directory.string(), error);
+  if (step::status told = atomic_file::append(ex.directory / "README.md", text); !told)
+    ex.not_cut = "its README cannot say which generators show it: " + told.why();
+  else if (step::status packed = reproducer::pack(ex.directory.string()); !packed)
+    ex.not_cut = packed.why();
 }
 
 // The table of them all, and each on the terminal; status 1 where one was not cut.
@@ -1431,14 +1434,14 @@ int write_table(const audit_folder& a, const std::vector<example>& examples) {
   fs::path table = a.from / "reproducers" / a.configuration / "reduced.tsv";
   std::error_code failed;
   fs::create_directories(table.parent_path(), failed);
-  if (std::string error = audit::written(table, tsv); !error.empty()) return fail(error);
+  if (step::status written = atomic_file::write(table, tsv); !written) return fail(written.why());
   std::printf("examples: %s\n", table.c_str());
   return status;
 }
 
 }  // namespace
 
-int reduce_check(const options::options& o) {
+int reduce_check(const options::options& o, session&) {
   check_case wanted;
   if (!check_of(file_text(o.reduce_check), wanted)) return fail(o.reduce_check + ": not a reduction's check");
   checked c = check(wanted, fs::current_path());
@@ -1446,7 +1449,7 @@ int reduce_check(const options::options& o) {
   return c.shows ? 0 : 1;
 }
 
-int reduce(const options::options& o) {
+int reduce(const options::options& o, session& s) {
   if (processes::found_on_path("cvise").empty())
     return fail("--reduce needs C-Vise on the path: apt-get install cvise");
   std::vector<std::string> given = o.generators.empty() ? std::vector<std::string>{"doxygen"} : o.generators;
@@ -1467,7 +1470,7 @@ int reduce(const options::options& o) {
   // The table of an earlier reduction must not stand beside examples this one leaves unfinished.
   std::error_code failed;
   if (fs::remove(a.from / "reproducers" / a.configuration / "reduced.tsv", failed))
-    audit::earlier_results_removed = true;
+    s.earlier_results_removed = true;
   definitions d = read_definitions(a);
   groups = smallest_first(a, d, std::move(groups));
   audit::progress shown;

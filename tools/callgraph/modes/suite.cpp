@@ -6,7 +6,12 @@
 #include <set>
 #include <tuple>
 
-#include "audit.h"
+#include "audit/generator_output.h"
+#include "audit/out_folder.h"
+#include "audit/progress.h"
+#include "audit/project_input.h"
+#include "audit/tool.h"
+#include "audit/truth_reading.h"
 #include "model/summary.h"
 #include "modes/generator_audits.h"
 #include "readers/file_text.h"
@@ -46,7 +51,7 @@ std::string read_inputs(const options::options& o, inputs& in) {
                        [&](const configuration::configuration& c) { return c.name == name; }))
         return configurations_file + " has no configuration " + name + ": give --only";
   }
-  if (std::string error = audit::select(read.configurations, only); !error.empty()) return error;
+  if (step::status selected = audit::select(read.configurations, only); !selected) return selected.why();
   std::erase_if(read.configurations,
                 [](const configuration::configuration& c) { return !c.candidates.empty(); });
   in.configurations = std::move(read.configurations);
@@ -188,13 +193,12 @@ examples write_examples(const inputs& in, const fs::path& out, const std::string
       if (!suite::differs(r.rows[c])) continue;
       fs::path directory =
           out / "reproducers" / in.names[c] / (r.folder->category + "-" + r.folder->name);
-      std::string error;
-      if (reproducer::write(*r.folder, r.rows[c], r.truth, settings[i * in.names.size() + c],
-                            generator, directory.string(), error)) {
+      if (step::status written = reproducer::write(*r.folder, r.rows[c], r.truth,
+                                                      settings[i * in.names.size() + c], generator, directory.string())) {
         e.written.push_back(directory.string());
         keep.examples[{i, c}] = directory;
       } else {
-        e.not_written.push_back(error);
+        e.not_written.push_back(written.why());
       }
       earlier.erase(directory);
     }
@@ -243,11 +247,12 @@ void keep_for_comparison(const std::string& generator, std::vector<suite::case_r
 
 }  // namespace
 
-int suite(const options::options& o, const std::string& doxygen, const fs::path& out,
-          kept& keep) {
+int suite(const options::options& o, const std::string& doxygen, const fs::path& out, kept& keep,
+          modes::session& s) {
   inputs in;
   if (std::string error = read_inputs(o, in); !error.empty()) return fail(error);
-  if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
+  if (step::status prepared = audit::prepare_out(out, s.earlier_results_removed); !prepared)
+    return fail(prepared.why());
   int jobs = audit::jobs_for(o);
   audit::progress shown;
   std::vector<audit::judging> by;
@@ -261,11 +266,11 @@ int suite(const options::options& o, const std::string& doxygen, const fs::path&
 
   std::vector<std::string> incomplete = not_judged(results);
   incomplete.insert(incomplete.end(), made.not_written.begin(), made.not_written.end());
-  if (std::string error = audit::write_files(
+  if (step::status written = audit::write_results(
           out, {{"suite.tsv", suite_writer::write_tsv(results)},
                 {"index.html", suite_writer::write_html(results, in.names, generator)}});
-      !error.empty())
-    return fail(error);
+      !written)
+    return fail(written.why());
   std::printf("%s, %zu cases, %zu runs\n\n%s", generator.c_str(), in.cases.cases.size(),
               requests.size(), suite_writer::write_table(results, in.names).c_str());
   for (const std::string& g : made.gone)

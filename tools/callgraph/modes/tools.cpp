@@ -8,9 +8,14 @@
 #include <set>
 #include <sstream>
 
-#include "audit.h"
+#include "audit/out_folder.h"
+#include "audit/progress.h"
+#include "audit/project_input.h"
+#include "audit/tool.h"
+#include "audit/truth_reading.h"
 #include "base/source_files.h"
 #include "model/call_structure.h"
+#include "model/result_rows.h"
 #include "model/name_judge.h"
 #include "model/names.h"
 #include "model/tools_report.h"
@@ -112,21 +117,12 @@ report::row structure_row(const std::string& tool, const name_judge::judgement* 
   return row;
 }
 
-std::vector<std::vector<std::string>> tsv_rows(const std::string& path) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(file_text(path));
-  std::string line;
-  std::getline(lines, line);  // the header
-  while (std::getline(lines, line)) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
-std::size_t number(const std::string& s) { return static_cast<std::size_t>(std::atol(s.c_str())); }
+// A row of summary.tsv or suite.tsv: its configuration, kind of graph and counts.
+struct counted_row {
+  std::string configuration, graph;
+  bool ran;
+  std::size_t drawn, missed, no_graph, reference, invented;
+};
 
 // The generator's rows for one subject, from the files its audit wrote: summary.tsv and
 // edges.tsv of a project's, suite.tsv of the suite's. Its missed counts its no-graph calls too:
@@ -142,9 +138,15 @@ void generator_rows(const std::string& subject, const fs::path& directory, bool 
                       " is not there: run its audit first");
     return;
   }
-  std::vector<std::vector<std::string>> rows = tsv_rows(file.string());
-  std::vector<std::vector<std::string>> edges;
-  if (has_structure && !suite) edges = tsv_rows((directory / "edges.tsv").string());
+  std::vector<counted_row> rows;
+  if (suite)
+    for (const result_rows::suite_row& s : result_rows::suite_rows_of(file_text(file.string())))
+      rows.push_back({s.configuration, s.graph, s.ran, s.drawn, s.missed, s.no_graph, s.reference, s.invented});
+  else
+    for (const summary::row& s : result_rows::summary_rows_of(file_text(file.string())))
+      rows.push_back({s.configuration, s.graph, s.ran, s.drawn, s.missed, s.no_graph, s.reference, s.invented});
+  std::vector<result_rows::edge_row> edges;
+  if (has_structure && !suite) edges = result_rows::edge_rows_of(file_text((directory / "edges.tsv").string()));
   for (const char* configuration : configurations)
     for (const char* kind : {"call", "caller"}) {
       tools_report::row out;
@@ -153,9 +155,9 @@ void generator_rows(const std::string& subject, const fs::path& directory, bool 
       if (has_structure && !suite) {
         tools_report::row structure = out;
         structure.subject = subject + "-structure";
-        for (const auto& e : edges) {
-          if (e.size() < 5 || e[0] != configuration || e[1] != kind) continue;
-          std::string caller = verdict::routine_of(e[2]), callee = verdict::routine_of(e[3]);
+        for (const result_rows::edge_row& e : edges) {
+          if (e.configuration != configuration || e.graph != kind) continue;
+          std::string caller = verdict::routine_of(e.caller), callee = verdict::routine_of(e.callee);
           auto routine = [](const std::string& n) {
             return std::find(call_structure::routines.begin(), call_structure::routines.end(), n) !=
                    call_structure::routines.end();
@@ -163,26 +165,22 @@ void generator_rows(const std::string& subject, const fs::path& directory, bool 
           if (!routine(caller) || !routine(callee)) continue;
           structure.judged = true;
           name_judge::counts& c = structure.counts;
-          if (e[4] == "drawn") ++c.drawn;
-          else if (e[4] == "missed" || e[4] == "no-graph") ++c.missed;
-          else if (e[4] == "reference") ++c.reference;
-          else if (e[4] == "invented") ++c.invented;
+          if (e.verdict == "drawn") ++c.drawn;
+          else if (e.verdict == "missed" || e.verdict == "no-graph") ++c.missed;
+          else if (e.verdict == "reference") ++c.reference;
+          else if (e.verdict == "invented") ++c.invented;
         }
         if (!structure.judged) structure.not_run = "not in " + (directory / "edges.tsv").string();
         r.rows.push_back(structure);
       }
       out.subject = subject;
-      for (const auto& f : rows) {
-        // summary.tsv: configuration graph functions graphs drawn missed no_graph reference
-        // invented ...; suite.tsv: category case configuration graph drawn missed no_graph
-        // reference invented: the counts from the fifth column on in both.
-        std::size_t at = suite ? 2 : 0, counts = 4;
-        if (f.size() < counts + 5 || f[at] != configuration || f[at + 1] != kind) continue;
+      for (const counted_row& f : rows) {
+        if (f.configuration != configuration || f.graph != kind) continue;
         out.judged = true;
-        out.counts.drawn += number(f[counts]);
-        out.counts.missed += number(f[counts + 1]) + number(f[counts + 2]);
-        out.counts.reference += number(f[counts + 3]);
-        out.counts.invented += number(f[counts + 4]);
+        out.counts.drawn += f.drawn;
+        out.counts.missed += f.missed + f.no_graph;
+        out.counts.reference += f.reference;
+        out.counts.invented += f.invented;
       }
       if (!out.judged) out.not_run = "not run in " + file.string();
       r.rows.push_back(out);
@@ -410,19 +408,19 @@ int write_tools_results(tools_report::report& r, const fs::path& out,
     fs::path directory = out / t.name;
     std::error_code failed;
     fs::create_directories(directory, failed);
-    std::string error;
-    if (!structure_svg::write(t.structure, (directory / "structure.svg").string(), error,
-                              t.name != "cscope")) {
-      std::fprintf(stderr, "callgraph_report: %s: %s\n", t.name.c_str(), error.c_str());
+    if (step::status drawn = structure_svg::write(t.structure, (directory / "structure.svg").string(),
+                                                     t.name != "cscope");
+        !drawn) {
+      std::fprintf(stderr, "callgraph_report: %s: %s\n", t.name.c_str(), drawn.why().c_str());
       status = 1;
     }
   }
   r.notes.insert(r.notes.end(), incomplete.begin(), incomplete.end());
-  if (std::string error = audit::write_files(out, {{"tools.tsv", tools_writer::write_tsv(r)},
-                                                   {"tools_edges.tsv", tools_writer::write_edges(r)},
-                                                   {"index.html", tools_writer::write_html(r)}});
-      !error.empty())
-    return fail(error);
+  if (step::status written = audit::write_results(out, {{"tools.tsv", tools_writer::write_tsv(r)},
+                                                          {"tools_edges.tsv", tools_writer::write_edges(r)},
+                                                          {"index.html", tools_writer::write_html(r)}});
+      !written)
+    return fail(written.why());
   std::printf("%s\ntools: %s\nevery edge: %s\npage: %s\n", tools_writer::write_table(r).c_str(),
               (out / "tools.tsv").c_str(), (out / "tools_edges.tsv").c_str(),
               (out / "index.html").c_str());
@@ -431,9 +429,10 @@ int write_tools_results(tools_report::report& r, const fs::path& out,
 
 }  // namespace
 
-int tools(const options::options& o) {
+int tools(const options::options& o, session& s) {
   fs::path out = audit::out_path(o);
-  if (std::string error = audit::prepare_out(out); !error.empty()) return fail(error);
+  if (step::status prepared = audit::prepare_out(out, s.earlier_results_removed); !prepared)
+    return fail(prepared.why());
   int jobs = audit::jobs_for(o);
   std::vector<std::string> wanted;
   if (std::string error = tools_wanted(o, wanted); !error.empty()) return fail(error);

@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "audit.h"
+#include "audit/tool.h"
 #include "modes/modes.h"
 #include "runs/doxygen_run.h"
 #include "runs/processes.h"
 
 namespace modes {
 
-int version(const options::options&) {
+int version(const options::options&, session&) {
   std::printf("callgraph_report %s\n", CALLGRAPH_VERSION);
   std::filesystem::path data = audit::data_folder();
   std::printf("its configurations: %s\nits case suite: %s\n", (data / "configurations.txt").c_str(),

@@ -50,14 +50,6 @@ bool valid_setting_name(const std::string& name) {
   });
 }
 
-// A name is also a folder's: plain words only, never a path.
-bool plain_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                  c == '+' || c == '-' || c == '=' || c == '_' || c == '.';
-         });
-}
 
 // One value in the generator's syntax: quoted where it holds more than a plain word.
 std::string quoted(const std::string& value) {
@@ -74,6 +66,14 @@ std::string quoted(const std::string& value) {
 }
 
 }  // namespace
+
+bool plain_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '+' || c == '-' || c == '=' || c == '_' || c == '.';
+         });
+}
 
 read_result read(const std::string& text, const setting_map& base) {
   read_result result;

@@ -8,6 +8,9 @@
 
 namespace configuration {
 
+// A name that is also a folder's: plain words only (letters, digits, + - = _ .), never a path.
+bool plain_name(const std::string& name);
+
 // Setting name to value; a setting absent here keeps the generator's own default.
 using setting_map = std::map<std::string, std::string>;
 

@@ -62,13 +62,12 @@ std::string label_text(const std::string& label) {
   return text;
 }
 
-bool read_file(const std::string& path, graph& into, std::string& error, const std::string& extension,
-               const std::string& folder) {
+step::status read_file(const std::string& path, graph& into, const std::string& extension,
+                          const std::string& folder) {
   graph_file_name parts;
   std::string file_name = std::filesystem::path(path).filename().string();
   if (!parse_file_name(file_name, parts)) {
-    error = file_name + ": not a call or caller graph of the generator's";
-    return false;
+    return step::status::failed(file_name + ": not a call or caller graph of the generator's");
   }
   into = graph{};
   into.kind = parts.caller_graph ? graph_kind::caller : graph_kind::call;
@@ -79,20 +78,17 @@ bool read_file(const std::string& path, graph& into, std::string& error, const s
   std::lock_guard<std::mutex> held(graphviz);
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
   if (!file) {
-    error = path + ": cannot be read";
-    return false;
+    return step::status::failed(path + ": cannot be read");
   }
   std::unique_ptr<Agraph_t, graph_closer> g(agread(file.get(), nullptr));
   if (!g) {
-    error = path + ": graphviz cannot parse it";
-    return false;
+    return step::status::failed(path + ": graphviz cannot parse it");
   }
 
   // The generator numbers the graph's own routine Node1 and draws it filled grey.
   Agnode_t* root = agnode(g.get(), const_cast<char*>("Node1"), 0);
   if (!root) {
-    error = path + ": has no Node1, the graph's own routine";
-    return false;
+    return step::status::failed(path + ": has no Node1, the graph's own routine");
   }
   into.routine = label_text(attribute(root, "label"));
 
@@ -113,7 +109,7 @@ bool read_file(const std::string& path, graph& into, std::string& error, const s
     }
   }
   std::sort(into.calls.begin(), into.calls.end());
-  return true;
+  return step::done();
 }
 
 directory read_directory(const std::string& html_directory, const std::string& extension) {
@@ -136,7 +132,8 @@ directory read_directory(const std::string& html_directory, const std::string& e
   std::sort(paths.begin(), paths.end());
   for (const auto& [path, folder] : paths) {
     graph g;
-    if (!read_file(path, g, result.error, extension, folder)) {
+    if (step::status read = read_file(path, g, extension, folder); !read) {
+      result.error = read.why();
       result.graphs.clear();
       return result;
     }

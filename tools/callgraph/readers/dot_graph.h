@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/step.h"
+
 namespace dot_graph {
 
 enum class graph_kind { call, caller };
@@ -50,9 +52,9 @@ struct directory {
 directory read_directory(const std::string& html_directory, const std::string& extension = ".html");
 
 // Reads one graph source; its file name says its kind and page, and `folder` where that page
-// is under the HTML folder ("d9/de5/"). False, with `error`, when it is not a call or caller
-// graph the generator wrote.
-bool read_file(const std::string& path, graph& into, std::string& error,
-               const std::string& extension = ".html", const std::string& folder = "");
+// is under the HTML folder ("d9/de5/"). Why not, when it is not a call or caller graph the
+// generator wrote.
+step::status read_file(const std::string& path, graph& into, const std::string& extension = ".html",
+                          const std::string& folder = "");
 
 }  // namespace dot_graph

@@ -88,20 +88,18 @@ std::string symbol_of(const std::string& title) {
   return colon == std::string::npos ? title : title.substr(colon + 1);
 }
 
-bool read(const std::string& text, unit& into, std::string& error) {
+step::status read(const std::string& text, unit& into) {
   into = unit{};
   tokens in(text);
   token t = in.next();
   if (t.kind != token::key || t.text != "graph" || in.next().kind != token::open) {
-    error = "not a call-graph file: it does not begin with \"graph: {\"";
-    return false;
+    return step::status::failed("not a call-graph file: it does not begin with \"graph: {\"");
   }
   for (;;) {
     t = in.next();
     if (t.kind == token::close || t.kind == token::end) break;
     if (t.kind != token::key) {
-      error = "unexpected \"" + t.text + "\"";
-      return false;
+      return step::status::failed("unexpected \"" + t.text + "\"");
     }
     std::string block = t.text;
     t = in.next();
@@ -114,8 +112,7 @@ bool read(const std::string& text, unit& into, std::string& error) {
       token key = in.next();
       if (key.kind == token::close) break;
       if (key.kind != token::key) {
-        error = "unexpected \"" + key.text + "\" in a " + block;
-        return false;
+        return step::status::failed("unexpected \"" + key.text + "\" in a " + block);
       }
       fields[key.text] = in.next().text;
     }
@@ -138,10 +135,9 @@ bool read(const std::string& text, unit& into, std::string& error) {
     }
   }
   if (into.source_file.empty()) {
-    error = "the graph has no title";
-    return false;
+    return step::status::failed("the graph has no title");
   }
-  return true;
+  return step::done();
 }
 
 }  // namespace gcc_callgraph

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
+
 namespace gcc_callgraph {
 
 struct node {
@@ -33,8 +35,8 @@ struct unit {
 // The title GCC gives a call through a pointer.
 inline constexpr char indirect_call[] = "__indirect_call";
 
-// Parses one .ci file's text. False, with `error`, where it is not one.
-bool read(const std::string& text, unit& into, std::string& error);
+// Parses one .ci file's text; why not where it is not one.
+step::status read(const std::string& text, unit& into);
 
 // The symbol of a node's title, without the "FILE:" that marks a local one.
 std::string symbol_of(const std::string& title);

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "base/atomic_file.h"
 #include "readers/file_text.h"
 #include "runs/processes.h"
 
@@ -127,10 +128,15 @@ std::vector<processes::command> prepare(const std::vector<request>& requests,
     std::string text = r.working_directory.empty() ? "" : std::string(ran_in) + r.working_directory + "\n";
     text += r.text;
     if (!r.text.empty()) text += "\n# Set by callgraph_report for the audit:\n";
-    std::ofstream(directory / "Doxyfile") << text << configuration::doxyfile_text(settings);
-    commands.push_back({{doxygen, (absolute / "Doxyfile").string()},
-                        r.working_directory.empty() ? directory.string() : r.working_directory,
-                        (directory / "doxygen.log").string(), "", {}});
+    std::string run_in = r.working_directory.empty() ? directory.string() : r.working_directory;
+    std::string log = (directory / "doxygen.log").string();
+    if (step::status written = atomic_file::write(directory / "Doxyfile", text + configuration::doxyfile_text(settings));
+        !written) {
+      // The run fails as a run does, its log saying why.
+      commands.push_back({{"sh", "-c", "printf '%s\\n' \"$1\"; exit 1", "sh", written.why()}, run_in, log, "", {}});
+      continue;
+    }
+    commands.push_back({{doxygen, (absolute / "Doxyfile").string()}, run_in, log, "", {}});
   }
   return commands;
 }

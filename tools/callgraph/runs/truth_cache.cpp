@@ -36,22 +36,22 @@ std::string hash_of(const std::string& text) {
 
 cache::cache(fs::path folder) : folder_(std::move(folder)) {}
 
-std::string cache::open() {
-  if (folder_.empty()) return "";
+step::status cache::open() {
+  if (folder_.empty()) return step::done();
   std::error_code failed;
   if (fs::exists(folder_, failed) && !fs::is_directory(folder_, failed))
-    return "--cache " + folder_.string() + " is not a folder";
+    return step::status::failed("--cache " + folder_.string() + " is not a folder");
   if (fs::is_directory(folder_, failed) && !fs::is_empty(folder_, failed) &&
       !fs::exists(folder_ / marker, failed))
-    return "--cache " + folder_.string() + " holds files this tool did not write: give an empty or a new folder";
+    return step::status::failed("--cache " + folder_.string() + " holds files this tool did not write: give an empty or a new folder");
   fs::create_directories(folder_, failed);
-  if (failed) return "cannot make " + folder_.string() + ": " + failed.message();
+  if (failed) return step::status::failed("cannot make " + folder_.string() + ": " + failed.message());
   if (!fs::exists(folder_ / marker, failed)) {
     std::ofstream out(folder_ / marker);
     out << "callgraph_report keeps each unit's truth here\n";
-    if (!out.flush()) return "cannot write " + (folder_ / marker).string();
+    if (!out.flush()) return step::status::failed("cannot write " + (folder_ / marker).string());
   }
-  return "";
+  return step::done();
 }
 
 cache::stamp cache::stamp_of(const std::string& path, bool with_hash) {
@@ -89,20 +89,20 @@ fs::path cache::find(const std::string& key) {
   return entry;
 }
 
-std::string cache::keep(const std::string& key, const std::vector<std::string>& inputs,
+step::status cache::keep(const std::string& key, const std::vector<std::string>& inputs,
                         const std::vector<std::pair<std::string, fs::path>>& files) {
-  if (folder_.empty()) return "";
+  if (folder_.empty()) return step::done();
   static std::atomic<int> made{0};
   fs::path partial = folder_ / (key + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(++made));
   std::error_code failed;
   fs::remove_all(partial, failed);
   fs::create_directories(partial, failed);
-  if (failed) return "cannot make " + partial.string() + ": " + failed.message();
+  if (failed) return step::status::failed("cannot make " + partial.string() + ": " + failed.message());
   for (const auto& [name, from] : files) {
     fs::copy_file(from, partial / name, fs::copy_options::overwrite_existing, failed);
     if (failed) {
       fs::remove_all(partial, failed);
-      return "cannot keep " + from.string() + " in " + folder_.string();
+      return step::status::failed("cannot keep " + from.string() + " in " + folder_.string());
     }
   }
   std::string listed;
@@ -115,16 +115,16 @@ std::string cache::keep(const std::string& key, const std::vector<std::string>& 
     out << listed;
     if (!out.flush()) {
       fs::remove_all(partial, failed);
-      return "cannot write " + (partial / "inputs").string();
+      return step::status::failed("cannot write " + (partial / "inputs").string());
     }
   }
   fs::remove_all(folder_ / key, failed);
   fs::rename(partial, folder_ / key, failed);
   if (failed) {
     fs::remove_all(partial, failed);
-    return "cannot keep an entry in " + folder_.string();
+    return step::status::failed("cannot keep an entry in " + folder_.string());
   }
-  return "";
+  return step::done();
 }
 
 std::string key_of(const std::vector<std::string>& parts) {

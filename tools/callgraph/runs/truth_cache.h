@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/step.h"
+
 namespace truth_cache {
 
 class cache {
@@ -18,8 +20,8 @@ class cache {
   cache() = default;  // no cache: nothing is found or kept
   explicit cache(std::filesystem::path folder);
 
-  // The folder is the tool's own, made where it was not there; empty, or why not.
-  std::string open();
+  // The folder is the tool's own, made where it was not there.
+  step::status open();
 
   bool used() const { return !folder_.empty(); }
 
@@ -27,8 +29,8 @@ class cache {
   std::filesystem::path find(const std::string& key);
 
   // Keeps `files` (each a name in the entry and the file to copy) as the entry of `key`, which
-  // read `inputs` (absolute paths); whole or not at all. Empty, or why not.
-  std::string keep(const std::string& key, const std::vector<std::string>& inputs,
+  // read `inputs` (absolute paths); whole or not at all.
+  step::status keep(const std::string& key, const std::vector<std::string>& inputs,
                    const std::vector<std::pair<std::string, std::filesystem::path>>& files);
 
  private:

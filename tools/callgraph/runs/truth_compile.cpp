@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/atomic_file.h"
 #include "base/source_files.h"
 #include "base/source_tokens.h"
 #include "readers/file_text.h"
@@ -294,7 +295,9 @@ plan prepare(const std::vector<compile_database::entry>& entries,
   nlohmann::json record = nlohmann::json::array();
   for (const compile_database::entry& e : entries)
     record.push_back({{"directory", e.directory}, {"file", e.file}, {"arguments", e.arguments}});
-  std::ofstream(fs::path(truth_directory) / "compile_commands.json") << record.dump(1) << "\n";
+  // Where it cannot be written, the reduction says so when it looks for it.
+  if (!atomic_file::write(fs::path(truth_directory) / "compile_commands.json", record.dump(1) + "\n"))
+    fs::remove(fs::path(truth_directory) / "compile_commands.json", failed);
 
   // Each compiler's optimisation options, and the options of entries made for another compiler
   // that GCC does not know: each asked once, of the compiler that compiles them here.

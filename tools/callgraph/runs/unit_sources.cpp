@@ -78,21 +78,19 @@ bool include_of(const std::string& line, std::string& name, bool& angled) {
 
 }  // namespace
 
-std::vector<std::string> files_read(const compile_database::entry& e, const fs::path& root,
-                                    std::string& error) {
+step::status files_read(const compile_database::entry& e, const fs::path& root, std::vector<std::string>& files) {
   std::vector<std::string> arguments = {truth_compile::arguments_for(e, "").front()};
   std::vector<std::string> kept = truth_compile::kept_options(e);
   arguments.insert(arguments.end(), kept.begin(), kept.end());
   for (const char* flag : {"-M", "-w"}) arguments.push_back(flag);
   arguments.push_back(e.file);
   processes::printed listed = processes::run_for_output(arguments, e.directory);
-  if (!listed.ran) {
-    error = "GCC cannot list what " + e.file + " reads: " + listed.text.substr(0, listed.text.find('\n'));
-    return {};
-  }
+  files.clear();
+  if (!listed.ran)
+    return step::status::failed("GCC cannot list what " + e.file +
+                                   " reads: " + listed.text.substr(0, listed.text.find('\n')));
   // "unit.o: a.cpp b.h \\\n c.h": every word after the colon.
   std::string text = listed.text.substr(listed.text.find(':') + 1);
-  std::vector<std::string> files;
   std::istringstream words(text);
   for (std::string w; words >> w;) {
     if (w == "\\") continue;
@@ -102,7 +100,8 @@ std::vector<std::string> files_read(const compile_database::entry& e, const fs::
         std::find(files.begin(), files.end(), p.string()) == files.end())
       files.push_back(p.string());
   }
-  return files;
+  if (files.empty()) return step::status::failed("GCC lists no file " + e.file + " reads");
+  return step::done();
 }
 
 std::vector<std::string> options_under(const std::vector<std::string>& options, const std::string& directory,

@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
 #include "readers/compile_database.h"
 
 namespace unit_sources {
 
-// The files under `root` that `e` reads, its own first; empty, with `error`, where GCC cannot
+// The files under `root` that `e` reads, its own first, into `files`; why not, where GCC cannot
 // list them.
-std::vector<std::string> files_read(const compile_database::entry& e, const std::filesystem::path& root,
-                                    std::string& error);
+step::status files_read(const compile_database::entry& e, const std::filesystem::path& root,
+                           std::vector<std::string>& files);
 
 // An entry's `options` (compiled in `directory`) with each include folder under `root` given
 // relative to the root: for the unit's files copied with their paths under the root, and

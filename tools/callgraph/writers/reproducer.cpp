@@ -1,13 +1,13 @@
 #include "writers/reproducer.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "base/atomic_file.h"
 #include "model/names.h"
+#include "readers/file_text.h"
 #include "runs/processes.h"
 
 namespace reproducer {
@@ -58,29 +58,34 @@ configuration::setting_map doxyfile_settings(const configuration::setting_map& s
   return kept;
 }
 
-std::string script(const suite_cases::case_folder& folder, const report::row& row,
-                   const truth::program& truth) {
-  std::string text =
-      "#!/bin/sh\n"
-      "# Reproduces " + folder.category + "/" + folder.name + " under " + row.configuration + ": " +
-      field(folder.shows) + "\n"
-      "# Runs the generator on a copy of this folder and prints the calls the compiler makes that\n"
-      "# its call and caller graphs leave out, and those they draw that the code does not make.\n"
-      "# Exit status: 0 the fault shows, 1 the graphs match the compiler's calls, 2 it cannot run.\n"
-      "# DOXYGEN names the generator to run (default: doxygen).\n"
-      "DOXYGEN=${DOXYGEN:-doxygen}\n"
-      "if ! command -v \"$DOXYGEN\" >/dev/null 2>&1 || ! command -v dot >/dev/null 2>&1; then\n"
-      "  echo \"reproduce: needs the generator ($DOXYGEN) and graphviz's dot on the path\" >&2\n"
-      "  exit 2\n"
-      "fi\n"
-      "here=$(cd \"$(dirname \"$0\")\" && pwd) || exit 2\n"
-      "work=$(mktemp -d \"${TMPDIR:-/tmp}/reproduce.XXXXXX\") || exit 2\n"
-      "trap 'rm -rf \"$work\"' EXIT\n"
-      "trap 'exit 2' HUP INT TERM\n"
-      "mkdir \"$work/src\" || exit 2\n";
-  // Files in folders of their own (a project's headers) keep them: where the generator finds an
-  // #include can be the fault.
-  bool folders = false;
+namespace {
+
+// The script's own checks: the generator and graphviz on the path, a work folder removed on exit.
+std::string script_preamble(const suite_cases::case_folder& folder, const report::row& row) {
+  return "#!/bin/sh\n"
+         "# Reproduces " + folder.category + "/" + folder.name + " under " + row.configuration + ": " +
+         field(folder.shows) + "\n"
+         "# Runs the generator on a copy of this folder and prints the calls the compiler makes that\n"
+         "# its call and caller graphs leave out, and those they draw that the code does not make.\n"
+         "# Exit status: 0 the fault shows, 1 the graphs match the compiler's calls, 2 it cannot run.\n"
+         "# DOXYGEN names the generator to run (default: doxygen).\n"
+         "DOXYGEN=${DOXYGEN:-doxygen}\n"
+         "if ! command -v \"$DOXYGEN\" >/dev/null 2>&1 || ! command -v dot >/dev/null 2>&1; then\n"
+         "  echo \"reproduce: needs the generator ($DOXYGEN) and graphviz's dot on the path\" >&2\n"
+         "  exit 2\n"
+         "fi\n"
+         "here=$(cd \"$(dirname \"$0\")\" && pwd) || exit 2\n"
+         "work=$(mktemp -d \"${TMPDIR:-/tmp}/reproduce.XXXXXX\") || exit 2\n"
+         "trap 'rm -rf \"$work\"' EXIT\n"
+         "trap 'exit 2' HUP INT TERM\n"
+         "mkdir \"$work/src\" || exit 2\n";
+}
+
+// The case's files copied into the work folder. Files in folders of their own (a project's
+// headers) keep them: where the generator finds an #include can be the fault.
+std::string script_copies(const suite_cases::case_folder& folder, bool& folders) {
+  std::string text;
+  folders = false;
   for (const std::string& file : folder.files) {
     std::string in = fs::path(file).parent_path().generic_string();
     if (!in.empty()) {
@@ -89,39 +94,57 @@ std::string script(const suite_cases::case_folder& folder, const report::row& ro
     }
     text += "cp \"$here/" + file + "\" \"$work/src/" + (in.empty() ? "" : in + "/") + "\" || exit 2\n";
   }
-  text +=
-      "cd \"$work\" || exit 2\n"
-      "{ cat \"$here/Doxyfile\"; printf '%s\\n' 'INPUT = src' " +
-      std::string(folders ? "'RECURSIVE = YES' " : "") +
-      "'OUTPUT_DIRECTORY = out' "
-      "'GENERATE_XML = YES' 'GENERATE_LATEX = NO' 'QUIET = YES' 'WARNINGS = NO'; } > Doxyfile\n"
-      "if ! \"$DOXYGEN\" Doxyfile > log 2>&1; then\n"
-      "  echo \"reproduce: $DOXYGEN failed:\" >&2\n"
-      "  tail -n 5 log >&2\n"
-      "  exit 2\n"
-      "fi\n"
-      "[ -d out/xml ] && [ -d out/html ] || { echo \"reproduce: $DOXYGEN wrote no XML or HTML\" >&2; exit 2; }\n"
-      "echo \"doxygen $(\"$DOXYGEN\" --version 2>/dev/null | head -n 1), configuration " + row.configuration + "\"\n\n"
+  return text;
+}
+
+// The generator run on the copy, its XML and HTML checked for.
+std::string script_generator_run(const report::row& row, bool folders) {
+  return "cd \"$work\" || exit 2\n"
+         "{ cat \"$here/Doxyfile\"; printf '%s\\n' 'INPUT = src' " +
+         std::string(folders ? "'RECURSIVE = YES' " : "") +
+         "'OUTPUT_DIRECTORY = out' "
+         "'GENERATE_XML = YES' 'GENERATE_LATEX = NO' 'QUIET = YES' 'WARNINGS = NO'; } > Doxyfile\n"
+         "if ! \"$DOXYGEN\" Doxyfile > log 2>&1; then\n"
+         "  echo \"reproduce: $DOXYGEN failed:\" >&2\n"
+         "  tail -n 5 log >&2\n"
+         "  exit 2\n"
+         "fi\n"
+         "[ -d out/xml ] && [ -d out/html ] || { echo \"reproduce: $DOXYGEN wrote no XML or HTML\" >&2; exit 2; }\n"
+         "echo \"doxygen $(\"$DOXYGEN\" --version 2>/dev/null | head -n 1), configuration " + row.configuration +
+         "\"\n\n";
+}
+
+// The compiler's functions (index, file, line, name, name shown), its calls between them (caller,
+// callee, call site), the calls it makes through a pointer that the graphs may draw (virtual
+// calls), and the case's macros, as here-documents.
+std::string script_truth(const report::row& row, const truth::program& truth) {
+  std::string text =
       "# The compiler's functions (index, file, line, name, name shown), its calls between them\n"
       "# (caller, callee, call site), the calls it makes through a pointer that the graphs may draw\n"
       "# (virtual calls), and the case's macros, as the compiler saw them when this was made.\n"
       "cat > functions <<'END'\n";
   for (std::size_t i = 0; i < truth.functions.size(); ++i) {
     const truth::function& f = truth.functions[i];
-    text += std::to_string(i) + "\t" + fs::path(f.file).filename().string() + "\t" +
-            std::to_string(f.line) + "\t" + field(names::last_component(f.name)) + "\t" +
-            field(display_name(f)) + "\n";
+    text += std::to_string(i) + "\t" + fs::path(f.file).filename().string() + "\t" + std::to_string(f.line) + "\t" +
+            field(names::last_component(f.name)) + "\t" + field(display_name(f)) + "\n";
   }
   text += "END\ncat > calls <<'END'\n";
   for (const auto& [pair, site] : calls_of(truth))
     text += std::to_string(pair.first) + "\t" + std::to_string(pair.second) + "\t" + site + "\n";
   text += "END\ncat > allowed <<'END'\n";
-  for (const auto& [a, b] : row.calls.virtual_calls)
-    text += std::to_string(a) + "\t" + std::to_string(b) + "\n";
+  for (const auto& [a, b] : row.calls.virtual_calls) text += std::to_string(a) + "\t" + std::to_string(b) + "\n";
   text += "END\ncat > macros <<'END'\n";
   for (const std::string& m : row.macros) text += field(m) + "\n";
   text += "END\n\n";
-  text += R"AWK(# The generator's functions from its XML: id, file, first and last line of the body, name.
+  return text;
+}
+
+// The script's judge, in awk so that the example needs nothing but a shell: the generator's
+// members matched to the compiler's functions as the call judge matches a definition (its file,
+// its name, its line in the member's body; a macro's name where none is), then every edge of
+// every graph held against the calls written above. The suite's test runs it on a case and finds
+// the C++ judge's verdicts.
+constexpr char graphs_against_calls[] = R"AWK(# The generator's functions from its XML: id, file, first and last line of the body, name.
 awk '
 function attr(k) { return match($0, k "=\"[^\"]*\"") ? substr($0, RSTART + length(k) + 2, RLENGTH - length(k) - 3) : "" }
 /<memberdef / { id = ($0 ~ /kind="function"/) ? attr("id") : ""; name = ""; next }
@@ -220,7 +243,15 @@ else
 fi
 exit "$status"
 )AWK";
-  return text;
+
+}  // namespace
+
+std::string script(const suite_cases::case_folder& folder, const report::row& row,
+                   const truth::program& truth) {
+  bool folders = false;
+  std::string copies = script_copies(folder, folders);
+  return script_preamble(folder, row) + copies + script_generator_run(row, folders) + script_truth(row, truth) +
+         graphs_against_calls;
 }
 
 std::string readme(const suite_cases::case_folder& folder, const report::row& row,
@@ -261,53 +292,53 @@ std::string readme(const suite_cases::case_folder& folder, const report::row& ro
   return text;
 }
 
-bool write(const suite_cases::case_folder& folder, const report::row& row,
-           const truth::program& truth, const configuration::setting_map& settings,
-           const std::string& generator, const std::string& directory, std::string& error) {
+step::status write(const suite_cases::case_folder& folder, const report::row& row, const truth::program& truth,
+                      const configuration::setting_map& settings, const std::string& generator,
+                      const std::string& directory) {
   std::error_code failed;
   fs::path to(directory);
   fs::remove_all(to, failed);
   fs::create_directories(to, failed);
   for (const std::string& file : folder.files) {
     fs::create_directories((to / file).parent_path(), failed);
-    fs::copy_file(fs::path(folder.directory) / file, to / file, fs::copy_options::overwrite_existing,
+    if (!failed)
+      fs::copy_file(fs::path(folder.directory) / file, to / file, fs::copy_options::overwrite_existing, failed);
+    if (failed) return step::status::failed("cannot write " + (to / file).string() + ": " + failed.message());
+  }
+  step::status written = atomic_file::write_all(
+      to, {{"Doxyfile", configuration::doxyfile_text(doxyfile_settings(settings, row.changed_settings))},
+           {"README.md", readme(folder, row, truth, generator)},
+           {"reproduce", script(folder, row, truth)}});
+  if (!written) return written;
+  fs::permissions(to / "reproduce", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec,
                   failed);
-  }
-  auto put = [&](const char* name, const std::string& text) {
-    std::ofstream out(to / name, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-  };
-  if (failed ||
-      !put("Doxyfile", configuration::doxyfile_text(doxyfile_settings(settings, row.changed_settings))) ||
-      !put("README.md", readme(folder, row, truth, generator)) ||
-      !put("reproduce", script(folder, row, truth))) {
-    error = "cannot write " + directory;
-    return false;
-  }
-  chmod((to / "reproduce").c_str(), 0755);
-  return pack(directory, error);
+  if (failed) return step::status::failed((to / "reproduce").string() + ": " + failed.message());
+  return pack(directory);
 }
 
-bool pack(const std::string& directory, std::string& error) {
+step::status pack(const std::string& directory) {
   fs::path to = fs::path(directory);
   std::error_code failed;
   std::string archive = directory + ".tar.gz";
+  fs::path log = to.parent_path() / ".tar.log";
   std::vector<processes::finished> packed = processes::run_all(
       {{{"tar", "--sort=name", "--mtime=@0", "--owner=0", "--group=0", "--numeric-owner",
-         "--use-compress-program=gzip -n", "-cf", archive, "-C", to.parent_path().string(),
-         to.filename().string()},
+         "--use-compress-program=gzip -n", "-cf", archive, "-C", to.parent_path().string(), to.filename().string()},
         to.parent_path().string(),
-        (to.parent_path() / ".tar.log").string(),
+        log.string(),
         "",
         {}}},
       1);
-  fs::remove(to.parent_path() / ".tar.log", failed);
+  std::string said = file_text(log.string());
+  fs::remove(log, failed);
   if (!packed.front().ran) {
-    error = "cannot pack " + archive + ": tar " + packed.front().why;
-    return false;
+    fs::remove(archive, failed);
+    std::string first = said.substr(0, said.find('\n'));
+    return step::status::failed("cannot pack " + archive + ": tar " + packed.front().why +
+                                   (first.empty() ? "" : " (" + first + ")"));
   }
-  return true;
+  return step::done();
 }
 
 }  // namespace reproducer

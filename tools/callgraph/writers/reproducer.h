@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
 #include "model/report.h"
 #include "model/truth.h"
 #include "readers/configuration.h"
@@ -27,13 +28,12 @@ std::string script(const suite_cases::case_folder& folder, const report::row& ro
 std::string readme(const suite_cases::case_folder& folder, const report::row& row,
                    const truth::program& truth, const std::string& generator);
 
-// Writes the example into `directory` (emptied first) and `directory`.tar.gz beside it. False,
-// with `error`, where it cannot.
-bool write(const suite_cases::case_folder& folder, const report::row& row,
-           const truth::program& truth, const configuration::setting_map& settings,
-           const std::string& generator, const std::string& directory, std::string& error);
+// Writes the example into `directory` (emptied first) and `directory`.tar.gz beside it.
+step::status write(const suite_cases::case_folder& folder, const report::row& row, const truth::program& truth,
+                      const configuration::setting_map& settings, const std::string& generator,
+                      const std::string& directory);
 
 // Packs the example in `directory` into `directory`.tar.gz again, after it changed.
-bool pack(const std::string& directory, std::string& error);
+step::status pack(const std::string& directory);
 
 }  // namespace reproducer

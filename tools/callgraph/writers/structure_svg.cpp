@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/atomic_file.h"
 #include "model/call_structure.h"
 #include "runs/processes.h"
 
@@ -69,31 +70,14 @@ std::string dot_text(const report::row& row, bool call_graph_only) {
   return text;
 }
 
-bool write(const report::row& row, const std::string& path, std::string& error,
-           bool call_graph_only) {
+step::status write(const report::row& row, const std::string& path, bool call_graph_only) {
   std::string source = path + ".dot";
-  {
-    std::ofstream out(source, std::ios::binary | std::ios::trunc);
-    out << dot_text(row, call_graph_only);
-    if (!out) {
-      error = "cannot write " + source;
-      return false;
-    }
-  }
+  if (step::status written = atomic_file::write(source, dot_text(row, call_graph_only)); !written) return written;
   std::string svg = processes::output_of({"dot", "-Tsvg", source});
   std::error_code ignored;
   std::filesystem::remove(source, ignored);
-  if (svg.empty()) {
-    error = "graphviz's dot cannot lay out " + source;
-    return false;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << svg;
-  if (!out) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  if (svg.empty()) return step::status::failed("graphviz's dot cannot lay out " + source);
+  return atomic_file::write(path, svg);
 }
 
 }  // namespace structure_svg

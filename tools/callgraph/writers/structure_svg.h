@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/step.h"
 #include "model/report.h"
 
 namespace structure_svg {
@@ -14,8 +15,7 @@ namespace structure_svg {
 // judged by its call graph alone.
 std::string dot_text(const report::row& row, bool call_graph_only = false);
 
-// Writes the picture of `row` to `path`. False, with `error`, when graphviz cannot.
-bool write(const report::row& row, const std::string& path, std::string& error,
-           bool call_graph_only = false);
+// Writes the picture of `row` to `path`; why not, where graphviz cannot.
+step::status write(const report::row& row, const std::string& path, bool call_graph_only = false);
 
 }  // namespace structure_svg

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "model/result_rows.h"
 #include "writers/html_text.h"
 
 namespace suite_writer {
@@ -42,17 +43,15 @@ using html_text::escaped;
 }  // namespace
 
 std::string write_tsv(const std::vector<suite::case_result>& results) {
-  std::string text = header;
+  std::string text = result_rows::suite_header;
   for (const suite::case_result& r : results)
     for (const report::row& row : r.rows)
-      for (dot_graph::graph_kind kind : {dot_graph::graph_kind::call, dot_graph::graph_kind::caller}) {
-        text += r.folder->category + "\t" + r.folder->name + "\t" + row.configuration + "\t" +
-                (kind == dot_graph::graph_kind::call ? "call" : "caller");
-        for (edge_verdict v : {edge_verdict::drawn, edge_verdict::missed, edge_verdict::no_graph,
-                               edge_verdict::reference, edge_verdict::invented})
-          text += row.ran ? "\t" + std::to_string(count(row, kind, v)) : "\t";
-        text += "\n";
-      }
+      for (dot_graph::graph_kind kind : {dot_graph::graph_kind::call, dot_graph::graph_kind::caller})
+        text += result_rows::line_of(result_rows::suite_row{
+            r.folder->category, r.folder->name, row.configuration,
+            kind == dot_graph::graph_kind::call ? "call" : "caller", row.ran, count(row, kind, edge_verdict::drawn),
+            count(row, kind, edge_verdict::missed), count(row, kind, edge_verdict::no_graph),
+            count(row, kind, edge_verdict::reference), count(row, kind, edge_verdict::invented)});
   return text;
 }
 

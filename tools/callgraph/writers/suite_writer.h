@@ -10,9 +10,6 @@
 
 namespace suite_writer {
 
-inline constexpr char header[] =
-    "category\tcase\tconfiguration\tgraph\tdrawn\tmissed\tno_graph\treference\tinvented\n";
-
 std::string write_tsv(const std::vector<suite::case_result>& results);
 
 // 100 columns wide: the per-category table, its legend, and the differing cases.

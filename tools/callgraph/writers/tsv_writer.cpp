@@ -19,13 +19,6 @@ std::string place(const truth::call& c) {
   return c.file.empty() ? "\t" : c.file + "\t" + std::to_string(c.line);
 }
 
-// A field holds no tab or line break.
-std::string field(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\n') c = ' ';
-  return text;
-}
-
 }  // namespace
 
 std::string write_truth(const truth::program& t) {
@@ -51,30 +44,19 @@ std::string write_truth_apart(const truth::program& t) {
 }
 
 std::string write_edges(const report::report& r) {
-  std::string text = edges_header;
+  std::string text = result_rows::edges_header;
   for (const report::row& row : r.rows)
     for (const call_judge::edge& e : row.calls.edges)
-      text += row.configuration + "\t" +
-              (e.graph == dot_graph::graph_kind::call ? "call" : "caller") + "\t" +
-              field(e.caller) + "\t" + field(e.callee) + "\t" + call_judge::name_of(e.verdict) +
-              "\t" + field(e.call_site) + "\t" +
-              (e.verdict == call_judge::edge_verdict::drawn ? "" : field(call_judge::text_of(e.cause))) + "\n";
+      text += result_rows::line_of(result_rows::edge_row{
+          row.configuration, e.graph == dot_graph::graph_kind::call ? "call" : "caller", e.caller, e.callee,
+          call_judge::name_of(e.verdict), e.call_site,
+          e.verdict == call_judge::edge_verdict::drawn ? "" : call_judge::text_of(e.cause)});
   return text;
 }
 
 std::string write_summary(const std::vector<summary::row>& rows) {
-  std::string text = summary_header;
-  for (const summary::row& s : rows) {
-    text += s.configuration + "\t" + s.graph + "\t" + std::to_string(s.functions);
-    if (!s.ran) {
-      text += "\t\t\t\t\t\t\t\t\t\n";
-      continue;
-    }
-    for (std::size_t n : {s.graphs, s.drawn, s.missed, s.no_graph, s.reference, s.invented,
-                          s.not_judged})
-      text += "\t" + std::to_string(n);
-    text += "\t" + s.precision + "\t" + s.recall + "\n";
-  }
+  std::string text = result_rows::summary_header;
+  for (const summary::row& s : rows) text += result_rows::line_of(s);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/report.h"
+#include "model/result_rows.h"
 #include "model/summary.h"
 #include "model/truth.h"
 
@@ -12,11 +13,6 @@ namespace tsv_writer {
 inline constexpr char header[] = "configuration\tcaller\tcallee\tcall_graph\tcaller_graph\n";
 inline constexpr char truth_header[] = "caller\tcallee\tsource\tline\n";
 inline constexpr char truth_apart_header[] = "caller\tcallee\tkind\tsource\tline\n";
-inline constexpr char edges_header[] =
-    "configuration\tgraph\tcaller\tcallee\tverdict\tcall_site\tcause\n";
-inline constexpr char summary_header[] =
-    "configuration\tgraph\tfunctions\tgraphs\tdrawn\tmissed\tno_graph\treference\tinvented\t"
-    "not_judged\tprecision\trecall\n";
 
 // verdicts.tsv: one row per configuration and call of zib's structure.
 std::string write(const report::report& r);

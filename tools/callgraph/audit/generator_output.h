@@ -1,0 +1,73 @@
+// One finished run of the generator read back (its XML, its graphs, its pages, each file it
+// names read back to the file it read) and judged against the truth.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "audit/truth_reading.h"
+#include "model/generator_input.h"
+#include "model/report.h"
+#include "readers/callgraph_xml.h"
+#include "readers/configuration.h"
+#include "readers/doxyfile_settings.h"
+#include "readers/dot_graph.h"
+#include "runs/doxygen_run.h"
+
+namespace audit {
+
+// The time and memory reading and judging took, over all runs.
+struct stage_clock {
+  double reading = 0, judging = 0;
+  long reading_memory = 0, judging_memory = 0;
+};
+
+// One finished run's output, read but not yet judged: reading needs no truth, so it may go on
+// while the truth is put together.
+struct generator_output {
+  report::row row;
+  dot_graph::directory graphs;
+  callgraph_xml::functions functions;
+  std::vector<callgraph_xml::function> documented;
+  std::string log;
+  double seconds = 0;  // reading it took
+};
+
+// Reads one finished run in `directory`, whose XML is in `xml_output` (under it, or absolute),
+// run in `run_in` (empty: `directory`): its HTML where the settings it ran with put it, each file
+// it names read back to the file it read. A run counts only where the generator took every
+// setting asked of it; otherwise it ran some other configuration.
+generator_output read_output(const std::string& name, const std::filesystem::path& directory,
+                             const configuration::setting_map& asked, const doxygen_run::outcome& run,
+                             const std::string& run_in = "", const std::string& xml_output = "xml");
+
+// Each file `read` names, as the file the generator read, and the name it wrote into `written`
+// where asked; where two or more files come out under one name, their functions keep it, and it
+// is among those returned.
+std::set<std::string> read_back_names(const generator_input::file_names& names, callgraph_xml::functions& read,
+                                      std::map<std::string, std::string>* written = nullptr);
+
+// Where the generator read files through a filter (INPUT_FILTER, FILTER_PATTERNS) that changed
+// their lines, each line of `read`'s functions read back to the file's own, the filter run as the
+// generator runs it, in `run_in`, its output in `work`; what there is to say of it.
+std::vector<std::string> read_back_filtered_lines(const doxyfile_settings::values& settings,
+                                                  const std::filesystem::path& run_in,
+                                                  const std::filesystem::path& work, callgraph_xml::functions& read);
+
+// The functions a finished run documents, from its XML in `xml`, each file read back to the file
+// the generator read, run in `run_in`.
+callgraph_xml::functions read_functions(const std::filesystem::path& xml, const std::filesystem::path& run_in);
+
+// Judges a run read by read_output into its row. `has_structure`: judge zib's six calls too.
+report::row judge_output(generator_output read, const judging& by, bool has_structure, stage_clock& clock);
+
+// read_output, then judge_output.
+report::row read_run(const std::string& name, const std::filesystem::path& directory,
+                     const configuration::setting_map& asked, const doxygen_run::outcome& run, const judging& by,
+                     bool has_structure, stage_clock& clock, const std::string& run_in = "",
+                     const std::string& xml_output = "xml");
+
+}  // namespace audit

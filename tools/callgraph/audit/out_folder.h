@@ -1,0 +1,35 @@
+// The out folder's policy: the tool writes and deletes only in a folder that is empty or marked
+// as its own, no configuration takes the name of one of its own files, and the results of a run
+// are written whole at its end, never where it was asked to stop.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/step.h"
+#include "options.h"
+#include "readers/configuration.h"
+
+namespace audit {
+
+// The out folder, made or checked to be this tool's; the results an earlier run left there are
+// removed, and `earlier_results_removed` says whether there were any.
+step::status prepare_out(const std::filesystem::path& out, bool& earlier_results_removed);
+
+// The out folder asked for, absolute.
+std::filesystem::path out_path(const options::options& o);
+
+// Where each unit's truth is kept between runs: as asked, or the out folder's cache/.
+std::filesystem::path cache_path(const options::options& o);
+
+// Keeps of `all` those named in `only` (all where it is empty); why not, where a name is not one
+// of theirs or a configuration takes the name of one of the tool's own files.
+step::status select(std::vector<configuration::configuration>& all, const std::vector<std::string>& only);
+
+// Writes each (name, text) of a run's results into `out`, unless the run was asked to stop.
+step::status write_results(const std::filesystem::path& out,
+                              const std::vector<std::pair<std::string, std::string>>& files);
+
+}  // namespace audit

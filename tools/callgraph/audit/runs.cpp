@@ -1,0 +1,177 @@
+#include "audit/runs.h"
+
+#include <algorithm>
+#include <map>
+#include <thread>
+
+namespace audit {
+
+namespace fs = std::filesystem;
+
+std::string from_cache(const runs& all) {
+  if (all.units_from_cache == 0) return "";
+  return " (" + std::to_string(all.units_from_cache) + " of them read from the cache, not compiled again)";
+}
+
+// What an entry of the truth cache holds is what the readers of a unit's files made of them:
+// a change to how they read it is a new format, and the entries of an older one are not found.
+constexpr char kept_truth_format[] = "truth 2";
+
+const runs::done* runs::find(const wanted& w) const {
+  for (const auto& [k, d] : done_)
+    if (k == key{w.settings, w.text}) return &d;
+  return nullptr;
+}
+
+std::vector<doxygen_run::request> runs::fresh(const std::vector<wanted>& batch,
+                                              std::vector<const wanted*>& which) const {
+  std::vector<doxygen_run::request> requests;
+  for (const wanted& w : batch)
+    if (!find(w) && std::none_of(which.begin(), which.end(), [&](const wanted* f) {
+          return f->settings == w.settings && f->text == w.text;
+        })) {
+      requests.push_back({w.directory.string(), w.settings, w.text, w.working_directory});
+      which.push_back(&w);
+    }
+  return requests;
+}
+
+runs::together runs::run_beside_truth(const std::vector<compile_database::entry>& entries,
+                                      const fs::path& truth_directory, const fs::path& root,
+                                      const std::vector<wanted>& batch, judging& by,
+                                      std::vector<std::string>& not_compiled) {
+  together result;
+  std::error_code failed;
+  fs::remove_all(truth_directory, failed);
+  truth_compile::plan plan = truth_compile::prepare(entries, truth_directory.string(), jobs_);
+  pending_wanted_.clear();
+  pending_ = fresh(batch, pending_wanted_);
+  // The generator's runs first: they take longest.
+  std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
+  std::size_t generators = commands.size();
+  read_early_.clear();
+  read_early_.resize(generators);
+  std::vector<truth_compile::unit> units(plan.commands.size());
+  truth_reader reader(root, units.size());
+  // The units the cache has are read from it; the others are compiled, and told to list the
+  // files they read.
+  std::vector<std::string> keys(units.size());
+  std::vector<bool> kept(units.size(), false);
+  std::size_t compiled = 0;
+  units_from_cache = 0;
+  std::map<std::string, std::string> versions;  // each compiler's
+  for (std::size_t i = 0; cache_ && cache_->used() && i < units.size(); ++i) {
+    processes::command& c = plan.commands[i];
+    std::string& version = versions[c.arguments.front()];
+    if (version.empty()) version = processes::output_of({c.arguments.front(), "--version"});
+    std::vector<std::string> parts = {kept_truth_format, root.string(), version, c.directory};
+    for (std::size_t a = 0; a < c.arguments.size(); ++a)
+      if (a == 0 || c.arguments[a - 1] != "-dumpdir") parts.push_back(c.arguments[a]);
+    keys[i] = truth_cache::key_of(parts);
+    fs::path unit_folder = fs::path(c.output).parent_path();
+    if (fs::path entry = cache_->find(keys[i]); !entry.empty()) {
+      // The unit's folder as its compile left it: its call-graph file and its log.
+      fs::path callgraph = unit_folder / ("unit" + fs::path(entries[i].file).extension().string() + ".ci");
+      if (fs::copy_file(entry / callgraph.filename(), callgraph, fs::copy_options::overwrite_existing, failed) &&
+          fs::copy_file(entry / "compiler.log", unit_folder / "compiler.log",
+                        fs::copy_options::overwrite_existing, failed)) {
+        units[i] = plan.result.units[i];
+        units[i].compiled = true;
+        units[i].callgraph = callgraph.string();
+        reader.add_kept(i, units[i], (entry / "unit.summary").string());
+        kept[i] = true;
+        ++compiled;
+        ++units_from_cache;
+        continue;
+      }
+    }
+    for (const char* a : {"-MD", "-MF"}) c.arguments.push_back(a);
+    c.arguments.push_back((unit_folder / "unit.d").string());
+  }
+  // Most compilers end well before the generator, whose run is the audit's length: they yield it
+  // the processors. The largest units take about as long as the generator; yielding, they would
+  // end after it.
+  std::vector<std::size_t> compiling;  // by command, after the generators: the unit it compiles
+  for (std::size_t i : plan.order) {
+    if (kept[i]) continue;
+    commands.push_back(plan.commands[i]);
+    compiling.push_back(i);
+    if (plan.sizes[i] * 2 < plan.sizes[plan.order.front()]) commands.back().niceness = 10;
+  }
+  // Once the last compiler has ended, the truth is put together while the generator still runs.
+  std::thread builder;
+  auto build = [&] { result.truth_read = reader.finish(units, by, not_compiled); };
+  if (compiled == units.size()) builder = std::thread(build);
+  std::vector<processes::finished> finished = processes::run_all(
+      commands, jobs_,
+      [&](std::size_t n) { shown_.say("compilers and generators run", n, commands.size()); },
+      [&](std::size_t k, const processes::finished& f) {
+        // A generator's output is read while the compilers still run.
+        if (k < generators) {
+          const wanted& w = *pending_wanted_[k];
+          doxygen_run::outcome run = doxygen_run::outcomes_of({pending_[k]}, {f}).front();
+          read_early_[k] = std::async(std::launch::async, [w, run] {
+            return read_output(w.name, w.directory, w.settings, run, w.working_directory, w.xml_output);
+          });
+          return;
+        }
+        std::size_t i = compiling[k - generators];
+        units[i] = truth_compile::finish_one(plan, i, f);
+        if (cache_ && cache_->used())
+          reader.add(i, units[i], cache_, keys[i], (fs::path(plan.commands[i].output).parent_path() / "unit.d").string());
+        else
+          reader.add(i, units[i]);
+        if (++compiled == units.size()) builder = std::thread(build);
+      });
+  result.runs.assign(finished.begin(), finished.begin() + static_cast<long>(generators));
+  for (std::size_t k = generators; k < finished.size(); ++k) {
+    result.truth_seconds = std::max(result.truth_seconds, finished[k].ended_at);
+    result.truth_memory = std::max(result.truth_memory, finished[k].peak_memory_kib);
+  }
+  clock_type::time_point start = clock_type::now();
+  if (builder.joinable()) builder.join();
+  else build();
+  result.reading_seconds = seconds_since(start);
+  result.truth.units = std::move(units);
+  result.truth.left_out = plan.result.left_out;
+  return result;
+}
+
+std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
+                                   const std::vector<processes::finished>& finished,
+                                   const judging& by, bool has_structure) {
+  std::vector<doxygen_run::outcome> outcomes = doxygen_run::outcomes_of(pending_, finished);
+  double seconds = 0;
+  for (std::size_t i = 0; i < finished.size(); ++i) {
+    seconds = std::max(seconds, finished[i].ended_at);
+    generator_memory = std::max(generator_memory, finished[i].peak_memory_kib);
+  }
+  generator_seconds += seconds;
+  for (std::size_t i = 0; i < pending_wanted_.size() && i < outcomes.size(); ++i) {
+    const wanted& w = *pending_wanted_[i];
+    generator_output read = i < read_early_.size() && read_early_[i].valid()
+                                ? read_early_[i].get()
+                                : read_output(w.name, w.directory, w.settings, outcomes[i],
+                                              w.working_directory, w.xml_output);
+    done_.push_back({key{w.settings, w.text},
+                     {w.directory, judge_output(std::move(read), by, has_structure, clock),
+                      i < finished.size() ? finished[i].seconds : 0}});
+  }
+  pending_.clear();
+  pending_wanted_.clear();
+  read_early_.clear();
+  std::vector<done> results;
+  for (const wanted& w : batch) results.push_back(*find(w));
+  return results;
+}
+
+std::vector<runs::done> runs::run(const std::vector<wanted>& batch, const judging& by, bool has_structure) {
+  pending_wanted_.clear();
+  pending_ = fresh(batch, pending_wanted_);
+  std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
+  std::vector<processes::finished> finished = processes::run_all(
+      commands, jobs_, [&](std::size_t n) { shown_.say("configurations run", n, commands.size()); });
+  return take(batch, finished, by, has_structure);
+}
+
+}  // namespace audit

@@ -1,0 +1,95 @@
+// Every run of the generator in one audit, so that a configuration with the settings of an
+// earlier one is not run twice; the first batch runs beside the truth's compilers, each run's
+// output read while the compilers still work.
+#pragma once
+
+#include <filesystem>
+#include <future>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audit/generator_output.h"
+#include "audit/progress.h"
+#include "audit/truth_reading.h"
+#include "readers/compile_database.h"
+#include "runs/doxygen_run.h"
+#include "runs/processes.h"
+#include "runs/truth_cache.h"
+#include "runs/truth_compile.h"
+
+namespace audit {
+
+class runs {
+ public:
+  runs(std::string doxygen, int jobs, progress& shown) : doxygen_(std::move(doxygen)), jobs_(jobs), shown_(shown) {}
+
+  struct wanted {
+    std::string name;
+    std::filesystem::path directory;
+    configuration::setting_map settings;
+    std::string text = "";               // a user's configuration under `settings`
+    std::string working_directory = "";  // where the generator runs; empty: `directory`
+    std::string xml_output = "xml";      // where it writes its XML, under `directory`
+  };
+  struct done {
+    std::filesystem::path directory;
+    report::row row;
+    double seconds = 0;  // the generator's run, on the wall clock
+  };
+
+  // The truth's compilers and the runs of those of `batch` not run before, all at once.
+  struct together {
+    truth_compile::compiled truth;
+    std::vector<processes::finished> runs;  // to hand to take()
+    double truth_seconds = 0;                // until the last compiler ended
+    long truth_memory = 0;
+    bool truth_read = false;                 // some unit compiled and was read
+    double reading_seconds = 0;              // what reading the truth added at the end
+  };
+  // The truth is read into `by` (see read_truth) as its units compile.
+  together run_beside_truth(const std::vector<compile_database::entry>& entries,
+                            const std::filesystem::path& truth_directory, const std::filesystem::path& root,
+                            const std::vector<wanted>& batch, judging& by, std::vector<std::string>& not_compiled);
+
+  // Reads and judges by `by` the runs of `batch` that run_beside_truth ran; each one's result.
+  std::vector<done> take(const std::vector<wanted>& batch, const std::vector<processes::finished>& finished,
+                         const judging& by, bool has_structure);
+
+  // Runs those of `batch` not run before, all at once, and judges them by `by`.
+  std::vector<done> run(const std::vector<wanted>& batch, const judging& by, bool has_structure);
+
+  std::size_t count() const { return done_.size(); }
+
+  // Where each unit's truth is kept between runs; none unless given.
+  void keep_truth_in(truth_cache::cache* cache) { cache_ = cache; }
+  std::size_t units_from_cache = 0;  // of the last truth, those the cache had
+
+  double generator_seconds = 0;
+  long generator_memory = 0;
+  stage_clock clock;
+
+ private:
+  const done* find(const wanted& w) const;
+  std::vector<doxygen_run::request> fresh(const std::vector<wanted>& batch, std::vector<const wanted*>& which) const;
+
+  std::string doxygen_;
+  int jobs_;
+  progress& shown_;
+  truth_cache::cache* cache_ = nullptr;
+  std::vector<doxygen_run::request> pending_;
+  std::vector<const wanted*> pending_wanted_;
+  std::vector<std::future<generator_output>> read_early_;  // per pending run, where it was
+  struct key {
+    configuration::setting_map settings;
+    std::string text;
+    bool operator==(const key&) const = default;
+  };
+  std::vector<std::pair<key, done>> done_;
+};
+
+// " (N of them read from the cache, not compiled again)" where the last truth of `all` came from
+// it in part; else empty.
+std::string from_cache(const runs& all);
+
+}  // namespace audit

@@ -1,0 +1,72 @@
+#include "audit/tool.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string_view>
+
+#include "model/call_structure.h"
+#include "model/verdict.h"
+#include "runs/processes.h"
+
+namespace audit {
+
+namespace fs = std::filesystem;
+
+long own_peak_memory_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "callgraph_report: %s\n", why.c_str());
+  return 2;
+}
+
+fs::path data_folder() {
+  // Installed: bin/callgraph_report beside share/zib/callgraph. Built: the sources it came from.
+  std::error_code failed;
+  fs::path program = fs::read_symlink("/proc/self/exe", failed);
+  if (!failed && program.parent_path().filename() == fs::path(CALLGRAPH_INSTALLED_PROGRAMS).filename()) {
+    fs::path installed = program.parent_path().parent_path() / CALLGRAPH_INSTALLED_DATA;
+    if (fs::is_regular_file(installed / "configurations.txt", failed)) return installed;
+  }
+  return CALLGRAPH_SOURCE_DATA;
+}
+
+std::string own_program() {
+  std::error_code failed;
+  return fs::read_symlink("/proc/self/exe", failed).string();
+}
+
+std::string configurations_path(const options::options& o) {
+  return o.configurations.empty() ? (data_folder() / "configurations.txt").string() : o.configurations;
+}
+
+
+const char no_generator[] =
+    "needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz";
+
+std::string generator_path(const std::string& given) {
+  if (given.find('/') == std::string::npos) return processes::found_on_path(given);
+  std::error_code failed;
+  fs::path p = fs::absolute(given, failed);
+  return access(p.c_str(), X_OK) == 0 ? p.string() : "";
+}
+
+int jobs_for(const options::options& o) {
+  return o.jobs > 0 ? o.jobs : processes::processors();
+}
+
+bool has_zibs_structure(const truth::program& p) {
+  std::set<std::string> routines;
+  for (const truth::function& f : p.functions) routines.insert(verdict::routine_of(f.name));
+  return std::all_of(call_structure::routines.begin(), call_structure::routines.end(),
+                     [&](std::string_view r) { return routines.count(std::string(r)) > 0; });
+}
+
+}  // namespace audit
