@@ -13,9 +13,10 @@ namespace options {
 const char usage[] =
     "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR] [--cache DIR]\n"
     "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
-    "                        [--generator PATH]...\n"
+    "                        [--generator PATH]... [--correct]\n"
     "       callgraph_report --compile-commands FILE --doxyfile PATH [--doxyfile-root DIR]\n"
     "                        [--source-root DIR] [--out DIR] [--cache DIR] [--advise] [--jobs N]\n"
+    "                        [--correct]\n"
     "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
     "                        [--jobs N]\n"
     "       callgraph_report --reduce --from OUT [--configuration NAME] [--cause TEXT]\n"
@@ -49,6 +50,9 @@ const char usage[] =
     "                           the folder the tool runs in, as the generator takes them)\n"
     "  --advise                 (--doxyfile) try each change the faults found point at, then\n"
     "                           those that helped together; writes advice.tsv and Doxyfile.advised\n"
+    "  --correct                write corrected/ beside each configuration's HTML: the same\n"
+    "                           documentation, every call and caller graph drawn again from the\n"
+    "                           compiler's call graph, judged as <configuration>+corrected\n"
     "  --suite DIR              judge every case of a suite instead: DIR/<category>/<case>/, each\n"
     "                           a tiny project, and write a ready example of each fault found\n"
     "                           (default configurations: defaults+EXTRACT_ALL, full and\n"
@@ -210,6 +214,8 @@ std::string combination_error(const options& o, const std::set<std::string>& giv
   if (!o.from.empty() || !o.configuration.empty() || !o.cause.empty() || given.count("--limit") ||
       given.count("--time-limit"))
     return "--from, --configuration, --cause, --limit and --time-limit go with --reduce";
+  if (o.correct && (o.tools || !o.suite.empty()))
+    return "--correct goes with a project's configurations or --doxyfile";
   if ((o.advise || !o.doxyfile_root.empty()) && o.doxyfile.empty())
     return "--advise and --doxyfile-root go with --doxyfile";
   if (o.tools) {
@@ -245,8 +251,12 @@ parsed parse(const std::vector<std::string>& arguments) {
       o.help = true;
       return result;
     }
-    if (a == "--tools" || a == "--version" || a == "--advise" || a == "--reduce") {
-      (a == "--tools" ? o.tools : a == "--version" ? o.version : a == "--advise" ? o.advise : o.reduce) = true;
+    if (a == "--tools" || a == "--version" || a == "--advise" || a == "--reduce" || a == "--correct") {
+      (a == "--tools"     ? o.tools
+       : a == "--version" ? o.version
+       : a == "--advise"  ? o.advise
+       : a == "--correct" ? o.correct
+                          : o.reduce) = true;
       continue;
     }
     std::string name = a, value;

@@ -35,6 +35,8 @@ struct options {
   // Where each unit's truth is kept between runs; empty: OUT/cache.
   std::string cache;
   bool advise = false;
+  // Write each run's documentation again with its graphs drawn from the compiler's call graph.
+  bool correct = false;
   // A reduction of the faults an audit found: its out folder, the configuration and causes to
   // reduce, how many examples and how long each may take.
   bool reduce = false;

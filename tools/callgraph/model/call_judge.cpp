@@ -441,6 +441,7 @@ constexpr const char* cause_texts[] = {
     "the documented caller got no such graph",
     "the documented callee got no such graph",
     "a friend defined in its class, which the generator gives no graph",
+    "cut by a limit of the graph's size (DOT_GRAPH_MAX_NODES or MAX_DOT_GRAPH_DEPTH)",
     "bodies of one name merged into one node",
     "code the generator's preprocessor leaves out (an #if on a macro the build defines)",
     "after a raw string literal, where the generator stops reading the file",
@@ -513,6 +514,7 @@ class edge_judge {
   void find_graphs();
   void judge_drawn();
   void judge_true_calls();
+  void collect_documented_calls();
   judgement count();
 
  private:
@@ -574,6 +576,7 @@ class edge_judge {
   std::set<std::size_t> left_out_by_generator_;
   std::set<std::size_t> merged_bodies_;
   std::map<graph_kind, std::vector<bool>> has_graph_;  // which functions got a graph of each kind
+  std::map<graph_kind, std::vector<bool>> cut_graph_;  // whose graph of each kind a size limit cut
 
   // The drawn edges, as judged so far.
   std::set<std::tuple<graph_kind, end_key, end_key>> seen_;
@@ -938,10 +941,16 @@ void edge_judge::find_merged_bodies() {
 }
 
 void edge_judge::find_graphs() {
-  for (graph_kind k : {graph_kind::call, graph_kind::caller}) has_graph_[k].assign(truth_.functions.size(), false);
+  for (graph_kind k : {graph_kind::call, graph_kind::caller}) {
+    has_graph_[k].assign(truth_.functions.size(), false);
+    cut_graph_[k].assign(truth_.functions.size(), false);
+  }
   for (const dot_graph::graph& g : graphs_)
     if (std::size_t m = member_of(g.page); m != none_)
-      for (std::size_t t : matches_[m].definitions) has_graph_[g.kind][t] = true;
+      for (std::size_t t : matches_[m].definitions) {
+        has_graph_[g.kind][t] = true;
+        if (g.truncated) cut_graph_[g.kind][t] = true;
+      }
 }
 
 // The cause of a true call left out where the generator read no further than before it.
@@ -1229,6 +1238,7 @@ edge_cause edge_judge::cause_of_missed(graph_kind kind, std::size_t caller, std:
   std::string word = spelled(called.name);
   if (auto other = invented_ends_.find({kind, caller, word}); other != invented_ends_.end())
     return other->second ? edge_cause::other_scope : edge_cause::overload;
+  if (cut_graph_.at(kind)[kind == graph_kind::call ? caller : callee]) return edge_cause::graph_limit;
   // A destructor is written by name only where it is called as one: "x.~T()".
   std::string written = names::last_component(called.name);
   if (written.empty() || written[0] != '~') written = word;
@@ -1246,6 +1256,37 @@ edge_cause edge_judge::cause_of_missed(graph_kind kind, std::size_t caller, std:
                writes(statement_at(file->second, static_cast<int>(site_line), truth_.functions[caller].line)) ||
                writes(call_opened_at(file->second, static_cast<int>(site_line)));
   return !spelt ? edge_cause::not_written_by_name : edge_cause::written_not_seen;
+}
+
+void edge_judge::collect_documented_calls() {
+  std::vector<std::size_t> primary(truth_.functions.size(), none_);
+  for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
+    for (std::size_t m : members_[t])
+      if (primary[t] == none_ || (functions_[m].has_body && !functions_[primary[t]].has_body)) primary[t] = m;
+  }
+  result_.stands_for.assign(functions_.size(), none_);
+  for (std::size_t m = 0; m < functions_.size(); ++m)
+    if (matches_[m].judged && !matches_[m].definitions.empty())
+      result_.stands_for[m] = primary[matches_[m].definitions.front()];
+  std::map<std::pair<std::size_t, std::size_t>, std::string> pairs;
+  auto add = [&](std::size_t x, std::size_t y, const std::string& site) {
+    if (primary[x] == none_ || primary[y] == none_) return;
+    auto [at, added] = pairs.emplace(std::make_pair(primary[x], primary[y]), site);
+    if (!added && at->second.empty()) at->second = site;
+  };
+  for (const auto& [pair, site] : calls_) add(pair.first, pair.second, site);
+  for (const auto& [x, y] : result_.virtual_calls) {
+    auto site = calls_.find({x, y});
+    add(x, y, site == calls_.end() ? std::string() : site->second);
+  }
+  for (const auto& [pair, site] : pairs) result_.documented_calls.push_back({pair.first, pair.second, site});
+  // In the order the code makes them, as the generator draws a function's calls.
+  std::stable_sort(result_.documented_calls.begin(), result_.documented_calls.end(),
+                   [](const judgement::documented_call& a, const judgement::documented_call& b) {
+                     auto [a_file, a_line] = file_and_line(a.site);
+                     auto [b_file, b_line] = file_and_line(b.site);
+                     return std::tie(a.caller, a_file, a_line) < std::tie(b.caller, b_file, b_line);
+                   });
 }
 
 judgement edge_judge::count() {
@@ -1287,6 +1328,7 @@ judgement judge(const std::vector<dot_graph::graph>& graphs,
   j.find_graphs();
   j.judge_drawn();
   j.judge_true_calls();
+  j.collect_documented_calls();
   return j.count();
 }
 

@@ -58,6 +58,7 @@ enum class edge_cause : unsigned char {
   caller_got_no_graph,
   callee_got_no_graph,
   friend_in_class,
+  graph_limit,               // the graph's own node marked as cut by DOT_GRAPH_MAX_NODES or its depth
   bodies_merged,             // bodies a macro writes merged into one node
   generator_preprocessor,    // an #if on a macro the build defines and the generator does not
   after_raw_string,          // where the generator stops reading a file
@@ -123,6 +124,18 @@ struct judgement {
   // The macros whose calls it took for functions' definitions, by name, sorted: those none of
   // whose nodes is a function a macro writes.
   std::vector<std::string> macros_read_as_functions;
+  // What a true graph draws. For each documented function, the one that stands for its
+  // definitions on every graph (the first documented with a body); `functions.size()` where it
+  // stands for none the compiler emitted.
+  std::vector<std::size_t> stands_for;
+  // The true calls between the functions that stand for others, each pair once, by caller and
+  // then the place the code first makes it: the direct calls, and the drawn edges taken as
+  // virtual calls.
+  struct documented_call {
+    std::size_t caller, callee;  // indices into `functions`
+    std::string site;            // "x.cpp:12"; empty where there is none
+  };
+  std::vector<documented_call> documented_calls;
   // The macros tested by the #if groups its preprocessor left out where the compiler's kept them
   // (a macro the build defines, which the generator is not told): by name, sorted.
   std::vector<std::string> macros_the_build_defines;

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "audit/correction.h"
 #include "audit/out_folder.h"
 #include "audit/progress.h"
 #include "audit/project_input.h"
@@ -217,6 +218,7 @@ class judging_of_doxyfile {
       return fail(error);
     }
     if (o_.advise && mine_.row.ran) advise();
+    if (o_.correct && mine_.row.ran) correct();
     shown_.clear();
     note_costs();
     if (step::status written = write_files(); !written) return fail(written.why());
@@ -381,6 +383,17 @@ class judging_of_doxyfile {
     return measured;
   }
 
+  // The user's documentation with its graphs drawn again, judged as a row of its own.
+  void correct() {
+    audit::correction c = audit::correct({"doxyfile", directory(), user_.run_in.string(), xml_output(),
+                                          out_ / "index.html", jobs_, r_.has_structure,
+                                          value_of(user_, "DOT_CLEANUP") == "NO"},
+                                         by_, all_.clock);
+    r_.costs.push_back({"correcting", c.seconds, audit::own_peak_memory_kib()});
+    corrected_said_ = audit::said_of(c);
+    r_.rows.push_back(std::move(c.row));
+  }
+
   void note_costs() {
     r_.costs.push_back({"the generator's runs", all_.generator_seconds, all_.generator_memory});
     r_.costs.push_back({"reading", all_.clock.reading, all_.clock.reading_memory});
@@ -432,6 +445,7 @@ class judging_of_doxyfile {
     if (o_.advise)
       std::printf("advice: %s\nyour file with the changes that helped: %s\n",
                   (out_ / "advice.tsv").c_str(), (out_ / "Doxyfile.advised").c_str());
+    if (!corrected_said_.empty()) std::printf("%s", table_writer::wrapped(corrected_said_).c_str());
   }
 
   const options::options& o_;
@@ -453,6 +467,7 @@ class judging_of_doxyfile {
   coverage::finding judged_part_;  // how much of the user's graphs could be judged
   std::vector<advice::measured> tried_;
   std::vector<summary::row> rows_;
+  std::string corrected_said_;  // where the corrected documentation is, and what changed
 };
 
 }  // namespace

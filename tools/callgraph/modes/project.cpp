@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "audit/correction.h"
 #include "audit/out_folder.h"
 #include "audit/progress.h"
 #include "audit/project_input.h"
@@ -210,6 +211,29 @@ void add_rows(const inputs& in, const fs::path& out, runs& all, const audit::jud
   }
 }
 
+// After each configuration that ran, its documentation corrected and judged; what to say of each.
+std::vector<std::string> correct_rows(const fs::path& out, int jobs, const audit::judging& by, runs& all,
+                                      audit::progress& shown, report::report& r) {
+  std::vector<std::string> said;
+  std::vector<report::row> rows;
+  double seconds = 0;
+  for (const report::row& row : r.rows) {
+    rows.push_back(row);
+    if (!row.ran) continue;
+    shown.say("correcting " + row.configuration, rows.size(), r.rows.size() * 2);
+    audit::correction c = audit::correct(
+        {row.configuration, out / row.configuration, "", "xml", out / "index.html", jobs, r.has_structure}, by, all.clock);
+    seconds += c.seconds;
+    said.push_back(audit::said_of(c));
+    std::error_code failed;
+    fs::create_directories(out / c.row.configuration, failed);  // for its picture
+    rows.push_back(std::move(c.row));
+  }
+  r.rows = std::move(rows);
+  r.costs.push_back({"correcting", seconds, audit::own_peak_memory_kib()});
+  return said;
+}
+
 // The files, then the terminal's report; the exit status.
 int write_results(report::report& r, const fs::path& out, const runs& all) {
   int status = r.incomplete.empty() ? 0 : 1;
@@ -276,6 +300,8 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   }
   r.units_compiled = first.truth.units.size() - r.not_compiled.size();
   add_rows(in, out, all, first.by, std::move(first.fixed), r);
+  std::vector<std::string> corrected;
+  if (o.correct) corrected = correct_rows(out, audit::jobs_for(o), first.by, all, shown, r);
   shown.clear();
   r.costs.push_back({"the generator's runs", all.generator_seconds, all.generator_memory});
   r.costs.push_back({"reading", all.clock.reading, all.clock.reading_memory});
@@ -284,6 +310,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   audit::note_configurations_without_graphs(r);
 
   int status = write_results(r, out, all);
+  for (const std::string& line : corrected) std::printf("%s", table_writer::wrapped(line).c_str());
   std::vector<summary::row> rows = summary::rows_of(r);
   keep.run = {versions::version_in(r.generator), rows, r.rows};
   keep.has_structure = r.has_structure;

@@ -91,6 +91,7 @@ step::status read_file(const std::string& path, graph& into, const std::string& 
     return step::status::failed(path + ": has no Node1, the graph's own routine");
   }
   into.routine = label_text(attribute(root, "label"));
+  into.truncated = attribute(root, "color") == "red";
 
   // Every node but the graph's own links the page that documents it, as "$page.html#anchor".
   auto page_of = [&](Agnode_t* n) {

@@ -33,6 +33,8 @@ struct graph {
   std::string routine;  // the graph's own routine, named as the generator labels it
   std::string page;     // the page that shows the picture, e.g. "namespaceLOWER.html#a49ef..."
   std::vector<call> calls;
+  // Its own routine's node is marked (red) as having calls a limit of the graph's size cut.
+  bool truncated = false;
 };
 
 // The text a record label shows, on one line: the generator wraps long names with \l and
