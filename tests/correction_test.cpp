@@ -170,6 +170,34 @@ TEST(CorrectedPages, APageFollowsItsGraphs) {
             (std::pair<int, int>{118, 28}));
 }
 
+TEST(CorrectedPages, AMembersListsOfReferencesAreWrittenAsTheGeneratorWritesThem) {
+  const std::string doc =
+      "<a id=\"a1\" name=\"a1\"></a>\n<h2 class=\"memtitle\">f()</h2>\n<div class=\"memitem\">\n"
+      "<div class=\"memproto\">int f()</div><div class=\"memdoc\">\n"
+      "<p class=\"definition\">Definition at line 3.</p>\n\n"
+      "<p class=\"reference\">References <a class=\"el\" href=\"../x_source.html#l00001\">g()</a>, and "
+      "<a class=\"el\" href=\"../x_source.html#l00002\">counter</a>.</p>\n\n"
+      "<div class=\"dynheader\">\nHere is the call graph for this function:</div>\n</div>\n</div>\n";
+  std::vector<corrected_pages::listed> listed = corrected_pages::list_of(doc, "a1", false, "../");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1].text + " " + listed[1].href, "counter x_source.html#l00002");
+  EXPECT_TRUE(corrected_pages::list_of(doc, "a1", true, "../").empty());
+
+  std::string three = corrected_pages::with_list(doc, "a1", false, {listed[1], {"h()", "y.html#a2"}, {"k()", "z.html#a3"}}, "../");
+  EXPECT_NE(three.find("<p class=\"reference\">References <a class=\"el\" href=\"../x_source.html#l00002\">counter</a>, "
+                       "<a class=\"el\" href=\"../y.html#a2\">h()</a>, and <a class=\"el\" href=\"../z.html#a3\">k()</a>.</p>"),
+            std::string::npos)
+      << three;
+  std::string callers = corrected_pages::with_list(doc, "a1", true, {{"main()", "m.html#a4"}}, "../");
+  EXPECT_NE(callers.find("counter</a>.</p>\n\n<p class=\"reference\">Referenced by <a class=\"el\" href=\"../m.html#a4\">"
+                         "main()</a>.</p>\n\n<div class=\"dynheader\">"),
+            std::string::npos)
+      << callers;
+  std::string none = corrected_pages::with_list(doc, "a1", false, {}, "../");
+  EXPECT_EQ(none.find("References"), std::string::npos);
+  EXPECT_NE(none.find("Definition at line 3.</p>\n\n<div class=\"dynheader\">"), std::string::npos) << none;
+}
+
 bool generator_installed() { return on_path("doxygen") && on_path("dot"); }
 
 const char shapes[] = R"(#include <cstdio>
@@ -285,6 +313,21 @@ TEST(Correction, EveryGraphIsDrawnAgainFromTheCalls) {
   EXPECT_FALSE(fs::exists(top + "/out/png/.correcting"));
   std::string page = file_contents(png + "shapes_8cpp.html");
   EXPECT_NE(page.find("<p class=\"corrected\"><small>Drawn from the compiler's call graph"), std::string::npos);
+  // The lists follow the calls: shadow calls no count, tally calls the one it names.
+  std::string generators = file_contents(top + "/out/png/html/shapes_8cpp.html");
+  auto listed_after = [](const std::string& text, const std::string& title) {
+    std::size_t at = text.find("</span>" + title + "</h2>");
+    std::size_t next = text.find("memtitle", at + 1);
+    std::size_t list = text.find("<p class=\"reference\">References ", at);
+    return list < next ? text.substr(list, text.find("</p>", list) - list) : std::string();
+  };
+  EXPECT_NE(listed_after(generators, "shadow()").find("count()"), std::string::npos);
+  EXPECT_EQ(listed_after(page, "shadow()"), "");
+  // The overload called, not the one the generator took (count(int), line 10).
+  EXPECT_NE(listed_after(generators, "tally()").find("#l00010\">count()</a>"), std::string::npos);
+  EXPECT_NE(listed_after(page, "tally()").find("count()</a>"), std::string::npos);
+  EXPECT_EQ(listed_after(page, "tally()").find("#l00010"), std::string::npos) << listed_after(page, "tally()");
+  EXPECT_NE(listed_after(page, "build()").find("Widget::Widget()"), std::string::npos);
   std::smatch picture;
   ASSERT_TRUE(std::regex_search(page, picture, std::regex("src=\"(shapes_8cpp_a[0-9a-f]+_cgraph)\\.png\"")));
   EXPECT_TRUE(fs::exists(png + picture[1].str() + ".map"));

@@ -1,6 +1,7 @@
 #include "audit/correction.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -49,6 +50,9 @@ std::string prefix_of(const std::string& page) {
 }
 
 std::string page_file(const std::string& page) { return page.substr(0, page.find('#')); }
+std::string anchor_of(const std::string& page) {
+  return page.find('#') == std::string::npos ? "" : page.substr(page.find('#') + 1);
+}
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
 
 // Copies the HTML folder, all but `skip` (the corrected folder, where it is inside).
@@ -73,6 +77,7 @@ struct planned {
   std::string stem;      // its files, under the HTML folder, without extension
   bool is_new = false, removed = false;
   std::size_t added_calls = 0, removed_edges = 0;
+  std::size_t weight = 0;  // nodes and edges: what drawing it costs
 };
 
 std::string note_of(const planned& p, const std::string& audit_link) {
@@ -88,185 +93,328 @@ std::string note_of(const planned& p, const std::string& audit_link) {
 
 }  // namespace
 
-correction correct(const correction_request& asked, const judging& by, stage_clock& clock) {
-  clock_type::time_point start = clock_type::now();
-  correction result;
-  report::row& row = result.row;
-  row.configuration = asked.name + "+corrected";
-  row.description = asked.name + ", every call and caller graph drawn again from the compiler's call graph";
-  doxygen_run::outcome ran{true, "", 0};
-  generator_output read = read_output(asked.name, asked.directory, {}, ran, asked.run_in, asked.xml_output);
-  if (!read.row.ran) {
-    row.not_run = read.row.not_run;
-    return result;
-  }
-  fs::path run_in = asked.run_in.empty() ? asked.directory : fs::path(asked.run_in);
-  callgraph_xml::settings used =
-      callgraph_xml::read_settings((asked.directory / asked.xml_output).lexically_normal().string());
-  generator_input::output_layout layout = generator_input::layout_of(used.values, run_in);
-  const fs::path html = layout.html;
-  const std::string& extension = layout.extension;
-  fs::path corrected = html == asked.directory ? html / "corrected" : html.parent_path() / "corrected";
-  if (corrected == html) corrected = html.parent_path() / "corrected-html";
-  result.folder = corrected;
-  std::string format = setting(used.values, "DOT_IMAGE_FORMAT", "png");
-  format = format.substr(0, format.find(':'));
-  if (format != "svg") format = "png";
-  corrected_graphs::limits limits{number(used.values, "MAX_DOT_GRAPH_DEPTH", 0),
-                                  number(used.values, "DOT_GRAPH_MAX_NODES", 50)};
-  std::map<graph_kind, bool> asked_for = {{graph_kind::call, setting(used.values, "CALL_GRAPH", "NO") == "YES"},
-                                          {graph_kind::caller, setting(used.values, "CALLER_GRAPH", "NO") == "YES"}};
+namespace {
 
-  report::row judged = judge_output(read, by, false, clock);
-  if (step::status copied = copy_folder(html, corrected); !copied) {
-    row.not_run = "the corrected documentation cannot be written: " + copied.why();
-    return result;
+// One correction, stage by stage: the run read and judged, its HTML copied, each graph that is
+// wrong drawn again, the pages changed to show them, the result judged.
+class corrector {
+ public:
+  corrector(const correction_request& asked, const judging& by, stage_clock& clock)
+      : asked_(asked), by_(by), clock_(clock) {
+    result_.row.configuration = asked.name + "+corrected";
   }
 
-  // The generator's graphs, and how it drew them.
-  std::map<std::pair<graph_kind, std::string>, const dot_graph::graph*> drawn;
-  std::vector<corrected_pages::source> sources;
-  for (const dot_graph::graph& g : read.graphs.graphs) {
-    drawn[{g.kind, g.page}] = &g;
-    sources.push_back({g.kind, g.page, file_text((html / (graph_stem(g.page, extension, g.kind) + ".dot")).string())});
-  }
-  corrected_pages::look look = corrected_pages::look_of(sources);
-  sources.clear();
-
-  const std::vector<callgraph_xml::function>& documented = read.documented;
-  std::vector<corrected_pages::node> nodes;
-  for (const callgraph_xml::function& f : documented) nodes.push_back({f.page, f.qualified_name});
-  corrected_graphs::calls calls(judged.calls, documented.size());
-
-  // Each graph drawn again where it differs from the generator's; its source written.
-  std::vector<planned> plan;
-  std::vector<processes::command> drawing;
-  fs::path work = asked.directory / ".correcting";
-  std::error_code failed;
-  fs::remove_all(work, failed);
-  fs::create_directories(work, failed);
-  for (std::size_t m = 0; m < documented.size(); ++m) {
-    for (graph_kind k : {graph_kind::call, graph_kind::caller}) {
-      auto existing = drawn.find({k, documented[m].page});
-      bool had = existing != drawn.end();
-      if (!had && !asked_for[k]) continue;
-      corrected_graphs::graph g = corrected_graphs::draw(k, m, calls, limits);
-      std::set<std::pair<std::string, std::string>> before, after;
-      if (had)
-        for (const dot_graph::call& c : existing->second->calls) before.insert({c.caller_page, c.callee_page});
-      for (const auto& [a, b] : g.edges) after.insert({nodes[g.nodes[a]].page, nodes[g.nodes[b]].page});
-      if (!had && g.trivial()) continue;
-      if (had && before == after) {
-        ++result.kept;
-        continue;
-      }
-      planned p{k, m, graph_stem(documented[m].page, extension, k)};
-      p.is_new = !had;
-      p.removed = g.trivial();
-      for (const auto& e : after) p.added_calls += !before.count(e);
-      for (const auto& e : before) p.removed_edges += !after.count(e);
-      result.calls_added += p.added_calls;
-      result.edges_removed += p.removed_edges;
-      for (const char* old : {".dot", ".md5", ".map", ".svg", ".png"}) fs::remove(corrected / (p.stem + old), failed);
-      if (!p.removed) {
-        std::string source = corrected_pages::graph_source(g, nodes, look);
-        std::string drawn_from = (work / (std::to_string(plan.size()) + ".dot")).string();
-        step::status written = atomic_file::write(corrected / (p.stem + ".dot"), source);
-        if (written)
-          written = atomic_file::write(drawn_from, format == "svg" ? corrected_pages::for_drawing(source, prefix_of(documented[m].page))
-                                                                   : source);
-        if (!written) {
-          row.not_run = "the corrected documentation cannot be written: " + written.why();
-          return result;
-        }
-        processes::command c;
-        c.arguments = {"dot", "-T" + format, "-o", (corrected / (p.stem + "." + format)).string()};
-        if (format == "png") c.arguments.insert(c.arguments.end(), {"-Tcmapx", "-o", (corrected / (p.stem + ".map")).string()});
-        c.arguments.push_back(drawn_from);
-        c.directory = work.string();
-        c.output = (work / (std::to_string(plan.size()) + ".log")).string();
-        drawing.push_back(c);
-      }
-      plan.push_back(p);
+  correction run() {
+    clock_type::time_point start = clock_type::now();
+    step::status done = read();
+    if (done) done = copy_folder(html_, corrected_);
+    if (done) done = plan();
+    if (done) done = draw();
+    if (done) done = change_pages();
+    if (done) done = change_lists();
+    std::error_code failed;
+    fs::remove_all(work_, failed);
+    if (done) done = judge();
+    if (!done) {
+      result_.row.ran = false;
+      result_.row.not_run = done.why();
     }
+    result_.seconds = seconds_since(start);
+    return std::move(result_);
   }
-  std::vector<processes::finished> finished = processes::run_all(drawing, std::max(1, asked.jobs));
-  for (std::size_t i = 0; i < finished.size(); ++i)
-    if (!finished[i].ran) {
-      row.not_run = "graphviz could not draw a corrected graph (" + drawing[i].arguments.back() + "): " + finished[i].why;
-      return result;
+
+ private:
+  // The run's output and settings, and the true calls between the functions it documents.
+  step::status read() {
+    read_ = read_output(asked_.name, asked_.directory, {}, doxygen_run::outcome{true, "", 0}, asked_.run_in,
+                        asked_.xml_output);
+    if (!read_.row.ran) return step::status::failed(read_.row.not_run);
+    fs::path run_in = asked_.run_in.empty() ? asked_.directory : fs::path(asked_.run_in);
+    callgraph_xml::settings used =
+        callgraph_xml::read_settings((asked_.directory / asked_.xml_output).lexically_normal().string());
+    generator_input::output_layout layout = generator_input::layout_of(used.values, run_in);
+    html_ = layout.html;
+    extension_ = layout.extension;
+    corrected_ = html_ == asked_.directory ? html_ / "corrected" : html_.parent_path() / "corrected";
+    if (corrected_ == html_) corrected_ = html_.parent_path() / "corrected-html";
+    result_.folder = corrected_;
+    work_ = asked_.directory / ".correcting";
+    format_ = setting(used.values, "DOT_IMAGE_FORMAT", "png");
+    format_ = format_.substr(0, format_.find(':'));
+    if (format_ != "svg") format_ = "png";
+    limits_ = {number(used.values, "MAX_DOT_GRAPH_DEPTH", 0), number(used.values, "DOT_GRAPH_MAX_NODES", 50)};
+    asked_for_ = {{graph_kind::call, setting(used.values, "CALL_GRAPH", "NO") == "YES"},
+                  {graph_kind::caller, setting(used.values, "CALLER_GRAPH", "NO") == "YES"}};
+    lists_ = {{graph_kind::call, setting(used.values, "REFERENCES_RELATION", "NO") == "YES"},
+              {graph_kind::caller, setting(used.values, "REFERENCED_BY_RELATION", "NO") == "YES"}};
+    judged_ = judge_output(read_, by_, false, clock_).calls;
+    for (const callgraph_xml::function& f : read_.documented) nodes_.push_back({f.page, f.qualified_name});
+    return step::done();
+  }
+
+  // Each graph that differs from the generator's, its source written where it is drawn.
+  step::status plan() {
+    std::vector<corrected_pages::source> sources;
+    for (const dot_graph::graph& g : read_.graphs.graphs) {
+      drawn_[{g.kind, g.page}] = &g;
+      sources.push_back({g.kind, g.page, file_text((html_ / (graph_stem(g.page, extension_, g.kind) + ".dot")).string())});
     }
+    look_ = corrected_pages::look_of(sources);
+    sources.clear();
+    calls_ = corrected_graphs::calls(judged_, read_.documented.size());
+    const corrected_graphs::calls& calls = calls_;
+    std::error_code failed;
+    fs::remove_all(work_, failed);
+    fs::create_directories(work_, failed);
+    if (failed) return step::status::failed(work_.string() + ": " + failed.message());
+    for (std::size_t m = 0; m < read_.documented.size(); ++m)
+      for (graph_kind k : {graph_kind::call, graph_kind::caller})
+        if (step::status planned = plan_one(k, m, calls); !planned) return planned;
+    return step::done();
+  }
+
+  step::status plan_one(graph_kind k, std::size_t m, const corrected_graphs::calls& calls) {
+    const std::string& page = read_.documented[m].page;
+    auto existing = drawn_.find({k, page});
+    bool had = existing != drawn_.end();
+    if (!had && !asked_for_[k]) return step::done();
+    corrected_graphs::graph g = corrected_graphs::draw(k, m, calls, limits_);
+    if (!had && g.trivial()) return step::done();
+    std::set<std::pair<std::string, std::string>> before, after;
+    if (had)
+      for (const dot_graph::call& c : existing->second->calls) before.insert({c.caller_page, c.callee_page});
+    for (const auto& [a, b] : g.edges) after.insert({nodes_[g.nodes[a]].page, nodes_[g.nodes[b]].page});
+    if (had && before == after) {
+      ++result_.kept;
+      return step::done();
+    }
+    planned p{k, m, graph_stem(page, extension_, k)};
+    p.is_new = !had;
+    p.removed = g.trivial();
+    for (const auto& e : after) p.added_calls += !before.count(e);
+    for (const auto& e : before) p.removed_edges += !after.count(e);
+    p.weight = g.nodes.size() + g.edges.size();
+    std::error_code failed;
+    for (const char* old : {".dot", ".md5", ".map", ".svg", ".png"}) fs::remove(corrected_ / (p.stem + old), failed);
+    if (!p.removed) {
+      std::string source = corrected_pages::graph_source(g, nodes_, look_);
+      step::status written = atomic_file::write_unsynced(corrected_ / (p.stem + ".dot"), source);
+      if (written)
+        written = atomic_file::write_unsynced(work_ / std::to_string(plan_.size()),
+                                     format_ == "svg" ? corrected_pages::for_drawing(source, prefix_of(page)) : source);
+      if (!written) return step::status::failed("the corrected documentation cannot be written: " + written.why());
+    }
+    plan_.push_back(p);
+    return step::done();
+  }
+
+  // Graphviz draws them a batch to a run, the batches as even as their sizes allow, `jobs` at
+  // once: a run of its own for each would cost more in starting than in drawing.
+  step::status draw() {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < plan_.size(); ++i)
+      if (!plan_[i].removed) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return plan_[a].weight > plan_[b].weight; });
+    std::size_t batches = std::min(order.size(), static_cast<std::size_t>(std::max(1, asked_.jobs)) * 4);
+    std::vector<processes::command> runs(batches);
+    std::vector<std::size_t> load(batches, 0);
+    for (std::size_t b = 0; b < batches; ++b) {
+      runs[b].arguments = {"dot", "-T" + format_};
+      if (format_ == "png") runs[b].arguments.push_back("-Tcmapx");
+      runs[b].arguments.push_back("-O");
+      runs[b].directory = work_.string();
+      runs[b].output = (work_ / ("batch" + std::to_string(b) + ".log")).string();
+    }
+    for (std::size_t i : order) {
+      std::size_t lightest = std::min_element(load.begin(), load.end()) - load.begin();
+      load[lightest] += plan_[i].weight;
+      runs[lightest].arguments.push_back(std::to_string(i));
+    }
+    std::vector<processes::finished> finished = processes::run_all(runs, std::max(1, asked_.jobs));
+    for (std::size_t b = 0; b < finished.size(); ++b)
+      if (!finished[b].ran)
+        return step::status::failed("graphviz could not draw the corrected graphs: " + finished[b].why + " (" +
+                                    file_text(runs[b].output) + ")");
+    std::error_code failed;
+    for (std::size_t i : order) {
+      fs::path from = work_ / std::to_string(i);
+      fs::rename(from.string() + "." + format_, corrected_ / (plan_[i].stem + "." + format_), failed);
+      if (!failed && format_ == "png") fs::rename(from.string() + ".cmapx", corrected_ / (plan_[i].stem + ".map"), failed);
+      if (failed) return step::status::failed(corrected_.string() + ": " + failed.message());
+    }
+    return step::done();
+  }
 
   // Each page changed once for all its graphs.
-  std::map<std::string, std::vector<const planned*>> by_page;
-  for (const planned& p : plan) by_page[page_file(documented[p.function].page)].push_back(&p);
-  fs::path audit_page = fs::absolute(asked.audit_page);
-  for (const auto& [page, graphs] : by_page) {
-    fs::path path = corrected / page;
-    std::string text = file_text(path.string());
-    std::string prefix = prefix_of(documented[graphs.front()->function].page);
-    std::string audit_link =
-        fs::path(audit_page).lexically_relative(fs::absolute(path).parent_path()).generic_string() + "#" +
-        html_text::path_part(asked.name);
-    for (const planned* p : graphs) {
-      std::string picture = file_name(p->stem + "." + format);
-      if (p->removed) {
-        text = corrected_pages::without(text, picture);
-        ++result.removed;
-        continue;
-      }
-      std::string map = format == "png" ? file_text((corrected / (p->stem + ".map")).string()) : "";
-      auto [width, height] = format == "svg" ? corrected_pages::svg_size(file_text((corrected / (p->stem + ".svg")).string()))
-                                             : std::pair<int, int>{0, 0};
-      if (p->is_new) {
-        std::string anchor = documented[p->function].page.substr(documented[p->function].page.find('#') + 1);
-        corrected_pages::block_request block{p->kind, picture, format, "a" + file_name(p->stem), map, prefix, width, height};
-        std::string with = corrected_pages::with_graph(text, anchor, p->kind, corrected_pages::block_for(block));
-        if (with == text) {
-          // No place the generator would draw it: its files go.
-          for (const char* drawn_file : {".dot", ".map", ".svg", ".png"}) fs::remove(corrected / (p->stem + drawn_file), failed);
-          result.calls_added -= p->added_calls;
-          continue;
-        }
-        text = std::move(with);
-        ++result.added;
-      } else {
-        text = format == "svg" ? corrected_pages::sized(text, picture, width, height)
-                               : corrected_pages::mapped(text, picture, map, prefix);
-        ++result.redrawn;
-      }
-      text = corrected_pages::noted(text, picture, note_of(*p, audit_link));
+  step::status change_pages() {
+    std::map<std::string, std::vector<const planned*>> by_page;
+    for (const planned& p : plan_) by_page[page_file(read_.documented[p.function].page)].push_back(&p);
+    for (const auto& [page, graphs] : by_page) {
+      fs::path path = corrected_ / page;
+      std::string text = file_text(path.string());
+      std::string audit_link = fs::absolute(asked_.audit_page).lexically_relative(fs::absolute(path).parent_path()).generic_string() +
+                               "#" + html_text::path_part(asked_.name);
+      for (const planned* p : graphs) text = changed(text, *p, audit_link);
+      if (step::status written = atomic_file::write_unsynced(path, text); !written)
+        return step::status::failed("the corrected documentation cannot be written: " + written.why());
     }
-    if (step::status written = atomic_file::write(path, text); !written) {
-      row.not_run = "the corrected documentation cannot be written: " + written.why();
-      return result;
-    }
+    return step::done();
   }
-  fs::remove_all(work, failed);
+
+  std::string changed(const std::string& text, const planned& p, const std::string& audit_link) {
+    std::string picture = file_name(p.stem + "." + format_);
+    const std::string& page = read_.documented[p.function].page;
+    if (p.removed) {
+      ++result_.removed;
+      result_.edges_removed += p.removed_edges;
+      return corrected_pages::without(text, picture);
+    }
+    std::string map = format_ == "png" ? file_text((corrected_ / (p.stem + ".map")).string()) : "";
+    auto [width, height] = format_ == "svg" ? corrected_pages::svg_size(file_text((corrected_ / (p.stem + ".svg")).string()))
+                                            : std::pair<int, int>{0, 0};
+    std::string with;
+    if (p.is_new) {
+      corrected_pages::block_request block{p.kind, picture, format_, "a" + file_name(p.stem), map, prefix_of(page),
+                                           width, height};
+      with = corrected_pages::with_graph(text, page.substr(page.find('#') + 1), p.kind, corrected_pages::block_for(block));
+      if (with == text) {
+        // No place where the generator would show it: its files go.
+        std::error_code failed;
+        for (const char* drawn : {".dot", ".map", ".svg", ".png"}) fs::remove(corrected_ / (p.stem + drawn), failed);
+        return text;
+      }
+      ++result_.added;
+    } else {
+      with = format_ == "svg" ? corrected_pages::sized(text, picture, width, height)
+                              : corrected_pages::mapped(text, picture, map, prefix_of(page));
+      ++result_.redrawn;
+    }
+    result_.calls_added += p.added_calls;
+    result_.edges_removed += p.removed_edges;
+    return corrected_pages::noted(with, picture, note_of(p, audit_link));
+  }
+
+  // The members' "References" and "Referenced by" lines, where the Doxyfile asks for them, made to
+  // list the true calls: the functions the generator listed that are not called go, those called
+  // that it left out come in, and what is no function (a variable) stays.
+  step::status change_lists() {
+    if (!lists_[graph_kind::call] && !lists_[graph_kind::caller]) return step::done();
+    for (std::size_t m = 0; m < nodes_.size(); ++m) named_[nodes_[m].name + "()"].push_back(m);
+    std::map<std::string, std::vector<std::size_t>> by_page;
+    for (std::size_t m = 0; m < nodes_.size(); ++m) by_page[page_file(nodes_[m].page)].push_back(m);
+    // How the generator links each function in its lists (its source line, where it shows the
+    // sources), from the lists it wrote.
+    std::map<std::string, std::string> texts;
+    for (const auto& [page, members] : by_page) {
+      std::string& text = texts[page] = file_text((corrected_ / page).string());
+      for (std::size_t m : members)
+        for (bool referenced_by : {false, true})
+          for (const corrected_pages::listed& e :
+               corrected_pages::list_of(text, anchor_of(nodes_[m].page), referenced_by, prefix_of(nodes_[m].page)))
+            if (std::size_t f = function_of(e); f != nodes_.size()) linked_.emplace(calls_.stand_in(f), e.href);
+    }
+    for (auto& [page, text] : texts) {
+      std::string before = text;
+      for (std::size_t m : by_page[page])
+        for (graph_kind k : {graph_kind::call, graph_kind::caller})
+          if (lists_[k]) text = listed_truly(text, m, k);
+      if (text == before) continue;
+      if (step::status written = atomic_file::write_unsynced(corrected_ / page, text); !written)
+        return step::status::failed("the corrected documentation cannot be written: " + written.why());
+      ++result_.lists_changed;
+    }
+    return step::done();
+  }
+
+  // The documented function an entry links, by its name and its page or the line of the source
+  // it links; nodes_.size() where it is no function (a variable, a type).
+  std::size_t function_of(const corrected_pages::listed& e) const {
+    auto named = named_.find(e.text);
+    if (named == named_.end()) return nodes_.size();
+    std::size_t hash = e.href.find("#l");
+    int line = hash == std::string::npos ? 0 : std::atoi(e.href.c_str() + hash + 2);
+    for (std::size_t m : named->second) {
+      const callgraph_xml::function& f = read_.documented[m];
+      if (e.href == nodes_[m].page || (line > 0 && (line == f.line || line == f.declaration_line))) return m;
+    }
+    return named->second.size() == 1 ? named->second.front() : nodes_.size();
+  }
+
+  std::string listed_truly(const std::string& text, std::size_t m, graph_kind k) const {
+    std::size_t standing = calls_.stand_in(m);
+    if (standing == calls_.none()) return text;
+    std::string anchor = anchor_of(nodes_[m].page), prefix = prefix_of(nodes_[m].page);
+    bool referenced_by = k == graph_kind::caller;
+    std::vector<corrected_pages::listed> listed = corrected_pages::list_of(text, anchor, referenced_by, prefix);
+    const std::vector<std::size_t>& called = calls_.of(k, standing);
+    std::vector<corrected_pages::listed> entries;
+    std::set<std::size_t> present;
+    for (const corrected_pages::listed& e : listed) {
+      std::size_t f = function_of(e);
+      if (f == nodes_.size() && named_.count(e.text)) continue;  // a function of that name, none called
+      if (f != nodes_.size()) {
+        f = calls_.stand_in(f);
+        if (std::find(called.begin(), called.end(), f) == called.end() || !present.insert(f).second) continue;
+      }
+      entries.push_back(e);
+    }
+    for (std::size_t f : called) {
+      if (!present.insert(f).second) continue;
+      auto linked = linked_.find(f);
+      entries.push_back({nodes_[f].name + "()", linked != linked_.end() ? linked->second : nodes_[f].page});
+    }
+    if (entries.size() == listed.size() &&
+        std::equal(entries.begin(), entries.end(), listed.begin(),
+                   [](const auto& a, const auto& b) { return a.text == b.text && a.href == b.href; }))
+      return text;
+    return corrected_pages::with_list(text, anchor, referenced_by, entries, prefix);
+  }
 
   // The corrected documentation judged as the generator's is.
-  generator_output again = read;
-  again.graphs = dot_graph::read_directory(corrected.string(), extension);
-  if (!again.graphs.error.empty()) {
-    row.not_run = "the corrected graphs cannot be read: " + again.graphs.error;
-    return result;
+  step::status judge() {
+    generator_output again = read_;
+    again.graphs = dot_graph::read_directory(corrected_.string(), extension_);
+    if (!again.graphs.error.empty()) return step::status::failed("the corrected graphs cannot be read: " + again.graphs.error);
+    again.row.configuration = result_.row.configuration;
+    again.row.generator_errors = again.row.generator_warnings = 0;
+    again.row.generator_said.clear();
+    again.log.clear();
+    result_.row = judge_output(std::move(again), by_, asked_.has_structure, clock_);
+    result_.row.description = asked_.name + ", every call and caller graph drawn again from the compiler's call graph";
+    result_.row.html_folder = corrected_.lexically_relative(asked_.directory).generic_string();
+    if (!asked_.keep_sources) {
+      std::error_code failed;
+      std::vector<fs::path> sources;
+      for (fs::recursive_directory_iterator it(corrected_, failed), end; !failed && it != end; it.increment(failed))
+        if (it->path().extension() == ".dot") sources.push_back(it->path());
+      for (const fs::path& p : sources) fs::remove(p, failed);
+    }
+    return step::done();
   }
-  again.row.configuration = row.configuration;
-  again.row.generator_errors = again.row.generator_warnings = 0;
-  again.row.generator_said.clear();
-  again.log.clear();
-  std::string description = row.description;
-  row = judge_output(std::move(again), by, asked.has_structure, clock);
-  row.description = description;
-  row.html_folder = corrected.lexically_relative(asked.directory).generic_string();
-  if (!asked.keep_sources) {
-    std::vector<fs::path> sources;
-    for (fs::recursive_directory_iterator it(corrected, failed), end; !failed && it != end; it.increment(failed))
-      if (it->path().extension() == ".dot") sources.push_back(it->path());
-    for (const fs::path& p : sources) fs::remove(p, failed);
-  }
-  result.seconds = seconds_since(start);
-  return result;
+
+  const correction_request& asked_;
+  const judging& by_;
+  stage_clock& clock_;
+  correction result_;
+  generator_output read_;
+  call_judge::judgement judged_;
+  fs::path html_, corrected_, work_;
+  std::string extension_, format_;
+  corrected_graphs::limits limits_;
+  std::map<graph_kind, bool> asked_for_, lists_;  // graphs and lists, by kind
+  corrected_graphs::calls calls_;
+  std::map<std::string, std::vector<std::size_t>> named_;  // documented functions by "name()"
+  std::map<std::size_t, std::string> linked_;               // where the generator's lists link each
+  std::vector<corrected_pages::node> nodes_;
+  std::map<std::pair<graph_kind, std::string>, const dot_graph::graph*> drawn_;
+  corrected_pages::look look_;
+  std::vector<planned> plan_;
+};
+
+}  // namespace
+
+correction correct(const correction_request& asked, const judging& by, stage_clock& clock) {
+  return corrector(asked, by, clock).run();
 }
 
 std::string said_of(const correction& c) {
@@ -276,7 +424,8 @@ std::string said_of(const correction& c) {
   return c.row.configuration + ": " + c.folder.string() + ": " + std::to_string(c.redrawn) + " graphs drawn again, " +
          std::to_string(c.added) + " added, " + std::to_string(c.removed) + " taken out, " + std::to_string(c.kept) +
          " as the generator drew them; " + std::to_string(c.calls_added) + " calls added, " +
-         std::to_string(c.edges_removed) + " drawn edges removed; " + seconds + " s\n";
+         std::to_string(c.edges_removed) + " drawn edges removed; " + std::to_string(c.lists_changed) +
+         " pages' lists of references made to follow the calls; " + seconds + " s\n";
 }
 
 }  // namespace audit

@@ -17,6 +17,7 @@ struct correction {
   std::filesystem::path folder;  // where it is
   std::size_t redrawn = 0, added = 0, removed = 0, kept = 0;  // graphs
   std::size_t calls_added = 0, edges_removed = 0;
+  std::size_t lists_changed = 0;  // pages whose References and Referenced by lines changed
   double seconds = 0;
 };
 

@@ -12,7 +12,9 @@ namespace atomic_file {
 
 namespace fs = std::filesystem;
 
-step::status write(const fs::path& path, const std::string& text) {
+namespace {
+
+step::status write_through(const fs::path& path, const std::string& text, bool synced) {
   // Into a file beside it, then renamed over it: a full disk or an interrupt never leaves a
   // result file empty or half-written.
   fs::path partial = path;
@@ -30,7 +32,7 @@ step::status write(const fs::path& path, const std::string& text) {
     }
     done += static_cast<std::size_t>(n);
   }
-  if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
+  if (error == 0 && synced && fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(partial.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -40,6 +42,11 @@ step::status write(const fs::path& path, const std::string& text) {
   return step::done();
 }
 
+}  // namespace
+
+step::status write(const fs::path& path, const std::string& text) { return write_through(path, text, true); }
+
+step::status write_unsynced(const fs::path& path, const std::string& text) { return write_through(path, text, false); }
 
 step::status append(const fs::path& path, const std::string& text) {
   std::error_code failed;

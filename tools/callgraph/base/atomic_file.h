@@ -15,6 +15,10 @@ namespace atomic_file {
 // words.
 step::status write(const std::filesystem::path& path, const std::string& text);
 
+// The same, without waiting for the disk to hold it: for the many files of a folder that is
+// whole only once all of them are written, where a wait for each would cost more than the work.
+step::status write_unsynced(const std::filesystem::path& path, const std::string& text);
+
 // `text` added at the end of `path` (made where it is not there), the whole file written again.
 step::status append(const std::filesystem::path& path, const std::string& text);
 

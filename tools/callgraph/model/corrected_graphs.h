@@ -32,6 +32,7 @@ struct graph {
 // Each function's calls and callers, among those that stand for the others.
 class calls {
  public:
+  calls() = default;
   calls(const call_judge::judgement& j, std::size_t functions);
   const std::vector<std::size_t>& of(dot_graph::graph_kind kind, std::size_t function) const;
   // The function that stands for `function` on every graph; none() where it stands for none.

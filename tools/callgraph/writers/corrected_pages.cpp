@@ -312,9 +312,11 @@ std::string without(const std::string& page, const std::string& picture) {
   return page.substr(0, start) + page.substr(end);
 }
 
-std::string with_graph(const std::string& page, const std::string& anchor, graph_kind kind, const std::string& block) {
-  // The anchor that opens the member's own documentation, not its line in a summary table.
-  std::size_t doc = std::string::npos;
+namespace {
+
+// Where the documentation of the member whose anchor is `anchor` opens (its memdoc block), not
+// its line in a summary table; npos where it has none on the page.
+std::size_t member_doc(const std::string& page, const std::string& anchor) {
   const std::string memdoc = "<div class=\"memdoc\">";
   for (std::size_t at = page.find("id=\"" + anchor + "\""); at != std::string::npos;
        at = page.find("id=\"" + anchor + "\"", at + 1)) {
@@ -324,11 +326,16 @@ std::string with_graph(const std::string& page, const std::string& anchor, graph
     std::string_view before(page.data() + at, next_doc - at);
     bool in_summary = page.compare(line == std::string::npos ? 0 : line + 1, 3, "<tr") == 0;
     if (!in_summary && before.find("<div class=\"memitem\">") != std::string_view::npos &&
-        before.find("<a id=\"", 1) == std::string_view::npos) {
-      doc = next_doc;
-      break;
-    }
+        before.find("<a id=\"", 1) == std::string_view::npos)
+      return next_doc;
   }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::string with_graph(const std::string& page, const std::string& anchor, graph_kind kind, const std::string& block) {
+  std::size_t doc = member_doc(page, anchor);
   if (doc == std::string::npos) return page;
   std::size_t end = end_of_div(page, doc);
   if (end == std::string::npos) return page;
@@ -362,6 +369,71 @@ std::string block_for(const block_request& r) {
              "instead.</b></p></iframe>\n</div>\n";
   }
   return block + "</div>\n";
+}
+
+namespace {
+
+std::string list_opening(bool referenced_by) {
+  return std::string("<p class=\"reference\">") + (referenced_by ? "Referenced by " : "References ");
+}
+
+// Where the member's list opens and just after it closes; npos where it has none.
+std::pair<std::size_t, std::size_t> list_at(const std::string& page, const std::string& anchor, bool referenced_by) {
+  std::size_t doc = member_doc(page, anchor);
+  if (doc == std::string::npos) return {std::string::npos, std::string::npos};
+  std::size_t end = end_of_div(page, doc);
+  std::size_t at = page.find(list_opening(referenced_by), doc);
+  if (at == std::string::npos || at > end) return {std::string::npos, end};
+  std::size_t close = page.find("</p>", at);
+  return {at, close == std::string::npos ? std::string::npos : close + 4};
+}
+
+}  // namespace
+
+std::vector<listed> list_of(const std::string& page, const std::string& anchor, bool referenced_by, const std::string& prefix) {
+  std::vector<listed> entries;
+  auto [at, end] = list_at(page, anchor, referenced_by);
+  if (at == std::string::npos || end == std::string::npos) return entries;
+  const std::string link = "<a class=\"el\" href=\"";
+  for (std::size_t a = page.find(link, at); a != std::string::npos && a < end; a = page.find(link, a + 1)) {
+    std::size_t href = a + link.size(), href_end = page.find('"', href);
+    std::size_t text = page.find('>', href_end) + 1, text_end = page.find("</a>", text);
+    if (text_end == std::string::npos || text_end > end) break;
+    std::string target = page.substr(href, href_end - href);
+    if (target.rfind(prefix, 0) == 0) target.erase(0, prefix.size());
+    entries.push_back({page.substr(text, text_end - text), target});
+  }
+  return entries;
+}
+
+std::string with_list(const std::string& page, const std::string& anchor, bool referenced_by,
+                      const std::vector<listed>& entries, const std::string& prefix) {
+  auto [at, end] = list_at(page, anchor, referenced_by);
+  if (end == std::string::npos) return page;
+  std::string list;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) list += i + 1 == entries.size() ? ", and " : ", ";
+    list += "<a class=\"el\" href=\"" + prefix + entries[i].href + "\">" + entries[i].text + "</a>";
+  }
+  std::string paragraph = entries.empty() ? "" : list_opening(referenced_by) + list + ".</p>";
+  if (at != std::string::npos) {
+    std::size_t after = end;
+    if (paragraph.empty()) {
+      while (after < page.size() && page[after] == '\n') ++after;
+      return page.substr(0, at) + page.substr(after);
+    }
+    return page.substr(0, at) + paragraph + page.substr(end);
+  }
+  if (paragraph.empty()) return page;
+  // A new list where the generator writes one: after the definition's line and the references,
+  // before the graphs.
+  std::size_t doc = member_doc(page, anchor), insert = end - 6;
+  for (const std::string& before : {std::string("<div class=\"dynheader\">"), list_opening(true)}) {
+    if (referenced_by && before != heading_open) continue;
+    std::size_t found = page.find(before, doc);
+    if (found != std::string::npos && found < insert) insert = found;
+  }
+  return page.substr(0, insert) + paragraph + "\n\n" + page.substr(insert);
 }
 
 std::pair<int, int> svg_size(const std::string& svg) {

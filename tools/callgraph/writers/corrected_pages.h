@@ -82,6 +82,20 @@ struct block_request {
 };
 std::string block_for(const block_request& r);
 
+// One entry of a member's "References" or "Referenced by" line: its text and where it links,
+// under the HTML folder ("x_8cpp_source.html#l00012").
+struct listed {
+  std::string text, href;
+};
+// The entries of the list of the member whose anchor is `anchor`, in order, each link taken out
+// of `prefix`; none where it has no such list.
+std::vector<listed> list_of(const std::string& page, const std::string& anchor, bool referenced_by,
+                            const std::string& prefix);
+// The list made to hold `entries`, written as the generator writes it ("A, B, and C."), added
+// where the member had none and taken out where none are left.
+std::string with_list(const std::string& page, const std::string& anchor, bool referenced_by,
+                      const std::vector<listed>& entries, const std::string& prefix);
+
 // The size in points that an SVG picture says it has; {0, 0} where it says none.
 std::pair<int, int> svg_size(const std::string& svg);
 
