@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -451,6 +453,8 @@ TEST(CallgraphReport, TheInstalledToolRunsFromItsPrefix) {
             0u)
       << version.standard_output;
   EXPECT_TRUE(fs::exists(top + "/moved/share/zib/callgraph/newest_generator.sh"));
+  // man callgraph_report finds its page there.
+  EXPECT_TRUE(fs::exists(top + "/moved/share/man/man1/callgraph_report.1"));
   fs::create_directories(top + "/project");
   write_file(top + "/project/a.cpp", "int b();\nint a() { return b(); }\nint b() { return 1; }\n");
   write_file(top + "/project/compile_commands.json",
@@ -460,6 +464,31 @@ TEST(CallgraphReport, TheInstalledToolRunsFromItsPrefix) {
   EXPECT_EQ(run.result.exit_status, 0) << run.result.standard_error << run.standard_output;
   EXPECT_TRUE(fs::exists(top + "/out/summary.tsv"));
   fs::remove_all(top);
+}
+
+// --help is the short form of the manual and of the man page: each option it names is in both,
+// and every cause an edge can be given is in the manual with what to do about it.
+TEST(CallgraphReport, ItsHelpItsManualAndItsManPageAgree) {
+  report_run help = run_report({"--help"});
+  ASSERT_EQ(help.result.exit_status, 0);
+  std::string manual = file_contents(ZIB_SOURCE_DIR "/docs/callgraph_report.md");
+  std::string page = file_contents(ZIB_SOURCE_DIR "/tools/callgraph/callgraph_report.1");
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(page.empty());
+  std::set<std::string> options;
+  const std::regex option("--[a-z][a-z-]*");
+  for (std::sregex_iterator it(help.standard_output.begin(), help.standard_output.end(), option), end; it != end; ++it)
+    options.insert(it->str());
+  EXPECT_GT(options.size(), 20u);
+  for (const std::string& o : options) {
+    EXPECT_NE(manual.find("`" + o), std::string::npos) << o << " is not in docs/callgraph_report.md";
+    std::string in_troff = std::regex_replace(o, std::regex("-"), "\\-");
+    EXPECT_NE(page.find(in_troff), std::string::npos) << o << " is not in callgraph_report.1";
+  }
+  for (int c = 1; c <= static_cast<int>(call_judge::edge_cause::call_graph_unreadable); ++c) {
+    std::string text = call_judge::text_of(static_cast<call_judge::edge_cause>(c));
+    EXPECT_NE(manual.find("| " + text + " |"), std::string::npos) << text;
+  }
 }
 
 // Where only a part could be judged, the status is 1 and the summary says which part.
