@@ -284,6 +284,11 @@ TEST(Correction, EveryGraphIsDrawnAgainFromTheCalls) {
   EXPECT_NE(run.standard_output.find("full+corrected: " + top + "/out/full/corrected: "), std::string::npos)
       << run.standard_output;
 
+  // The virtual call through a reference to the base is a call of the truth, to the member the
+  // code names, as GCC records it.
+  EXPECT_NE(file_contents(top + "/out/truth.tsv").find("measure\tShape::area\tshapes.cpp\t13\n"), std::string::npos)
+      << file_contents(top + "/out/truth.tsv");
+
   // The generator's faults are there, and none is left but what the node limit cuts.
   std::map<std::string, std::map<std::string, std::size_t>> off;  // by configuration, the verdicts
   for (const std::string& line : lines_of(file_contents(top + "/out/edges.tsv"))) {

@@ -322,14 +322,17 @@ TEST_F(TruthOfAProject, TheEntrysOwnOptionsAreKeptButThoseOfOutputAndChecking) {
                                       "-funsigned-char", "-fopenmp", "-m32", "-fPIC",
                                       "-Wp,-D_GNU_SOURCE", "-O0", "-fcallgraph-info",
                                       "-fdump-ipa-cgraph", "-save-temps", "-fdirectives-only", "-w",
-                                      "-fdiagnostics-color=never", "-S", top + "/project/a.cpp",
-                                      "-o", "/dev/null", "-dumpdir", "/out/1/", "-dumpbase",
-                                      "unit.cpp"}));
+                                      "-fdiagnostics-color=never", "-S", "-fdump-lang-class",
+                                      top + "/project/a.cpp", "-o", "/dev/null", "-dumpdir", "/out/1/",
+                                      "-dumpbase", "unit.cpp"}));
   e.arguments = {"/usr/bin/x86_64-w64-mingw32-g++-posix", "-c", "a.cpp"};
   EXPECT_EQ(truth_compile::arguments_for(e, "/o").front(), "/usr/bin/x86_64-w64-mingw32-g++-posix");
   e.file = top + "/project/c.c";
   e.arguments = {"clang", "-c", "c.c"};
-  EXPECT_EQ(truth_compile::arguments_for(e, "/o").front(), "gcc");
+  std::vector<std::string> c_arguments = truth_compile::arguments_for(e, "/o");
+  EXPECT_EQ(c_arguments.front(), "gcc");
+  // The class layout is C++'s: GCC refuses to write it of a C unit.
+  EXPECT_EQ(std::count(c_arguments.begin(), c_arguments.end(), "-fdump-lang-class"), 0);
 }
 
 // What GCC does not know of a clang entry is asked of it once, left out and said.

@@ -15,7 +15,7 @@ std::string from_cache(const runs& all) {
 
 // What an entry of the truth cache holds is what the readers of a unit's files made of them:
 // a change to how they read it is a new format, and the entries of an older one are not found.
-constexpr char kept_truth_format[] = "truth 2";
+constexpr char kept_truth_format[] = "truth 3";
 
 const runs::done* runs::find(const wanted& w) const {
   for (const auto& [k, d] : done_)

@@ -83,6 +83,9 @@ struct truth_reader::state {
       std::string text = file_text(u.dump);
       f.references = gcc_ipa_dump::address_references(text);
       f.artificial = gcc_ipa_dump::artificial_functions(text);
+      if (!u.class_dump.empty())
+        f.virtual_calls = truth::virtual_calls_of(gcc_ipa_dump::indirect_calls(text),
+                                                  gcc_ipa_dump::virtual_members(file_text(u.class_dump)));
     });
     std::future<void> preprocessed = std::async(std::launch::async, [&] {
       if (!u.preprocessed.empty())
@@ -98,6 +101,7 @@ struct truth_reader::state {
     // they take the disk's time or room.
     std::error_code failed;
     fs::remove(u.dump, failed);
+    if (!u.class_dump.empty()) fs::remove(u.class_dump, failed);
     if (!u.preprocessed.empty()) fs::remove(u.preprocessed, failed);
   }
 

@@ -124,6 +124,10 @@ class builder {
     for (std::size_t u = 0; u < units_.size(); ++u) collect_definitions(u);
     collect_kept_lines();
     fold_lambdas();
+    for (std::size_t f = 0; f < result_.functions.size(); ++f) {
+      by_name_[result_.functions[f].name].push_back(f);
+      by_name_[names::without_template_arguments(result_.functions[f].name)].push_back(f);
+    }
     for (std::size_t u = 0; u < units_.size(); ++u) {
       collect_calls(u);
       collect_references(u);
@@ -333,6 +337,18 @@ class builder {
     return found;
   }
 
+  // The functions a class's table names by `member` ("ns::Shape::area", "Box<int>::get"): those of
+  // that name, or, for a template's member, of its name without the arguments.
+  std::vector<std::size_t> functions_named(const std::string& member) const {
+    auto found = by_name_.find(member);
+    if (found == by_name_.end()) found = by_name_.find(names::without_template_arguments(member));
+    if (found == by_name_.end()) return {};
+    std::vector<std::size_t> unique = found->second;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    return unique;
+  }
+
   // Each call unit `u` makes from a function under the root, by its kind.
   void collect_calls(std::size_t u) {
     const unit_files& unit = units_[u];
@@ -352,7 +368,11 @@ class builder {
       for (std::size_t f : targets_of(u, n.title, nodes))
         if (result_.functions[f].declared_in.empty()) result_.functions[f].declared_in = at.shown;
     }
+    std::map<std::pair<std::string, std::size_t>, const std::string*> virtual_member;
+    for (const virtual_call& v : unit.virtual_calls) virtual_member[{v.caller, v.nth}] = &v.member;
+    std::unordered_map<std::string, std::size_t> indirect_made;  // by caller, so far
     for (const gcc_callgraph::edge& e : unit.callgraph.edges) {
+      std::size_t nth = e.target == gcc_callgraph::indirect_call ? indirect_made[e.source]++ : 0;
       auto caller = own_[u].find(e.source);
       if (caller == own_[u].end()) continue;  // a call made outside the root
       std::string file = e.file.empty() ? "" : place_of(e.file, unit.directory).shown;
@@ -360,7 +380,12 @@ class builder {
         result_.calls.push_back({kind, caller->second, callee, name, file, e.line, e.column});
       };
       if (e.target == gcc_callgraph::indirect_call) {
-        add(call_kind::indirect, 0, "(through a pointer)");
+        // A virtual call is a call of the member the code names, where the compiler says which.
+        auto member = virtual_member.find({gcc_callgraph::symbol_of(e.source), nth});
+        std::vector<std::size_t> named = member == virtual_member.end() ? std::vector<std::size_t>{}
+                                                                        : functions_named(*member->second);
+        if (named.size() == 1) add(call_kind::direct, named.front(), result_.functions[named.front()].name);
+        else add(call_kind::indirect, 0, "(through a pointer)");
         continue;
       }
       std::string target_symbol = gcc_callgraph::symbol_of(e.target);
@@ -435,6 +460,7 @@ class builder {
   // and template definitions, which each unit has a copy of.
   std::unordered_map<std::string, std::vector<std::size_t>> external_, copies_;
   std::unordered_map<std::string, std::vector<std::size_t>> by_demangled_;  // for constructor aliases
+  std::unordered_map<std::string, std::vector<std::size_t>> by_name_;  // by name, with and without template arguments
   std::vector<std::unordered_map<std::string, std::size_t>> own_;  // per unit, by title
   // A lambda is part of the function it is written in: the calls its body makes are that
   // function's, as the source shows them. Per unit: its title, the enclosing function's name.
@@ -531,11 +557,40 @@ std::vector<std::string> shown_names(const program& p) {
   return shown;
 }
 
+std::vector<virtual_call> virtual_calls_of(const std::map<std::string, std::vector<gcc_ipa_dump::indirect_call>>& calls,
+                                           const std::map<std::string, std::vector<std::string>>& tables) {
+  std::vector<virtual_call> found;
+  // GCC's call graph names the type without its scopes ("B" for ns::B): the one table of that
+  // last name where the name alone finds none.
+  auto table_of = [&](const std::string& type) {
+    auto found = tables.find(type);
+    if (found != tables.end() || type.empty()) return found;
+    auto only = tables.end();
+    for (auto t = tables.begin(); t != tables.end(); ++t)
+      if (t->first.size() > type.size() + 2 && t->first.ends_with("::" + type)) {
+        if (only != tables.end()) return tables.end();
+        only = t;
+      }
+    return only;
+  };
+  for (const auto& [caller, list] : calls)
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      auto table = table_of(list[i].type);
+      if (list[i].token < 0 || table == tables.end() || static_cast<std::size_t>(list[i].token) >= table->second.size())
+        continue;
+      const std::string& member = table->second[static_cast<std::size_t>(list[i].token)];
+      if (!member.empty()) found.push_back({caller, i, member});
+    }
+  return found;
+}
+
 std::string summary_of(const unit_files& u) {
   std::string text = "references " + std::to_string(u.references.size()) + "\n";
   for (const gcc_ipa_dump::reference& r : u.references) text += r.from + "\t" + r.to + "\n";
   text += "artificial " + std::to_string(u.artificial.size()) + "\n";
   for (const std::string& a : u.artificial) text += a + "\n";
+  text += "virtual " + std::to_string(u.virtual_calls.size()) + "\n";
+  for (const virtual_call& v : u.virtual_calls) text += v.caller + "\t" + std::to_string(v.nth) + "\t" + v.member + "\n";
   text += "kept " + std::to_string(u.kept.size()) + "\n";
   for (const auto& [file, lines] : u.kept) {
     text += file + "\t";
@@ -561,6 +616,13 @@ bool read_summary(const std::string& text, unit_files& into) {
   }
   if (!count_of("artificial", n)) return false;
   for (std::size_t i = 0; i < n && std::getline(in, line); ++i) into.artificial.push_back(line);
+  if (!count_of("virtual", n)) return false;
+  for (std::size_t i = 0; i < n && std::getline(in, line); ++i) {
+    std::size_t tab = line.find('\t'), second = line.find('\t', tab + 1);
+    if (second == std::string::npos) return false;
+    into.virtual_calls.push_back(
+        {line.substr(0, tab), std::stoul(line.substr(tab + 1, second - tab - 1)), line.substr(second + 1)});
+  }
   if (!count_of("kept", n)) return false;
   for (std::size_t i = 0; i < n && std::getline(in, line); ++i) {
     std::size_t tab = line.rfind('\t');

@@ -77,10 +77,25 @@ program restricted(const program& p, const std::function<bool(const std::string&
 // Line `line` of `file` is code the preprocessor left out of every unit that read the file.
 bool left_out(const program& p, const std::string& file, int line);
 
+// A virtual call the compiler names the member of: the nth indirect call of the function of
+// symbol `caller` (in its body's order) calls `member` ("Shape::area"), the member of the static
+// type's slot, or one that overrides it.
+struct virtual_call {
+  std::string caller;
+  std::size_t nth = 0;
+  std::string member;
+  bool operator==(const virtual_call&) const = default;
+};
+
+// The virtual calls of a unit, from its call-graph dump's indirect calls and its class layout.
+std::vector<virtual_call> virtual_calls_of(const std::map<std::string, std::vector<gcc_ipa_dump::indirect_call>>& calls,
+                                           const std::map<std::string, std::vector<std::string>>& tables);
+
 struct unit_files {
   gcc_callgraph::unit callgraph;
   std::vector<gcc_ipa_dump::reference> references;
   std::vector<std::string> artificial;  // the symbols of the functions the compiler made, sorted
+  std::vector<virtual_call> virtual_calls;
   std::string directory;  // where the compiler ran: the paths the unit names are relative to it
   preprocessed_lines::kept_lines kept;  // the lines of its files that hold code, where known
 };

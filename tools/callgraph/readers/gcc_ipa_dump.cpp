@@ -1,6 +1,8 @@
 #include "readers/gcc_ipa_dump.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -106,6 +108,90 @@ std::vector<std::string> artificial_functions(const std::string& dump) {
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
+}
+
+namespace {
+
+// "const struct ns::Shape" -> "ns::Shape".
+std::string type_named(std::string type) {
+  for (const char* word : {"const ", "volatile ", "struct ", "class ", "union "})
+    for (std::size_t at = type.find(word); at != std::string::npos; at = type.find(word))
+      type.erase(at, std::string(word).size());
+  return type;
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<indirect_call>> indirect_calls(const std::string& dump) {
+  std::map<std::string, std::vector<indirect_call>> found;
+  std::istringstream in(dump);
+  std::string current;
+  bool first = false;  // the current function's first listing
+  const std::string polymorphic = "   Polymorphic indirect call of type ", plain = "   Indirect call";
+  for (std::string line; std::getline(in, line);) {
+    std::string name;
+    int order = 0;
+    if (read_header(line, name, order)) {
+      current = name;
+      first = !found.count(name);
+      if (first) found[name];
+      continue;
+    }
+    if (current.empty() || !first) continue;
+    if (line.rfind(polymorphic, 0) == 0) {
+      std::size_t token = line.find(" token:", polymorphic.size());
+      if (token == std::string::npos) continue;
+      found[current].push_back(
+          {type_named(line.substr(polymorphic.size(), token - polymorphic.size())), std::atoi(line.c_str() + token + 7)});
+    } else if (line.rfind(plain, 0) == 0) {
+      found[current].push_back({});
+    }
+  }
+  // GCC lists a function's indirect calls last made first.
+  for (auto it = found.begin(); it != found.end();) {
+    if (it->second.empty()) {
+      it = found.erase(it);
+      continue;
+    }
+    std::reverse(it->second.begin(), it->second.end());
+    ++it;
+  }
+  return found;
+}
+
+std::map<std::string, std::vector<std::string>> virtual_members(const std::string& class_dump) {
+  std::map<std::string, std::vector<std::string>> tables;
+  std::istringstream in(class_dump);
+  const std::string heading = "Vtable for ", entry = "(int (*)(...))";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(heading, 0) != 0) continue;
+    std::string type = line.substr(heading.size());
+    if (tables.count(type)) continue;
+    std::vector<std::string>& slots = tables[type];
+    std::getline(in, line);  // "Shape::_ZTV5Shape: 6 entries"
+    bool after_typeinfo = false;
+    // "32    (int (*)(...))Shape::area": each entry's offset, then what it holds.
+    while (std::getline(in, line) && !line.empty()) {
+      std::size_t value = line.find_first_of(" \t");
+      if (value == std::string::npos) break;
+      value = line.find_first_not_of(" \t", value);
+      if (value == std::string::npos) break;
+      std::string what = line.substr(value);
+      if (what.rfind(entry, 0) == 0) what.erase(0, entry.size());
+      else if (what == "0") what = "__cxa_pure_virtual";  // an abstract class's destructor
+      if (what.rfind("(& _ZTI", 0) == 0) {
+        // A second table (of a second base) starts with its own offset and type: the first is whole.
+        if (after_typeinfo) break;
+        after_typeinfo = true;
+        continue;
+      }
+      if (!after_typeinfo) continue;
+      bool offset = !what.empty() && (std::isdigit(static_cast<unsigned char>(what[0])) || what[0] == '-');
+      if (offset) break;
+      slots.push_back(what == "__cxa_pure_virtual" ? std::string() : what);
+    }
+  }
+  return tables;
 }
 
 }  // namespace gcc_ipa_dump

@@ -3,6 +3,7 @@
 // source text may take for calls.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,23 @@ std::vector<reference> address_references(const std::string& dump);
 // The functions the compiler made itself (marked artificial): implicit constructors,
 // destructors and assignments, the initialisation of globals. By symbol, sorted, once each.
 std::vector<std::string> artificial_functions(const std::string& dump);
+
+// An indirect call a function makes: through a virtual member, with the static type it is called
+// on ("Shape", "ns::Box") and the member's slot in that type's table (GCC's token); or through
+// any other pointer, with no type and token -1.
+struct indirect_call {
+  std::string type;
+  int token = -1;
+  bool operator==(const indirect_call&) const = default;
+};
+
+// Each function's indirect calls, by its symbol, in the order its body makes them (the order of
+// the call graph's edges to the indirect-call placeholder): from the first listing of the function.
+std::map<std::string, std::vector<indirect_call>> indirect_calls(const std::string& dump);
+
+// Each class's virtual members by slot, as GCC's class layout (-fdump-lang-class) lists its
+// table: "Shape" -> {"Shape::~Shape", "Shape::~Shape", "Shape::area"}; a pure virtual slot is
+// empty, since the layout names no member there.
+std::map<std::string, std::vector<std::string>> virtual_members(const std::string& class_dump);
 
 }  // namespace gcc_ipa_dump

@@ -266,6 +266,8 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
   for (const char* flag : {"-O0", "-fcallgraph-info", "-fdump-ipa-cgraph", "-save-temps",
                            "-fdirectives-only", "-w", "-fdiagnostics-color=never", "-S"})
     out.push_back(flag);
+  // Which member each virtual call names: the slot GCC's call graph gives, in the class's table.
+  if (!is_c(e)) out.push_back("-fdump-lang-class");
   out.push_back(e.file);
   out.push_back("-o");
   out.push_back("/dev/null");
@@ -366,6 +368,7 @@ unit finish_one(const plan& p, std::size_t i, const processes::finished& finishe
     std::string extension = file.path().extension().string();
     if (extension == ".ci") u.callgraph = file.path().string();
     else if (name.size() > 12 && name.ends_with(".000i.cgraph")) u.dump = file.path().string();
+    else if (name.ends_with("l.class")) u.class_dump = file.path().string();
     else if (extension == ".ii" || extension == ".i") u.preprocessed = file.path().string();
     else if (extension == ".s" || extension == ".o") leftovers.push_back(file.path());
   }

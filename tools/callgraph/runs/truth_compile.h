@@ -23,6 +23,7 @@ struct unit {
   std::string dump;       // its call-graph dump
   std::string preprocessed;  // its source after the directives alone (.ii or .i)
   long peak_memory_kib = 0;
+  std::string class_dump = "";  // its classes' layout (C++ units); empty where there is none
 };
 
 // The entry's options that decide what its source means: include folders, definitions, the
