@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -476,13 +475,16 @@ TEST(CallgraphReport, ItsHelpItsManualAndItsManPageAgree) {
   ASSERT_FALSE(manual.empty());
   ASSERT_FALSE(page.empty());
   std::set<std::string> options;
-  const std::regex option("--[a-z][a-z-]*");
-  for (std::sregex_iterator it(help.standard_output.begin(), help.standard_output.end(), option), end; it != end; ++it)
-    options.insert(it->str());
+  const std::string& text = help.standard_output;
+  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    std::size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+    if (end > at + 2) options.insert(text.substr(at, end - at));
+  }
   EXPECT_GT(options.size(), 20u);
   for (const std::string& o : options) {
     EXPECT_NE(manual.find("`" + o), std::string::npos) << o << " is not in docs/callgraph_report.md";
-    std::string in_troff = std::regex_replace(o, std::regex("-"), "\\-");
+    std::string in_troff;
+    for (char c : o) in_troff += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(page.find(in_troff), std::string::npos) << o << " is not in callgraph_report.1";
   }
   for (int c = 1; c <= static_cast<int>(call_judge::edge_cause::call_graph_unreadable); ++c) {

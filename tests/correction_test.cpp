@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -333,9 +332,20 @@ TEST(Correction, EveryGraphIsDrawnAgainFromTheCalls) {
   EXPECT_NE(listed_after(page, "tally()").find("count()</a>"), std::string::npos);
   EXPECT_EQ(listed_after(page, "tally()").find("#l00010"), std::string::npos) << listed_after(page, "tally()");
   EXPECT_NE(listed_after(page, "build()").find("Widget::Widget()"), std::string::npos);
-  std::smatch picture;
-  ASSERT_TRUE(std::regex_search(page, picture, std::regex("src=\"(shapes_8cpp_a[0-9a-f]+_cgraph)\\.png\"")));
-  EXPECT_TRUE(fs::exists(png + picture[1].str() + ".map"));
+  std::string picture;
+  for (const std::string& src : quoted_after(page, "src=\""))
+    if (src.rfind("shapes_8cpp_a", 0) == 0 && src.ends_with("_cgraph.png")) picture = src.substr(0, src.size() - 4);
+  ASSERT_FALSE(picture.empty()) << page;
+  EXPECT_TRUE(fs::exists(png + picture + ".map"));
+
+  // The audit's page opens on a chart of the answer and shows each wrong graph as a picture.
+  std::string report = file_contents(top + "/out/index.html");
+  EXPECT_NE(report.find("<svg class=\"chart\""), std::string::npos);
+  std::vector<std::string> shown = quoted_after(report, "<img loading=\"lazy\" src=\"full/pictures/");
+  ASSERT_FALSE(shown.empty());
+  bool red = false;
+  for (const std::string& file : shown) red |= file_contents(top + "/out/full/pictures/" + file).find("stroke=\"red\"") != std::string::npos;
+  EXPECT_TRUE(red) << "an invented edge of full, drawn red";
 
   // In a browser, every graph's picture loads and each link of its map leads to a page there.
   if (!on_path("chromium")) GTEST_SKIP() << "chromium is not installed: the pages were not opened";
@@ -361,17 +371,38 @@ TEST(Correction, EveryGraphIsDrawnAgainFromTheCalls) {
     if (line.find(seen) != std::string::npos) pictures = std::stoul(line.substr(line.find(seen) + seen.size()));
   }
   EXPECT_GT(pictures, 3u) << opened.standard_output;
+  write_file(top + "/report.html",
+             "<!DOCTYPE html><html><body><iframe id=\"f\" src=\"out/index.html\"></iframe>\n"
+             "<script>document.getElementById('f').addEventListener('load', () => {\n"
+             "  const d = document.getElementById('f').contentDocument;\n"
+             "  d.querySelectorAll('details').forEach(x => x.open = true);\n"
+             "  setTimeout(() => { const p = [...d.querySelectorAll('img')];\n"
+             "    const out = document.createElement('pre'); out.id = 'seen';\n"
+             "    out.textContent = 'pictures ' + p.length + ' broken ' +\n"
+             "      p.filter(i => !i.complete || i.naturalWidth == 0).length;\n"
+             "    document.body.appendChild(out); }, 2000); });</script></body></html>\n");
+  captured report_opened = run_capturing({"chromium", "--headless=new", "--no-sandbox", "--disable-gpu",
+                                          "--allow-file-access-from-files", "--virtual-time-budget=10000",
+                                          "--dump-dom", "file://" + top + "/report.html"});
+  const std::string counted = "<pre id=\"seen\">pictures ";
+  std::size_t at = report_opened.standard_output.find(counted);
+  ASSERT_NE(at, std::string::npos) << report_opened.standard_output;
+  std::istringstream said(report_opened.standard_output.substr(at + counted.size()));
+  std::size_t loaded = 0, broken = 1;
+  std::string word;
+  said >> loaded >> word >> broken;
+  EXPECT_GT(loaded, 0u);
+  EXPECT_EQ(word + " " + std::to_string(broken), "broken 0");
   EXPECT_FALSE(links.empty()) << opened.standard_output;
   expect_links_lead_somewhere(links, "shapes_8cpp.html");
 
   // And the pictures in svg link the pages the same way.
   std::vector<std::string> svg_links;
-  const std::regex href("xlink:href=\"([^\"]+)\"");
   for (const auto& entry : fs::directory_iterator(top + "/out/full/corrected")) {
     if (entry.path().extension() != ".svg" || entry.path().filename().string().find("graph") == std::string::npos) continue;
     std::string svg = file_contents(entry.path().string());
-    for (std::sregex_iterator it(svg.begin(), svg.end(), href), end; it != end; ++it)
-      svg_links.push_back(top + "/out/full/corrected/" + (*it)[1].str());
+    for (const std::string& href : quoted_after(svg, "xlink:href=\""))
+      svg_links.push_back(top + "/out/full/corrected/" + href);
   }
   EXPECT_FALSE(svg_links.empty());
   expect_links_lead_somewhere(svg_links, "the svg pictures");

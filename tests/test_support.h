@@ -77,6 +77,10 @@ std::vector<traceback_row> traceback_rows(const std::string& standard_error);
 outcome fail_at_record(const std::string& program, std::size_t k);
 
 std::vector<std::string> lines_of(const std::string& text);
+
+// Each value that follows `opening` in `text`, up to the next double quote: the links of a page
+// (opening `href="`). std::regex is not used: GCC 12 warns inside it under the sanitizers.
+std::vector<std::string> quoted_after(const std::string& text, const std::string& opening);
 std::vector<std::string> words_of(const std::string& line);
 
 }  // namespace test_support

@@ -11,7 +11,7 @@
 #include "base/atomic_file.h"
 #include "model/corrected_graphs.h"
 #include "readers/file_text.h"
-#include "runs/processes.h"
+#include "runs/graphviz_batches.h"
 #include "writers/corrected_pages.h"
 #include "writers/html_text.h"
 
@@ -208,38 +208,20 @@ class corrector {
     return step::done();
   }
 
-  // Graphviz draws them a batch to a run, the batches as even as their sizes allow, `jobs` at
-  // once: a run of its own for each would cost more in starting than in drawing.
+  // Graphviz draws them, `jobs` at once.
   step::status draw() {
-    std::vector<std::size_t> order;
+    std::vector<graphviz_batches::graph> graphs;
     for (std::size_t i = 0; i < plan_.size(); ++i)
-      if (!plan_[i].removed) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return plan_[a].weight > plan_[b].weight; });
-    std::size_t batches = std::min(order.size(), static_cast<std::size_t>(std::max(1, asked_.jobs)) * 4);
-    std::vector<processes::command> runs(batches);
-    std::vector<std::size_t> load(batches, 0);
-    for (std::size_t b = 0; b < batches; ++b) {
-      runs[b].arguments = {"dot", "-T" + format_};
-      if (format_ == "png") runs[b].arguments.push_back("-Tcmapx");
-      runs[b].arguments.push_back("-O");
-      runs[b].directory = work_.string();
-      runs[b].output = (work_ / ("batch" + std::to_string(b) + ".log")).string();
-    }
-    for (std::size_t i : order) {
-      std::size_t lightest = std::min_element(load.begin(), load.end()) - load.begin();
-      load[lightest] += plan_[i].weight;
-      runs[lightest].arguments.push_back(std::to_string(i));
-    }
-    std::vector<processes::finished> finished = processes::run_all(runs, std::max(1, asked_.jobs));
-    for (std::size_t b = 0; b < finished.size(); ++b)
-      if (!finished[b].ran)
-        return step::status::failed("graphviz could not draw the corrected graphs: " + finished[b].why + " (" +
-                                    file_text(runs[b].output) + ")");
+      if (!plan_[i].removed) graphs.push_back({std::to_string(i), plan_[i].weight});
+    std::vector<std::string> formats = {format_};
+    if (format_ == "png") formats.push_back("cmapx");
+    if (step::status drawn = graphviz_batches::draw(work_, graphs, formats, asked_.jobs); !drawn) return drawn;
     std::error_code failed;
-    for (std::size_t i : order) {
-      fs::path from = work_ / std::to_string(i);
-      fs::rename(from.string() + "." + format_, corrected_ / (plan_[i].stem + "." + format_), failed);
-      if (!failed && format_ == "png") fs::rename(from.string() + ".cmapx", corrected_ / (plan_[i].stem + ".map"), failed);
+    for (const graphviz_batches::graph& g : graphs) {
+      const planned& p = plan_[std::stoul(g.source)];
+      fs::path from = work_ / g.source;
+      fs::rename(from.string() + "." + format_, corrected_ / (p.stem + "." + format_), failed);
+      if (!failed && format_ == "png") fs::rename(from.string() + ".cmapx", corrected_ / (p.stem + ".map"), failed);
       if (failed) return step::status::failed(corrected_.string() + ": " + failed.message());
     }
     return step::done();

@@ -35,6 +35,14 @@ struct row {
   std::vector<std::string> reading_notes;
   // The name the generator wrote for each file it read, by the file's absolute path.
   std::map<std::string, std::string> names_written;
+  // Pictures of the graphs it gets most wrong, each a file under the out folder.
+  struct picture {
+    std::string file, function, cause;
+    dot_graph::graph_kind kind;
+    std::size_t wrong = 0;  // its edges missed, referenced or invented
+  };
+  std::vector<picture> pictures;
+  std::size_t graphs_wrong = 0;  // how many of its graphs are wrong, pictured or not
   verdict::configuration_verdict verdict;  // zib's six calls, where the program has them
   call_judge::judgement calls;             // every edge it drew, against the truth
 };

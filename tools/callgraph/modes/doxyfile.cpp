@@ -10,6 +10,7 @@
 
 #include "audit/correction.h"
 #include "audit/out_folder.h"
+#include "audit/pictures.h"
 #include "audit/progress.h"
 #include "audit/project_input.h"
 #include "audit/report_notes.h"
@@ -221,6 +222,7 @@ class judging_of_doxyfile {
     if (o_.correct && mine_.row.ran) correct();
     shown_.clear();
     note_costs();
+    for (report::row& row : r_.rows) audit::draw_pictures(row, out_, jobs_);
     if (step::status written = write_files(); !written) return fail(written.why());
     print();
     if (!r_.rows.front().ran) return 2;

@@ -7,6 +7,7 @@
 
 #include "audit/correction.h"
 #include "audit/out_folder.h"
+#include "audit/pictures.h"
 #include "audit/progress.h"
 #include "audit/project_input.h"
 #include "audit/report_notes.h"
@@ -309,6 +310,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   audit::note_what_was_not_judged(r);
   audit::note_configurations_without_graphs(r);
 
+  for (report::row& row : r.rows) audit::draw_pictures(row, out, audit::jobs_for(o));
   int status = write_results(r, out, all);
   for (const std::string& line : corrected) std::printf("%s", table_writer::wrapped(line).c_str());
   std::vector<summary::row> rows = summary::rows_of(r);

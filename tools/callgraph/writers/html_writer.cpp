@@ -1,9 +1,12 @@
 #include "writers/html_writer.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "writers/html_text.h"
 #include "writers/table_writer.h"
+#include "writers/wrong_pictures.h"
 
 namespace html_writer {
 
@@ -130,6 +133,57 @@ std::string wrong_calls(const report::row& row) {
   return page;
 }
 
+// Precision and recall of each configuration's graphs as bars, the answer at a glance.
+std::string chart(const std::vector<summary::row>& rows) {
+  constexpr int label_width = 330, bar_width = 240, row_height = 16;
+  std::size_t shown = 0;
+  for (const summary::row& r : rows) shown += r.ran;
+  if (shown == 0) return "";
+  std::string svg = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                    std::to_string(label_width + 2 * bar_width + 40) + "\" height=\"" +
+                    std::to_string((shown + 1) * row_height + 4) + "\" font-family=\"sans-serif\" font-size=\"11\">\n"
+                    "<text x=\"" + std::to_string(label_width) + "\" y=\"12\">precision</text>"
+                    "<text x=\"" + std::to_string(label_width + bar_width + 20) + "\" y=\"12\">recall</text>\n";
+  int y = row_height;
+  for (const summary::row& r : rows) {
+    if (!r.ran) continue;
+    svg += "<text x=\"0\" y=\"" + std::to_string(y + 11) + "\">" + escaped(r.configuration + ", " + r.graph) + "</text>";
+    int x = label_width;
+    for (const std::string& value : {r.precision, r.recall}) {
+      double v = value.empty() ? 0 : std::stod(value);
+      svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + 2) + "\" width=\"" +
+             std::to_string(bar_width) + "\" height=\"11\" fill=\"#eee\"/><rect x=\"" + std::to_string(x) + "\" y=\"" +
+             std::to_string(y + 2) + "\" width=\"" + std::to_string(static_cast<int>(v * bar_width)) +
+             "\" height=\"11\" fill=\"" + (v >= 0.95 ? "#2a7" : v >= 0.5 ? "#47a" : "#c44") + "\"/><text x=\"" +
+             std::to_string(x + 3) + "\" y=\"" + std::to_string(y + 11) + "\">" + (value.empty() ? "-" : value) + "</text>";
+      x += bar_width + 20;
+    }
+    svg += "\n";
+    y += row_height;
+  }
+  return svg + "</svg>\n";
+}
+
+// The pictures of the graphs a configuration gets most wrong, by cause, loaded as the reader
+// opens them.
+std::string pictures(const report::row& row) {
+  if (row.pictures.empty()) return "";
+  std::string html = "<details><summary>Pictures of the " + std::to_string(row.pictures.size()) + " graphs it gets most wrong";
+  if (row.graphs_wrong > row.pictures.size()) html += ", of " + std::to_string(row.graphs_wrong);
+  html += "</summary>\n" + wrong_pictures::legend_html();
+  std::map<std::string, std::vector<const report::row::picture*>> by_cause;
+  for (const report::row::picture& p : row.pictures) by_cause[p.cause].push_back(&p);
+  for (const auto& [cause, shown] : by_cause) {
+    html += "<h4>" + escaped(cause) + "</h4>\n";
+    for (const report::row::picture* p : shown)
+      html += "<figure><img loading=\"lazy\" src=\"" + path_part(p->file) + "\" alt=\"" + escaped(p->function) +
+              "\"><figcaption>" + escaped(p->function) + ", its " +
+              (p->kind == dot_graph::graph_kind::call ? "call" : "caller") + " graph: " + std::to_string(p->wrong) +
+              " edges wrong</figcaption></figure>\n";
+  }
+  return html + "</details>\n";
+}
+
 }  // namespace
 
 std::string write(const report::report& r, const std::vector<summary::row>& rows) {
@@ -151,6 +205,8 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
       ".wrong, .ignored { color: #c00; font-weight: bold; }\n"
       ".no-graph { color: #999; }\n"
       ".incomplete { border: 2px solid #c00; padding: 0.5em; }\n"
+      "figure { display: inline-block; margin: 0.5em; vertical-align: top; }\n"
+      "figure img { max-width: 45em; }\n"
       "li small { color: #666; }\n"
       "</style>\n</head>\n<body>\n"
       "<h1>Call graphs of " + escaped(r.source_root) + "</h1>\n<p>" + escaped(r.generator) +
@@ -170,7 +226,7 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
     page += "</ul></div>\n";
   }
   page += r.preface_html;
-  page += "<h2>Summary</h2>\n" + summary_table(rows) +
+  page += "<h2>Summary</h2>\n" + chart(rows) + summary_table(rows) +
           "<p>drawn: a true call, drawn; missed: a true call left out of the graph drawn for it; "
           "no-graph: a true call whose caller (callee) got no such graph; reference: drawn where "
           "the code takes the callee's address and calls nothing; invented: drawn, and no such "
@@ -216,6 +272,7 @@ std::string write(const report::report& r, const std::vector<summary::row>& rows
       page += "<p>nothing missed, referenced or invented</p>\n";
     else
       page += lists;
+    page += pictures(row);
   }
   return page + "</body>\n</html>\n";
 }

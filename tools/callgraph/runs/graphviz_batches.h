@@ -1,0 +1,25 @@
+// Many small graphs drawn by graphviz: a batch of them to one run of `dot`, the batches as even
+// as their sizes allow, so many at once. A run of its own for each graph costs more in starting
+// than in drawing.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/step.h"
+
+namespace graphviz_batches {
+
+struct graph {
+  std::string source;       // its file's name in the work folder, with no extension
+  std::size_t weight = 1;   // what drawing it costs, in nodes and edges
+};
+
+// Draws each graph into "<source>.<format>" beside its source, in each format ("svg", "png",
+// "cmapx"), at most `jobs` runs at once; why not, with graphviz's words.
+step::status draw(const std::filesystem::path& work, const std::vector<graph>& graphs,
+                  const std::vector<std::string>& formats, int jobs);
+
+}  // namespace graphviz_batches
