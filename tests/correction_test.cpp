@@ -10,6 +10,7 @@
 #include "model/corrected_graphs.h"
 #include "test_support.h"
 #include "writers/corrected_pages.h"
+#include "writers/corrected_xml.h"
 
 namespace {
 
@@ -195,6 +196,42 @@ TEST(CorrectedPages, AMembersListsOfReferencesAreWrittenAsTheGeneratorWritesThem
   std::string none = corrected_pages::with_list(doc, "a1", false, {}, "../");
   EXPECT_EQ(none.find("References"), std::string::npos);
   EXPECT_NE(none.find("Definition at line 3.</p>\n\n<div class=\"dynheader\">"), std::string::npos) << none;
+}
+
+// The XML's lists follow the same calls: a member listed that is not called goes, one called
+// comes in, written as the generator wrote a reference to it, and the rest of the file stays.
+TEST(CorrectedXml, AFunctionsListsOfReferencesFollowTheCalls) {
+  std::string top = temporary_path("corrected_xml");
+  fs::remove_all(top);
+  fs::create_directories(top);
+  auto member = [](const std::string& anchor, const std::string& name, const std::string& lists) {
+    return "      <memberdef kind=\"function\" id=\"x_8cpp_1" + anchor + "\" prot=\"public\">\n        <name>" + name +
+           "</name>\n        <location file=\"x.cpp\" line=\"1\"/>" + lists + "\n      </memberdef>\n";
+  };
+  write_file(top + "/x_8cpp.xml",
+             "<?xml version='1.0' encoding='UTF-8' standalone='no'?>\n<doxygen>\n  <compounddef id=\"x_8cpp\" kind=\"file\">\n"
+             "    <sectiondef kind=\"func\">\n" +
+                 member("a1", "f", "\n        <references refid=\"x_8cpp_1a2\" compoundref=\"x_8cpp\" startline=\"2\" endline=\"2\">g</references>") +
+                 member("a2", "g", "\n        <referencedby refid=\"x_8cpp_1a1\" compoundref=\"x_8cpp\" startline=\"1\" endline=\"1\">f</referencedby>") +
+                 member("a3", "h", "") + "    </sectiondef>\n  </compounddef>\n</doxygen>\n");
+  write_file(top + "/index.xml", "<doxygenindex/>\n");
+  // f calls h, not g.
+  std::size_t changed = 0;
+  ASSERT_TRUE(corrected_xml::correct(top, {{"a1", {{"a3"}, {}}}, {"a2", {}}, {"a3", {{}, {"a1"}}}}, changed));
+  EXPECT_EQ(changed, 1u);
+  std::string xml = file_contents(top + "/x_8cpp.xml");
+  EXPECT_NE(xml.find("<name>f</name>\n        <location file=\"x.cpp\" line=\"1\"/>\n        <references refid=\"x_8cpp_1a3\">h</references>\n      </memberdef>"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<name>g</name>\n        <location file=\"x.cpp\" line=\"1\"/>\n      </memberdef>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<referencedby refid=\"x_8cpp_1a1\" compoundref=\"x_8cpp\" startline=\"1\" endline=\"1\">f</referencedby>\n      </memberdef>"),
+            std::string::npos)
+      << xml;
+  EXPECT_EQ(file_contents(top + "/index.xml"), "<doxygenindex/>\n");
+  // Nothing to change, nothing written.
+  ASSERT_TRUE(corrected_xml::correct(top, {{"a1", {{"a3"}, {}}}}, changed));
+  EXPECT_EQ(changed, 0u);
+  fs::remove_all(top);
 }
 
 bool generator_installed() { return on_path("doxygen") && on_path("dot"); }

@@ -13,6 +13,7 @@
 #include "readers/file_text.h"
 #include "runs/graphviz_batches.h"
 #include "writers/corrected_pages.h"
+#include "writers/corrected_xml.h"
 #include "writers/html_text.h"
 
 namespace audit {
@@ -112,6 +113,7 @@ class corrector {
     if (done) done = draw();
     if (done) done = change_pages();
     if (done) done = change_lists();
+    if (done && asked_.xml) done = change_xml();
     std::error_code failed;
     fs::remove_all(work_, failed);
     if (done) done = judge();
@@ -352,6 +354,23 @@ class corrector {
     return corrected_pages::with_list(text, anchor, referenced_by, entries, prefix);
   }
 
+  // The XML, where the user asked for it, beside its own folder: each function's lists of the
+  // members it calls and that call it follow the true calls.
+  step::status change_xml() {
+    fs::path xml = (asked_.directory / asked_.xml_output).lexically_normal();
+    result_.xml_folder = xml.parent_path() / "corrected-xml";
+    if (step::status copied = copy_folder(xml, result_.xml_folder); !copied) return copied;
+    std::map<std::string, corrected_xml::member_calls> calls;
+    for (std::size_t m = 0; m < nodes_.size(); ++m) {
+      std::size_t standing = calls_.stand_in(m);
+      if (standing == calls_.none()) continue;
+      corrected_xml::member_calls& listed = calls[anchor_of(nodes_[m].page)];
+      for (std::size_t f : calls_.of(graph_kind::call, standing)) listed.references.push_back(anchor_of(nodes_[f].page));
+      for (std::size_t f : calls_.of(graph_kind::caller, standing)) listed.referenced_by.push_back(anchor_of(nodes_[f].page));
+    }
+    return corrected_xml::correct(result_.xml_folder, calls, result_.xml_changed);
+  }
+
   // The corrected documentation judged as the generator's is.
   step::status judge() {
     generator_output again = read_;
@@ -407,7 +426,10 @@ std::string said_of(const correction& c) {
          std::to_string(c.added) + " added, " + std::to_string(c.removed) + " taken out, " + std::to_string(c.kept) +
          " as the generator drew them; " + std::to_string(c.calls_added) + " calls added, " +
          std::to_string(c.edges_removed) + " drawn edges removed; " + std::to_string(c.lists_changed) +
-         " pages' lists of references made to follow the calls; " + seconds + " s\n";
+         " pages' lists of references made to follow the calls" +
+         (c.xml_folder.empty() ? std::string()
+                               : "; the XML in " + c.xml_folder.string() + ", " + std::to_string(c.xml_changed) + " files changed") +
+         "; " + seconds + " s\n";
 }
 
 }  // namespace audit

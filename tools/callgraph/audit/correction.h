@@ -18,6 +18,8 @@ struct correction {
   std::size_t redrawn = 0, added = 0, removed = 0, kept = 0;  // graphs
   std::size_t calls_added = 0, edges_removed = 0;
   std::size_t lists_changed = 0;  // pages whose References and Referenced by lines changed
+  std::filesystem::path xml_folder;  // where the corrected XML is, where it was asked for
+  std::size_t xml_changed = 0;       // its files that changed
   double seconds = 0;
 };
 
@@ -32,6 +34,8 @@ struct correction_request {
   // The graphs' sources stay, as DOT_CLEANUP = NO keeps them; else they go once judged, as the
   // generator's own run would have left none.
   bool keep_sources = true;
+  // The user asked for XML: corrected-xml/ beside its folder holds it with the true calls listed.
+  bool xml = false;
 };
 
 // Corrects the documentation of a run that counts. Where it cannot, the row says why it did not

@@ -389,7 +389,7 @@ class judging_of_doxyfile {
   void correct() {
     audit::correction c = audit::correct({"doxyfile", directory(), user_.run_in.string(), xml_output(),
                                           out_ / "index.html", jobs_, r_.has_structure,
-                                          value_of(user_, "DOT_CLEANUP") == "NO"},
+                                          value_of(user_, "DOT_CLEANUP") == "NO", value_of(user_, "GENERATE_XML") == "YES"},
                                          by_, all_.clock);
     r_.costs.push_back({"correcting", c.seconds, audit::own_peak_memory_kib()});
     corrected_said_ = audit::said_of(c);
