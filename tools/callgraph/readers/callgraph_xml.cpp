@@ -1,50 +1,21 @@
 #include "readers/callgraph_xml.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <set>
+
+#include "readers/xml_document.h"
 
 namespace callgraph_xml {
 
 namespace {
 
-struct document_deleter {
-  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-using document = std::unique_ptr<xmlDoc, document_deleter>;
-
-document parse(const std::string& path) {
-  // Documents may be read on several threads; the library is made ready once, first.
-  static std::once_flag ready;
-  std::call_once(ready, xmlInitParser);
-  return document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                         XML_PARSE_NOWARNING));
-}
-
-bool named(const xmlNode* node, const char* name) {
-  return node->type == XML_ELEMENT_NODE &&
-         xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
-}
-
-std::string attribute(const xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  std::string text = value ? reinterpret_cast<const char*>(value) : "";
-  xmlFree(value);
-  return text;
-}
-
-std::string text_of(const xmlNode* node) {
-  xmlChar* value = xmlNodeGetContent(node);
-  std::string text = value ? reinterpret_cast<const char*>(value) : "";
-  xmlFree(value);
-  return text;
-}
+using xml_document::attribute;
+using xml_document::document;
+using xml_document::named;
+using xml_document::parse;
+using xml_document::text_of;
 
 template <typename Visit>
 void for_each_element(xmlNode* node, const Visit& visit) {

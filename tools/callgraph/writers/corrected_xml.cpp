@@ -1,11 +1,8 @@
 #include "writers/corrected_xml.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
-#include <memory>
-#include <mutex>
 #include <system_error>
+
+#include "readers/xml_document.h"
 
 namespace corrected_xml {
 
@@ -13,29 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct document_deleter {
-  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-using document = std::unique_ptr<xmlDoc, document_deleter>;
-
-document parsed(const fs::path& path) {
-  static std::once_flag ready;
-  std::call_once(ready, xmlInitParser);
-  return document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-}
+using xml_document::attribute;
+using xml_document::document;
+using xml_document::named;
+using xml_document::text_of;
 
 const xmlChar* x(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-bool named(const xmlNode* node, const char* name) {
-  return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, x(name)) == 0;
-}
-
-std::string attribute(const xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, x(name));
-  std::string text = value ? reinterpret_cast<const char*>(value) : "";
-  xmlFree(value);
-  return text;
-}
 
 // "namespaceLOWER_1a49ef..." -> "a49ef...".
 std::string anchor_of(const std::string& id) {
@@ -75,24 +55,18 @@ void read_names(const std::vector<fs::path>& files, std::map<std::string, std::s
                 std::map<std::string, written>& how) {
   std::map<std::string, written> names;
   for (const fs::path& file : files) {
-    document d = parsed(file);
+    document d = xml_document::parse(file.string());
     if (!d) continue;
     each_member(xmlDocGetRootElement(d.get()), [&](xmlNode* member) {
       std::string id = attribute(member, "id");
       id_of.emplace(anchor_of(id), id);
       for (xmlNode* c = member->children; c; c = c->next) {
         if (!named(c, "references") && !named(c, "referencedby")) continue;
-        xmlChar* text = xmlNodeGetContent(c);
-        how.emplace(attribute(c, "refid"), written{attribute(c, "compoundref"), attribute(c, "startline"),
-                                                   attribute(c, "endline"), text ? reinterpret_cast<const char*>(text) : ""});
-        xmlFree(text);
+        how.emplace(attribute(c, "refid"),
+                    written{attribute(c, "compoundref"), attribute(c, "startline"), attribute(c, "endline"), text_of(c)});
       }
       for (xmlNode* c = member->children; c; c = c->next)
-        if (named(c, "name")) {
-          xmlChar* text = xmlNodeGetContent(c);
-          names.emplace(id, written{"", "", "", text ? reinterpret_cast<const char*>(text) : ""});
-          xmlFree(text);
-        }
+        if (named(c, "name")) names.emplace(id, written{"", "", "", text_of(c)});
     });
   }
   // A member's own name is how a reference to it reads where none was written.
@@ -157,7 +131,7 @@ step::status correct(const fs::path& folder, const std::map<std::string, member_
   std::map<std::string, written> how;
   read_names(files, id_of, how);
   for (const fs::path& file : files) {
-    document d = parsed(file);
+    document d = xml_document::parse(file.string());
     if (!d) return step::status::failed(file.string() + ": the generator's XML cannot be read");
     bool differs = false;
     each_member(xmlDocGetRootElement(d.get()), [&](xmlNode* member) {
