@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/generator_log.h"
+
 namespace {
 
 const std::string log =
@@ -18,11 +20,11 @@ const std::string log =
     "warning: ignoring unsupported tag 'NO_SUCH_SETTING' at line 9, file Doxyfile\n";
 
 TEST(DoxygenRunLog, CountsErrorLinesButNotWarningsThatNameAnError) {
-  EXPECT_EQ(doxygen_run::error_lines(log), 2);
+  EXPECT_EQ(generator_log::error_lines(log), 2);
 }
 
 TEST(DoxygenRunLog, FindsTheCallAndCallerGraphsTheGeneratorLeftOut) {
-  std::vector<doxygen_run::skipped_graph> skipped = doxygen_run::skipped_graphs(log);
+  std::vector<generator_log::skipped_graph> skipped = generator_log::skipped_graphs(log);
   ASSERT_EQ(skipped.size(), 2u);  // the include graph is no call graph
   EXPECT_FALSE(skipped[0].caller_graph);
   EXPECT_EQ(skipped[0].routine, "LOWER::LOWER_ROUTINE");
@@ -32,11 +34,11 @@ TEST(DoxygenRunLog, FindsTheCallAndCallerGraphsTheGeneratorLeftOut) {
 }
 
 TEST(DoxygenRunLog, FindsWhatItSaysOfASettingByItsWholeName) {
-  EXPECT_EQ(doxygen_run::lines_mentioning(log, "NO_SUCH_SETTING"),
+  EXPECT_EQ(generator_log::lines_mentioning(log, "NO_SUCH_SETTING"),
             (std::vector<std::string>{
                 "warning: ignoring unsupported tag 'NO_SUCH_SETTING' at line 9, file Doxyfile"}));
-  EXPECT_TRUE(doxygen_run::lines_mentioning(log, "SUCH").empty());
-  EXPECT_EQ(doxygen_run::lines_mentioning(log, "DOT_GRAPH_MAX_NODES").size(), 3u);
+  EXPECT_TRUE(generator_log::lines_mentioning(log, "SUCH").empty());
+  EXPECT_EQ(generator_log::lines_mentioning(log, "DOT_GRAPH_MAX_NODES").size(), 3u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "model/verdict.h"
 #include "readers/file_text.h"
+#include "readers/generator_log.h"
 #include "readers/html_pages.h"
 #include "runs/processes.h"
 
@@ -140,9 +141,9 @@ generator_output read_output(const std::string& name, const fs::path& directory,
   row.not_run = run.not_run;
   out.log = doxygen_run::log_of(directory.string());
   const std::string& log = out.log;
-  row.generator_errors = doxygen_run::error_lines(log);
-  row.generator_warnings = doxygen_run::warning_lines(log);
-  row.generator_said = doxygen_run::first_complaints(log, 3);
+  row.generator_errors = generator_log::error_lines(log);
+  row.generator_warnings = generator_log::warning_lines(log);
+  row.generator_said = generator_log::first_complaints(log, 3);
   if (row.ran) {
     std::string xml = (directory / xml_output).lexically_normal().string();
     callgraph_xml::settings used = callgraph_xml::read_settings(xml);
@@ -174,7 +175,7 @@ generator_output read_output(const std::string& name, const fs::path& directory,
                !refused.setting.empty()) {
       row.ran = false;
       row.not_run = refused.why;
-      std::vector<std::string> said = doxygen_run::lines_mentioning(log, refused.setting);
+      std::vector<std::string> said = generator_log::lines_mentioning(log, refused.setting);
       if (!said.empty()) row.not_run += " (it says: " + said.front() + ")";
     } else {
       out.documented = html_pages::documented(layout.html.string(), out.functions.list);
@@ -197,7 +198,7 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
   if (has_structure)
     row.verdict = verdict::judge(read.graphs.graphs,
                                  row.ran ? read.functions.list : decltype(read.functions.list){},
-                                 doxygen_run::skipped_graphs(read.log));
+                                 generator_log::skipped_graphs(read.log));
   if (row.ran) {
     std::map<std::string, std::vector<std::string>> shared;
     for (const report::row::shared_name& n : row.names_shared)

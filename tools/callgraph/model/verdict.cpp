@@ -114,7 +114,7 @@ std::string routine_of(const std::string& generator_name) {
 
 configuration_verdict judge(const std::vector<dot_graph::graph>& graphs,
                             const std::vector<callgraph_xml::function>& functions,
-                            const std::vector<doxygen_run::skipped_graph>& skipped) {
+                            const std::vector<generator_log::skipped_graph>& skipped) {
   configuration_verdict result;
   for (const call_structure::call& c : call_structure::calls) {
     call_verdict v{std::string(c.caller), std::string(c.callee), {}, {}};
@@ -124,7 +124,7 @@ configuration_verdict judge(const std::vector<dot_graph::graph>& graphs,
     v.caller_graph = judge_graphs(graphs_of(graphs, dot_graph::graph_kind::caller, v.callee), v.caller,
                                   v.callee, "caller graph of " + v.callee, result.notes);
 
-    for (const doxygen_run::skipped_graph& s : skipped) {
+    for (const generator_log::skipped_graph& s : skipped) {
       const graph_verdict& g = s.caller_graph ? v.caller_graph : v.call_graph;
       const std::string& routine = s.caller_graph ? v.callee : v.caller;
       std::string note = std::string("no ") + (s.caller_graph ? "caller" : "call") + " graph of " +

@@ -7,7 +7,7 @@
 
 #include "readers/callgraph_xml.h"
 #include "readers/dot_graph.h"
-#include "runs/doxygen_run.h"
+#include "readers/generator_log.h"
 
 namespace verdict {
 
@@ -46,7 +46,7 @@ std::string routine_of(const std::string& generator_name);
 // `skipped`: the graphs the generator's log says it left out, which explain a no-graph.
 configuration_verdict judge(const std::vector<dot_graph::graph>& graphs,
                             const std::vector<callgraph_xml::function>& functions,
-                            const std::vector<doxygen_run::skipped_graph>& skipped);
+                            const std::vector<generator_log::skipped_graph>& skipped);
 
 // Every call drawn in both of its graphs.
 bool draws_all(const configuration_verdict& v);

@@ -10,6 +10,8 @@
 #include "modes/generator_audits.h"
 #include "modes/modes.h"
 #include "readers/file_text.h"
+#include "runs/doxygen_run.h"
+#include "runs/processes.h"
 #include "writers/reproducer.h"
 #include "writers/versions_writer.h"
 

@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 // The first line of a Doxyfile the generator runs elsewhere than its folder: where it runs.
 constexpr char ran_in[] = "# callgraph_report runs the generator in ";
 
-bool mentions_word(const std::string& line, const std::string& word) {
-  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-    auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    bool starts = at == 0 || !part_of_name(line[at - 1]);
-    bool ends = at + word.size() == line.size() || !part_of_name(line[at + word.size()]);
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 std::string last_line(const std::string& text) {
   std::istringstream in(text);
   std::string last;
@@ -53,65 +43,6 @@ std::string working_directory_of(const std::string& directory) {
   std::string text = file_text((fs::path(directory) / "Doxyfile").string());
   if (text.rfind(ran_in, 0) != 0) return directory;
   return text.substr(std::strlen(ran_in), text.find('\n') - std::strlen(ran_in));
-}
-
-int error_lines(const std::string& log) {
-  int errors = 0;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("error:", 0) == 0 || line.find(": error:") != std::string::npos) ++errors;
-  return errors;
-}
-
-namespace {
-
-bool says(const std::string& line, const char* what) {
-  std::string word = std::string(what) + ":";
-  return line.rfind(word, 0) == 0 || line.find(": " + word) != std::string::npos;
-}
-
-}  // namespace
-
-int warning_lines(const std::string& log) {
-  int warnings = 0;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) warnings += says(line, "warning");
-  return warnings;
-}
-
-std::vector<std::string> first_complaints(const std::string& log, std::size_t most) {
-  std::vector<std::string> errors, warnings;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    if (says(line, "error") && errors.size() < most) errors.push_back(line);
-    else if (says(line, "warning") && warnings.size() < most) warnings.push_back(line);
-  }
-  return errors.empty() ? warnings : errors;
-}
-
-std::vector<std::string> lines_mentioning(const std::string& log, const std::string& setting) {
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);)
-    if (mentions_word(line, setting)) lines.push_back(line);
-  return lines;
-}
-
-std::vector<skipped_graph> skipped_graphs(const std::string& log) {
-  // warning: Call graph for 'UPPER_ROUTINE' not generated, too many nodes (4), threshold is 3. ...
-  std::vector<skipped_graph> graphs;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    for (bool caller : {false, true}) {
-      std::string opening = caller ? "Caller graph for '" : "Call graph for '";
-      std::size_t start = line.find(opening);
-      if (start == std::string::npos || (start > 0 && line[start - 1] != ' ')) continue;
-      start += opening.size();
-      std::size_t end = line.find("' not generated", start);
-      if (end != std::string::npos) graphs.push_back({caller, line.substr(start, end - start), line});
-    }
-  }
-  return graphs;
 }
 
 std::vector<processes::command> prepare(const std::vector<request>& requests,

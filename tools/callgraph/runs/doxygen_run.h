@@ -52,25 +52,4 @@ std::string log_of(const std::string& directory);
 // where it ran there.
 std::string working_directory_of(const std::string& directory);
 
-// How many error lines the generator logged (a parser's errors, say).
-int error_lines(const std::string& log);
-
-// How many warning lines it logged.
-int warning_lines(const std::string& log);
-
-// Its first `most` error lines, or warning lines where it logged no error.
-std::vector<std::string> first_complaints(const std::string& log, std::size_t most);
-
-// The lines of a run's log that mention `setting`: the generator's own word on why it did not
-// take it.
-std::vector<std::string> lines_mentioning(const std::string& log, const std::string& setting);
-
-// A graph the generator says in its log that it left out, and why ("too many nodes").
-struct skipped_graph {
-  bool caller_graph;    // a caller graph; else a call graph
-  std::string routine;  // as the log names it
-  std::string line;     // the log's line
-};
-std::vector<skipped_graph> skipped_graphs(const std::string& log);
-
 }  // namespace doxygen_run

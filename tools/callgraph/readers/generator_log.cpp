@@ -1,0 +1,77 @@
+#include "readers/generator_log.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace generator_log {
+
+namespace {
+
+bool mentions_word(const std::string& line, const std::string& word) {
+  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+    auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    bool starts = at == 0 || !part_of_name(line[at - 1]);
+    bool ends = at + word.size() == line.size() || !part_of_name(line[at + word.size()]);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+bool says(const std::string& line, const char* what) {
+  std::string word = std::string(what) + ":";
+  return line.rfind(word, 0) == 0 || line.find(": " + word) != std::string::npos;
+}
+
+}  // namespace
+
+int error_lines(const std::string& log) {
+  int errors = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("error:", 0) == 0 || line.find(": error:") != std::string::npos) ++errors;
+  return errors;
+}
+
+int warning_lines(const std::string& log) {
+  int warnings = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) warnings += says(line, "warning");
+  return warnings;
+}
+
+std::vector<std::string> first_complaints(const std::string& log, std::size_t most) {
+  std::vector<std::string> errors, warnings;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (says(line, "error") && errors.size() < most) errors.push_back(line);
+    else if (says(line, "warning") && warnings.size() < most) warnings.push_back(line);
+  }
+  return errors.empty() ? warnings : errors;
+}
+
+std::vector<std::string> lines_mentioning(const std::string& log, const std::string& setting) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (mentions_word(line, setting)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<skipped_graph> skipped_graphs(const std::string& log) {
+  // warning: Call graph for 'UPPER_ROUTINE' not generated, too many nodes (4), threshold is 3. ...
+  std::vector<skipped_graph> graphs;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    for (bool caller : {false, true}) {
+      std::string opening = caller ? "Caller graph for '" : "Call graph for '";
+      std::size_t start = line.find(opening);
+      if (start == std::string::npos || (start > 0 && line[start - 1] != ' ')) continue;
+      start += opening.size();
+      std::size_t end = line.find("' not generated", start);
+      if (end != std::string::npos) graphs.push_back({caller, line.substr(start, end - start), line});
+    }
+  }
+  return graphs;
+}
+
+}  // namespace generator_log
