@@ -36,29 +36,11 @@ std::vector<doxygen_run::request> runs::fresh(const std::vector<wanted>& batch,
   return requests;
 }
 
-runs::together runs::run_beside_truth(const std::vector<compile_database::entry>& entries,
-                                      const fs::path& truth_directory, const fs::path& root,
-                                      const std::vector<wanted>& batch, judging& by,
-                                      std::vector<std::string>& not_compiled) {
-  together result;
+std::size_t runs::read_from_cache(const std::vector<compile_database::entry>& entries, const fs::path& root,
+                                  truth_compile::plan& plan, std::vector<truth_compile::unit>& units,
+                                  truth_reader& reader, std::vector<std::string>& keys, std::vector<bool>& kept) {
+  std::size_t found = 0;
   std::error_code failed;
-  fs::remove_all(truth_directory, failed);
-  truth_compile::plan plan = truth_compile::prepare(entries, truth_directory.string(), jobs_);
-  pending_wanted_.clear();
-  pending_ = fresh(batch, pending_wanted_);
-  // The generator's runs first: they take longest.
-  std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
-  std::size_t generators = commands.size();
-  read_early_.clear();
-  read_early_.resize(generators);
-  std::vector<truth_compile::unit> units(plan.commands.size());
-  truth_reader reader(root, units.size());
-  // The units the cache has are read from it; the others are compiled, and told to list the
-  // files they read.
-  std::vector<std::string> keys(units.size());
-  std::vector<bool> kept(units.size(), false);
-  std::size_t compiled = 0;
-  units_from_cache = 0;
   std::map<std::string, std::string> versions;  // each compiler's
   for (std::size_t i = 0; cache_ && cache_->used() && i < units.size(); ++i) {
     processes::command& c = plan.commands[i];
@@ -80,14 +62,38 @@ runs::together runs::run_beside_truth(const std::vector<compile_database::entry>
         units[i].callgraph = callgraph.string();
         reader.add_kept(i, units[i], (entry / "unit.summary").string());
         kept[i] = true;
-        ++compiled;
-        ++units_from_cache;
+        ++found;
         continue;
       }
     }
     for (const char* a : {"-MD", "-MF"}) c.arguments.push_back(a);
     c.arguments.push_back((unit_folder / "unit.d").string());
   }
+  return found;
+}
+
+runs::together runs::run_beside_truth(const std::vector<compile_database::entry>& entries,
+                                      const fs::path& truth_directory, const fs::path& root,
+                                      const std::vector<wanted>& batch, judging& by,
+                                      std::vector<std::string>& not_compiled) {
+  together result;
+  std::error_code failed;
+  fs::remove_all(truth_directory, failed);
+  truth_compile::plan plan = truth_compile::prepare(entries, truth_directory.string(), jobs_);
+  pending_wanted_.clear();
+  pending_ = fresh(batch, pending_wanted_);
+  // The generator's runs first: they take longest.
+  std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
+  std::size_t generators = commands.size();
+  read_early_.clear();
+  read_early_.resize(generators);
+  std::vector<truth_compile::unit> units(plan.commands.size());
+  truth_reader reader(root, units.size());
+  // The units the cache has are read from it; the others are compiled, and told to list the
+  // files they read.
+  std::vector<std::string> keys(units.size());
+  std::vector<bool> kept(units.size(), false);
+  std::size_t compiled = units_from_cache = read_from_cache(entries, root, plan, units, reader, keys, kept);
   // Most compilers end well before the generator, whose run is the audit's length: they yield it
   // the processors. The largest units take about as long as the generator; yielding, they would
   // end after it.

@@ -70,6 +70,11 @@ class runs {
   stage_clock clock;
 
  private:
+  // The units the cache has, read from it into `reader` (marked in `kept`, each unit's key in
+  // `keys`); the others' commands told to list the files they read. How many it had.
+  std::size_t read_from_cache(const std::vector<compile_database::entry>& entries, const std::filesystem::path& root,
+                              truth_compile::plan& plan, std::vector<truth_compile::unit>& units,
+                              truth_reader& reader, std::vector<std::string>& keys, std::vector<bool>& kept);
   const done* find(const wanted& w) const;
   std::vector<doxygen_run::request> fresh(const std::vector<wanted>& batch, std::vector<const wanted*>& which) const;
 
