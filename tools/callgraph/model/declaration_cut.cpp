@@ -596,161 +596,211 @@ unit::unit(const std::string& text) : text_(text) {
 unit::~unit() = default;
 
 namespace {
-bool makes(const unit::item& it, std::string_view name);
-}
 
-std::string unit::cut(const std::vector<int>& lines, const std::set<std::string>& names,
-                      const std::set<std::string>& mended, bool bodies,
-                      const std::set<std::string>& whole_classes) {
-  std::map<std::string_view, std::vector<std::size_t>> by_name;
-  std::set<std::string_view> classes;
-  for (std::size_t i = 1; i < items_.size(); ++i)
-    for (const std::string& n : items_[i].declares) {
-      by_name[n].push_back(i);
-      if (items_[i].is_class) classes.insert(n);
-    }
-  for (item& it : items_) {
-    it.marked = false;
-    it.whole = bodies;
+bool makes(const unit::item& it, std::string_view name);
+
+// Marks what a cut keeps: each item named from what is kept, its scopes, the directives they
+// need; a member named somewhere only once its class is kept (`impl` is named in many classes).
+class keeper {
+ public:
+  explicit keeper(std::vector<unit::item>& items) : items_(items) {
+    for (std::size_t i = 1; i < items_.size(); ++i)
+      for (const std::string& n : items_[i].declares) {
+        by_name_[n].push_back(i);
+        if (items_[i].is_class) classes_.insert(n);
+      }
   }
-  // A member named somewhere is kept only once its class is: `impl` is named in many classes.
-  auto class_of = [&](std::size_t i) {
+
+  // The innermost declaration that holds each line, whole.
+  void keep_lines(const std::vector<int>& lines) {
+    for (int line : lines) {
+      std::size_t best = none;
+      for (std::size_t i = 1; i < items_.size(); ++i) {
+        const unit::item& it = items_[i];
+        if (it.t == unit::item::type::declaration && it.first_line <= line && line <= it.last_line) best = i;
+      }
+      if (best != none) to_mark_.push_back(best);
+    }
+  }
+
+  // The declarations of each name, and what makes it, whole.
+  void keep_names(const std::set<std::string>& names) {
+    for (const std::string& n : names) {
+      if (auto found = by_name_.find(n); found != by_name_.end())
+        to_mark_.insert(to_mark_.end(), found->second.begin(), found->second.end());
+      for (std::size_t i = 1; i < items_.size(); ++i)
+        if (makes(items_[i], n)) to_mark_.push_back(i);
+    }
+    for (std::size_t root : to_mark_) items_[root].whole = true;
+    mark_all();
+  }
+
+  // What errors name is kept as any name is: a member where its class is.
+  void keep_named(const std::set<std::string>& names) {
+    for (const std::string& n : names) {
+      if (auto found = by_name_.find(n); found != by_name_.end())
+        for (std::size_t y : found->second) named(y);
+      for (std::size_t i = 1; i < items_.size(); ++i)
+        if (makes(items_[i], n)) named(i);
+    }
+    mark_all();
+  }
+
+  // Each class of those names with all its members, those within its #if groups too.
+  void keep_whole_classes(const std::set<std::string>& names) {
+    for (const std::string& n : names)
+      if (auto found = by_name_.find(n); found != by_name_.end())
+        for (std::size_t y : found->second) {
+          if (!items_[y].is_class) continue;
+          named(y);
+          for (std::vector<std::size_t> members = items_[y].children; !members.empty();) {
+            std::size_t m = members.back();
+            members.pop_back();
+            named(m);
+            if (items_[m].t == unit::item::type::group)
+              members.insert(members.end(), items_[m].children.begin(), items_[m].children.end());
+          }
+        }
+    mark_all();
+  }
+
+  // A weak item (a friend, an operator) whose scope is kept stays where a name it refers to is
+  // kept.
+  void keep_weak() {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t i = 1; i < items_.size(); ++i) {
+        unit::item& it = items_[i];
+        if (!it.weak || it.marked || !items_[it.parent].marked) continue;
+        bool kept_name = std::any_of(it.refers.begin(), it.refers.end(), [&](const std::string& r) {
+          auto found = by_name_.find(r);
+          return found != by_name_.end() &&
+                 std::any_of(found->second.begin(), found->second.end(), [&](std::size_t y) { return items_[y].marked; });
+        });
+        if (kept_name) {
+          to_mark_.push_back(i);
+          mark_all();
+          changed = true;
+        }
+      }
+    }
+  }
+
+ private:
+  std::size_t class_of(std::size_t i) const {
     std::size_t p = items_[i].parent;
-    while (p != none && items_[p].t == item::type::group) p = items_[p].parent;
-    return p != none && items_[p].t == item::type::declaration ? p : none;
-  };
-  std::map<std::size_t, std::vector<std::size_t>> waiting;           // on a class kept
-  std::map<std::string_view, std::vector<std::size_t>> waiting_name;  // on a class of the name kept
-  std::set<std::string_view> kept_classes;
-  std::vector<std::size_t> to_mark = {0};
-  auto named = [&](std::size_t y) {
+    while (p != none && items_[p].t == unit::item::type::group) p = items_[p].parent;
+    return p != none && items_[p].t == unit::item::type::declaration ? p : none;
+  }
+
+  void named(std::size_t y) {
     if (items_[y].marked) return;
     if (std::size_t c = class_of(y); c != none && !items_[c].marked) {
-      waiting[c].push_back(y);
+      waiting_[c].push_back(y);
       return;
     }
     const std::string& owner = items_[y].owner;
-    if (!owner.empty() && classes.count(owner) && !kept_classes.count(owner)) {
-      waiting_name[owner].push_back(y);
+    if (!owner.empty() && classes_.count(owner) && !kept_classes_.count(owner)) {
+      waiting_name_[owner].push_back(y);
       return;
     }
-    to_mark.push_back(y);
-  };
-  auto mark_all = [&] {
-    while (!to_mark.empty()) {
-      std::size_t x = to_mark.back();
-      to_mark.pop_back();
-      item& it = items_[x];
+    to_mark_.push_back(y);
+  }
+
+  void mark_all() {
+    while (!to_mark_.empty()) {
+      std::size_t x = to_mark_.back();
+      to_mark_.pop_back();
+      unit::item& it = items_[x];
       if (it.marked) continue;
       it.marked = true;
-      if (it.parent != none) to_mark.push_back(it.parent);
+      if (it.parent != none) to_mark_.push_back(it.parent);
       for (std::size_t c : it.children)
-        if (items_[c].keep_always) to_mark.push_back(c);
-      auto wake = [&](const std::vector<std::size_t>& members) {
-        to_mark.insert(to_mark.end(), members.begin(), members.end());
-      };
-      if (auto w = waiting.find(x); w != waiting.end()) {
-        wake(w->second);
-        waiting.erase(w);
-      }
-      if (it.is_class)
-        for (const std::string& n : it.declares)
-          if (kept_classes.insert(n).second)
-            if (auto w = waiting_name.find(n); w != waiting_name.end()) {
-              wake(w->second);
-              waiting_name.erase(w);
-            }
-      bool directive = (it.t == item::type::directive && it.keep_always) || it.t == item::type::group;
+        if (items_[c].keep_always) to_mark_.push_back(c);
+      wake(x);
+      bool directive = (it.t == unit::item::type::directive && it.keep_always) || it.t == unit::item::type::group;
       std::vector<std::string> refers = it.refers;
       if (it.whole) refers.insert(refers.end(), it.body_refers.begin(), it.body_refers.end());
       for (const std::string& r : refers) {
         if (std::find(it.declares.begin(), it.declares.end(), r) != it.declares.end()) continue;
-        if (auto found = by_name.find(r); found != by_name.end())
+        if (auto found = by_name_.find(r); found != by_name_.end())
           for (std::size_t y : found->second)
             // #if and its kin test macros, not declarations.
-            if (!directive || items_[y].t == item::type::directive) named(y);
-      }
-    }
-  };
-  for (int line : lines) {
-    // The innermost declaration that holds the line.
-    std::size_t best = none;
-    for (std::size_t i = 1; i < items_.size(); ++i) {
-      const item& it = items_[i];
-      if (it.t == item::type::declaration && it.first_line <= line && line <= it.last_line) best = i;
-    }
-    if (best != none) to_mark.push_back(best);
-  }
-  for (const std::string& n : names) {
-    if (auto found = by_name.find(n); found != by_name.end())
-      to_mark.insert(to_mark.end(), found->second.begin(), found->second.end());
-    for (std::size_t i = 1; i < items_.size(); ++i)
-      if (makes(items_[i], n)) to_mark.push_back(i);
-  }
-  for (std::size_t root : to_mark) items_[root].whole = true;
-  // What errors name is kept as any name is: a member where its class is.
-  mark_all();
-  for (const std::string& n : mended) {
-    if (auto found = by_name.find(n); found != by_name.end())
-      for (std::size_t y : found->second) named(y);
-    for (std::size_t i = 1; i < items_.size(); ++i)
-      if (makes(items_[i], n)) named(i);
-  }
-  mark_all();
-  for (const std::string& n : whole_classes)
-    if (auto found = by_name.find(n); found != by_name.end())
-      for (std::size_t y : found->second) {
-        if (!items_[y].is_class) continue;
-        named(y);
-        // Its members, those within its #if groups too.
-        for (std::vector<std::size_t> members = items_[y].children; !members.empty();) {
-          std::size_t m = members.back();
-          members.pop_back();
-          named(m);
-          if (items_[m].t == item::type::group)
-            members.insert(members.end(), items_[m].children.begin(), items_[m].children.end());
-        }
-      }
-  mark_all();
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (std::size_t i = 1; i < items_.size(); ++i) {
-      item& it = items_[i];
-      if (!it.weak || it.marked || !items_[it.parent].marked) continue;
-      bool kept_name = std::any_of(it.refers.begin(), it.refers.end(), [&](const std::string& r) {
-        auto found = by_name.find(r);
-        return found != by_name.end() &&
-               std::any_of(found->second.begin(), found->second.end(), [&](std::size_t y) { return items_[y].marked; });
-      });
-      if (kept_name) {
-        to_mark.push_back(i);
-        mark_all();
-        changed = true;
+            if (!directive || items_[y].t == unit::item::type::directive) named(y);
       }
     }
   }
-  // Left out: each unmarked item whose scope is kept.
+
+  // The members that waited on `x`, or on a class of its name, kept now.
+  void wake(std::size_t x) {
+    const unit::item& it = items_[x];
+    auto wake_all = [&](const std::vector<std::size_t>& members) {
+      to_mark_.insert(to_mark_.end(), members.begin(), members.end());
+    };
+    if (auto w = waiting_.find(x); w != waiting_.end()) {
+      wake_all(w->second);
+      waiting_.erase(w);
+    }
+    if (it.is_class)
+      for (const std::string& n : it.declares)
+        if (kept_classes_.insert(n).second)
+          if (auto w = waiting_name_.find(n); w != waiting_name_.end()) {
+            wake_all(w->second);
+            waiting_name_.erase(w);
+          }
+  }
+
+  std::vector<unit::item>& items_;
+  std::map<std::string_view, std::vector<std::size_t>> by_name_;
+  std::set<std::string_view> classes_;
+  std::map<std::size_t, std::vector<std::size_t>> waiting_;           // on a class kept
+  std::map<std::string_view, std::vector<std::size_t>> waiting_name_;  // on a class of the name kept
+  std::set<std::string_view> kept_classes_;
+  std::vector<std::size_t> to_mark_ = {0};
+};
+
+// The text without each unmarked item whose scope is kept, and without the bodies of the
+// functions kept for their declaration alone.
+std::string kept_text(const std::string& text, const std::vector<unit::item>& items) {
   std::string out;
   std::size_t at = 0;
-  for (std::size_t i = 1; i < items_.size(); ++i) {
-    const item& it = items_[i];
-    if (it.t == item::type::directive && it.keep_always) continue;
-    if (!it.marked && items_[it.parent].marked) {
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const unit::item& it = items[i];
+    if (it.t == unit::item::type::directive && it.keep_always) continue;
+    if (!it.marked && items[it.parent].marked) {
       if (it.begin >= at) {
-        out.append(text_, at, it.begin - at);
+        out.append(text, at, it.begin - at);
         at = it.end;
       }
     } else if (it.marked) {
       if (!it.whole && it.function_body != none && it.function_body >= at) {
-        out.append(text_, at, it.function_body - at);
+        out.append(text, at, it.function_body - at);
         out += ';';
         at = it.function_body_end;
-        if (at < text_.size() && text_[at] == ';') ++at;
+        if (at < text.size() && text[at] == ';') ++at;
       }
     }
   }
-  out.append(text_, at, std::string::npos);
+  out.append(text, at, std::string::npos);
   return without_comments(out);
+}
+
+}  // namespace
+
+std::string unit::cut(const std::vector<int>& lines, const std::set<std::string>& names,
+                      const std::set<std::string>& mended, bool bodies,
+                      const std::set<std::string>& whole_classes) {
+  for (item& it : items_) {
+    it.marked = false;
+    it.whole = bodies;
+  }
+  keeper k(items_);
+  k.keep_lines(lines);
+  k.keep_names(names);
+  k.keep_named(mended);
+  k.keep_whole_classes(whole_classes);
+  k.keep_weak();
+  return kept_text(text_, items_);
 }
 
 const std::vector<std::size_t>& unit::parts_of(std::size_t part) const { return items_.at(part).children; }
