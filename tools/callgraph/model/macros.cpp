@@ -203,6 +203,53 @@ std::vector<std::string> defined_once(const std::string& text) {
   return order;
 }
 
+namespace {
+
+// The arguments of a use of the function-like macro `def` whose parentheses open at `open`, read
+// no further than `limit`, and where they close, just after, in `end`: variadic ones as one.
+// None where they do not close there or do not fit its parameters.
+std::optional<std::vector<std::string>> arguments_of(const std::string& text, std::size_t open, std::size_t limit,
+                                                     const source_tokens::literals& in_text, const directive& def,
+                                                     std::size_t& end) {
+  std::vector<std::string> arguments;
+  int depth = 0;
+  std::size_t from = open + 1, j = open;
+  for (; j < limit; ++j) {
+    std::size_t skip = in_text.past(j);
+    if (skip != j) {
+      j = skip - 1;
+      continue;
+    }
+    if (text[j] == '(') {
+      ++depth;
+    } else if (text[j] == ')' && --depth == 0) {
+      break;
+    } else if (text[j] == ',' && depth == 1) {
+      arguments.push_back(text.substr(from, j - from));
+      from = j + 1;
+    }
+  }
+  if (j >= limit) return std::nullopt;
+  arguments.push_back(text.substr(from, j - from));
+  end = j + 1;
+  for (std::string& a : arguments) a = trimmed(a);
+  if (def.parameters.empty() && arguments.size() == 1 && arguments[0].empty()) arguments.clear();
+  bool variadic = !def.parameters.empty() && def.parameters.back() == "__VA_ARGS__";
+  if (variadic && arguments.size() >= def.parameters.size()) {
+    std::string rest;
+    for (std::size_t k = def.parameters.size() - 1; k < arguments.size(); ++k)
+      rest += (rest.empty() ? "" : ", ") + arguments[k];
+    arguments.resize(def.parameters.size() - 1);
+    arguments.push_back(rest);
+  } else if (variadic && arguments.size() + 1 == def.parameters.size()) {
+    arguments.push_back("");
+  }
+  if (arguments.size() != def.parameters.size()) return std::nullopt;
+  return arguments;
+}
+
+}  // namespace
+
 std::string written_out(const std::string& text, const std::string& name, bool in_code) {
   std::vector<directive> all = directives_of(text);
   const directive* def = nullptr;
@@ -262,39 +309,9 @@ std::string written_out(const std::string& text, const std::string& name, bool i
         i = word_end;
         continue;
       }
-      int depth = 0;
-      std::size_t from = open + 1, j = open;
-      for (; j < limit; ++j) {
-        std::size_t skip = in_text.past(j);
-        if (skip != j) {
-          j = skip - 1;
-          continue;
-        }
-        if (text[j] == '(') {
-          ++depth;
-        } else if (text[j] == ')' && --depth == 0) {
-          break;
-        } else if (text[j] == ',' && depth == 1) {
-          arguments.push_back(text.substr(from, j - from));
-          from = j + 1;
-        }
-      }
-      if (j >= limit) return "";
-      arguments.push_back(text.substr(from, j - from));
-      end = j + 1;
-      for (std::string& a : arguments) a = trimmed(a);
-      if (def->parameters.empty() && arguments.size() == 1 && arguments[0].empty()) arguments.clear();
-      bool variadic = !def->parameters.empty() && def->parameters.back() == "__VA_ARGS__";
-      if (variadic && arguments.size() >= def->parameters.size()) {
-        std::string rest;
-        for (std::size_t k = def->parameters.size() - 1; k < arguments.size(); ++k)
-          rest += (rest.empty() ? "" : ", ") + arguments[k];
-        arguments.resize(def->parameters.size() - 1);
-        arguments.push_back(rest);
-      } else if (variadic && arguments.size() + 1 == def->parameters.size()) {
-        arguments.push_back("");
-      }
-      if (arguments.size() != def->parameters.size()) return "";
+      std::optional<std::vector<std::string>> read = arguments_of(text, open, limit, in_text, *def, end);
+      if (!read) return "";
+      arguments = std::move(*read);
     }
     if (in_definition || in_code) {
       std::optional<std::string> with = substituted(body, *def, arguments, in);
