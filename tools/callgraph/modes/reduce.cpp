@@ -850,23 +850,10 @@ std::string last_name(const std::string& name) {
   return names::last_component(names::without_template_arguments(base_name(name)));
 }
 
-// Before C-Vise, the unit cut to the declarations that the caller's and the callee's name, and
-// those they name in turn: in a unit of a large library's headers that takes a few compiles,
-// where C-Vise's first passes take hours. The compiler's errors name what the cut left out
-// wrongly, which is put back. Other functions' bodies go first, then stay where the fault needs
-// them; the cut is kept only where the fault still shows, and `first` is then its check. Returns
-// the lines of code it left, 0 where it was not kept.
-std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown) {
-  fs::path file = c.work / "cut" / c.name;
-  const std::string unit_text = file_text(file.string());
-  declaration_cut::unit unit(unit_text);
-  std::vector<int> lines;
-  std::set<std::string> roots;
-  // A template's function is emitted only where something calls it: the shortest chain of
-  // callers up to one that nothing calls stays. A member that nothing calls is called through an
-  // object (a virtual one through its class's table): the callers of its class's other members
-  // stand for its own.
-  const truth::program& t = first.truth;
+// Each function's callers in the truth. A member that nothing calls is called through an object
+// (a virtual one through its class's table): the callers of its class's other members stand for
+// its own.
+std::vector<std::vector<std::size_t>> callers_in(const truth::program& t) {
   std::vector<std::vector<std::size_t>> callers(t.functions.size());
   for (const truth::call& k : t.calls)
     if (k.kind == truth::call_kind::direct && k.callee < t.functions.size()) callers[k.callee].push_back(k.caller);
@@ -886,30 +873,37 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
   }
   for (std::size_t f = 0; f < t.functions.size(); ++f)
     if (callers[f].empty()) callers[f] = through_objects[f];
-  for (const std::string* end : {&c.wanted.caller, &c.wanted.callee}) {
-    roots.insert(last_name(*end));
-    for (std::size_t f = 0; f < t.functions.size(); ++f) {
-      if (t.functions[f].name != base_name(*end)) continue;
-      std::map<std::size_t, std::size_t> reached = {{f, f}};  // a function, and the one it was reached from
-      std::vector<std::size_t> next = {f};
-      std::size_t top = f;
-      for (std::size_t at = 0; at < next.size() && !callers[top].empty(); ++at)
-        for (std::size_t up : callers[next[at]])
-          if (reached.emplace(up, next[at]).second) {
-            next.push_back(up);
-            if (callers[up].empty()) {
-              top = up;
-              break;
-            }
+  return callers;
+}
+
+// The lines of each function named `name` and of the shortest chain of its callers up to one that
+// nothing calls: a template's function is emitted only where something calls it.
+void add_chain_lines(const truth::program& t, const std::vector<std::vector<std::size_t>>& callers,
+                     const std::string& name, std::vector<int>& lines) {
+  for (std::size_t f = 0; f < t.functions.size(); ++f) {
+    if (t.functions[f].name != name) continue;
+    std::map<std::size_t, std::size_t> reached = {{f, f}};  // a function, and the one it was reached from
+    std::vector<std::size_t> next = {f};
+    std::size_t top = f;
+    for (std::size_t at = 0; at < next.size() && !callers[top].empty(); ++at)
+      for (std::size_t up : callers[next[at]])
+        if (reached.emplace(up, next[at]).second) {
+          next.push_back(up);
+          if (callers[up].empty()) {
+            top = up;
+            break;
           }
-      for (std::size_t g = top;; g = reached[g]) {
-        lines.push_back(t.functions[g].line);
-        if (g == f) break;
-      }
+        }
+    for (std::size_t g = top;; g = reached[g]) {
+      lines.push_back(t.functions[g].line);
+      if (g == f) break;
     }
   }
-  // The generator may read a call where the compiler sees none of it: in the caller's body as it
-  // gives it, or just after it.
+}
+
+// The generator may read a call where the compiler sees none of it: in the caller's body as it
+// gives it, or just after it. Those lines of the unit.
+void add_lines_read_as_call(const cutting& c, const std::string& unit_text, std::vector<int>& lines) {
   callgraph_xml::functions documented =
       callgraph_xml::read_directory((c.work / "cut" / ".check" / "run" / "xml").string());
   for (const callgraph_xml::function& f : documented.list) {
@@ -922,8 +916,11 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
         declaration_cut::lines_read_as_body(unit_text, f.line, f.body_end, last_name(c.wanted.callee));
     lines.insert(lines.end(), read.begin(), read.end());
   }
-  // A caller graph is drawn only where the generator sees a caller: a few of those its graph
-  // of the callee draws stay.
+}
+
+// A caller graph is drawn only where the generator sees a caller: a few of those its graph of
+// the callee draws stay.
+void add_other_callers(const cutting& c, const checked& first, std::set<std::string>& roots) {
   constexpr std::size_t other_callers = 4;
   std::set<std::string> others;
   for (const call_judge::edge& edge : first.row.calls.edges)
@@ -931,6 +928,27 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
         base_name(edge.callee) == base_name(c.wanted.callee) && base_name(edge.caller) != base_name(c.wanted.caller) &&
         others.size() < other_callers && others.insert(last_name(edge.caller)).second)
       roots.insert(last_name(edge.caller));
+}
+
+// Before C-Vise, the unit cut to the declarations that the caller's and the callee's name, and
+// those they name in turn: in a unit of a large library's headers that takes a few compiles,
+// where C-Vise's first passes take hours. The compiler's errors name what the cut left out
+// wrongly, which is put back. Other functions' bodies go first, then stay where the fault needs
+// them; the cut is kept only where the fault still shows, and `first` is then its check. Returns
+// the lines of code it left, 0 where it was not kept.
+std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown) {
+  fs::path file = c.work / "cut" / c.name;
+  const std::string unit_text = file_text(file.string());
+  declaration_cut::unit unit(unit_text);
+  std::vector<int> lines;
+  std::set<std::string> roots;
+  std::vector<std::vector<std::size_t>> callers = callers_in(first.truth);
+  for (const std::string* end : {&c.wanted.caller, &c.wanted.callee}) {
+    roots.insert(last_name(*end));
+    add_chain_lines(first.truth, callers, base_name(*end), lines);
+  }
+  add_lines_read_as_call(c, unit_text, lines);
+  add_other_callers(c, first, roots);
   fs::path trial = c.work / "declarations";
   std::error_code failed;
   with_the_others(c, trial, c.name);
