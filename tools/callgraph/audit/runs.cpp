@@ -72,11 +72,11 @@ std::size_t runs::read_from_cache(const std::vector<compile_database::entry>& en
   return found;
 }
 
-runs::together runs::run_beside_truth(const std::vector<compile_database::entry>& entries,
+runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::entry>& entries,
                                       const fs::path& truth_directory, const fs::path& root,
                                       const std::vector<wanted>& batch, judging& by,
                                       std::vector<std::string>& not_compiled) {
-  together result;
+  truth_and_runs result;
   std::error_code failed;
   fs::remove_all(truth_directory, failed);
   truth_compile::plan plan = truth_compile::prepare(entries, truth_directory.string(), jobs_);

@@ -39,7 +39,7 @@ class runs {
   };
 
   // The truth's compilers and the runs of those of `batch` not run before, all at once.
-  struct together {
+  struct truth_and_runs {
     truth_compile::compiled truth;
     std::vector<processes::finished> runs;  // to hand to take()
     double truth_seconds = 0;                // until the last compiler ended
@@ -48,7 +48,7 @@ class runs {
     double reading_seconds = 0;              // what reading the truth added at the end
   };
   // The truth is read into `by` (see read_truth) as its units compile.
-  together run_beside_truth(const std::vector<compile_database::entry>& entries,
+  truth_and_runs run_beside_truth(const std::vector<compile_database::entry>& entries,
                             const std::filesystem::path& truth_directory, const std::filesystem::path& root,
                             const std::vector<wanted>& batch, judging& by, std::vector<std::string>& not_compiled);
 

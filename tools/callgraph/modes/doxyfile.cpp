@@ -297,7 +297,7 @@ class judging_of_doxyfile {
   std::string judge_users_run() {
     std::vector<runs::wanted> own = {{"doxyfile", directory(), settings_of(changes_), user_.resolved,
                                       user_.run_in.string(), xml_output()}};
-    runs::together both =
+    runs::truth_and_runs both =
         all_.run_beside_truth(project_.entries, out_ / "truth", project_.root, own, by_, r_.not_compiled);
     r_.options_left_out = both.truth.left_out;
     r_.costs.push_back({"compiling the truth", both.truth_seconds, both.truth_memory});

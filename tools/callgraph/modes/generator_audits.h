@@ -14,7 +14,9 @@
 
 namespace generator_audits {
 
-struct kept {
+// What one generator's audit leaves for the comparison of generators: its rows, and the suite's
+// cases and ready examples.
+struct audit_record {
   versions::run run;
   bool has_structure = false;
   std::vector<suite::case_result> cases;  // the suite's
@@ -23,11 +25,11 @@ struct kept {
 };
 
 // The project of the options judged under `doxygen` into `out`; the exit status.
-int project(const options::options& o, const std::string& doxygen, const std::filesystem::path& out, kept& keep,
+int project(const options::options& o, const std::string& doxygen, const std::filesystem::path& out, audit_record& keep,
             modes::session& s);
 
 // The case suite of the options judged under `doxygen` into `out`; the exit status.
-int suite(const options::options& o, const std::string& doxygen, const std::filesystem::path& out, kept& keep,
+int suite(const options::options& o, const std::string& doxygen, const std::filesystem::path& out, audit_record& keep,
           modes::session& s);
 
 }  // namespace generator_audits

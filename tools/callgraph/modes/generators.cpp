@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using audit::fail;
-using generator_audits::kept;
+using generator_audits::audit_record;
 
 // The generators asked for, each found; empty, with `error`, where one is not there.
 std::vector<std::string> generators_of(const options::options& o, std::string& error) {
@@ -44,7 +44,7 @@ std::vector<std::string> generators_of(const options::options& o, std::string& e
 }
 
 // Each example of the suite says which generators show its fault.
-int tell_examples(const std::vector<kept>& runs) {
+int tell_examples(const std::vector<audit_record>& runs) {
   int status = 0;
   for (std::size_t g = 0; g < runs.size(); ++g)
     for (const auto& [at, directory] : runs[g].examples) {
@@ -68,9 +68,9 @@ int tell_examples(const std::vector<kept>& runs) {
 }
 
 // versions.tsv, the comparison at the end of index.html and on the terminal.
-int compare(const std::vector<kept>& runs, const fs::path& out) {
+int compare(const std::vector<audit_record>& runs, const fs::path& out) {
   std::vector<versions::run> compared;
-  for (const kept& k : runs) compared.push_back(k.run);
+  for (const audit_record& k : runs) compared.push_back(k.run);
   std::vector<versions::group> changes = versions::compare(compared);
   std::string html = versions_writer::write_html(compared, changes, runs.front().has_structure);
   std::string index = file_text((out / "index.html").string());
@@ -92,7 +92,7 @@ int generators(const options::options& o, session& s) {
   std::vector<std::string> paths = generators_of(o, error);
   if (paths.empty()) return fail(error);
   fs::path out = audit::out_path(o);
-  std::vector<kept> runs(paths.size());
+  std::vector<audit_record> runs(paths.size());
   int status = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     fs::path folder = out;

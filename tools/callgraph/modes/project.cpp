@@ -141,7 +141,7 @@ std::string compile_and_run(const inputs& in, const fs::path& out, runs& all,
   std::vector<runs::wanted> fixed;
   for (const configuration::configuration& c : in.configurations)
     if (c.candidates.empty()) fixed.push_back({c.name, out / c.name, c.settings});
-  runs::together both = all.run_beside_truth(in.project.entries, out / "truth", in.project.root,
+  runs::truth_and_runs both = all.run_beside_truth(in.project.entries, out / "truth", in.project.root,
                                              fixed, done.by, r.not_compiled);
   done.truth = std::move(both.truth);
   r.options_left_out = done.truth.left_out;
@@ -275,7 +275,7 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
 
 }  // namespace
 
-int project(const options::options& o, const std::string& doxygen, const fs::path& out, kept& keep,
+int project(const options::options& o, const std::string& doxygen, const fs::path& out, audit_record& keep,
             modes::session& s) {
   inputs in;
   if (std::string error = read_inputs(o, out, in); !error.empty()) return fail(error);

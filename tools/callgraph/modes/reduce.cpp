@@ -109,7 +109,7 @@ bool check_of(const std::string& text, check_case& s) {
 
 // The unit in `dir` compiled for its truth and the generator run on it, judged: the run, its
 // truth, and whether the edge still has its verdict and cause (else why not).
-struct checked {
+struct check_result {
   bool shows = false;
   std::string why;
   report::row row;
@@ -118,8 +118,8 @@ struct checked {
   double generator_seconds = 0;
 };
 
-checked check(const check_case& s, const fs::path& dir) {
-  checked c;
+check_result check(const check_case& s, const fs::path& dir) {
+  check_result c;
   fs::path work = dir / ".check";
   std::error_code failed;
   fs::remove_all(work, failed);
@@ -272,18 +272,18 @@ std::string read_audit(const options::options& o, audit_folder& a) {
 
 // The edges of each cause of the configuration, in the file's order: invented before reference
 // before missed before no-graph, and within a verdict the largest causes first.
-struct picked {
+struct chosen_edge {
   std::string graph, caller, callee, verdict, cause, call_site;
   std::size_t of_cause = 0;  // how many edges the cause has
 };
 
-std::vector<std::vector<picked>> cause_groups(const audit_folder& a, const options::options& o) {
+std::vector<std::vector<chosen_edge>> cause_groups(const audit_folder& a, const options::options& o) {
   std::map<std::pair<std::string, std::string>, std::vector<const result_rows::edge_row*>> causes;
   for (const result_rows::edge_row& e : a.edges)
     if ((e.verdict == "missed" || e.verdict == "no-graph" || e.verdict == "reference" || e.verdict == "invented") &&
         (o.cause.empty() || e.cause.find(o.cause) != std::string::npos))
       causes[{e.verdict, e.cause}].push_back(&e);
-  std::vector<std::vector<picked>> groups;
+  std::vector<std::vector<chosen_edge>> groups;
   for (const auto& [key, edges] : causes) {
     groups.emplace_back();
     for (const result_rows::edge_row* e : edges)
@@ -294,8 +294,8 @@ std::vector<std::vector<picked>> cause_groups(const audit_folder& a, const optio
     return verdict == "invented" ? 0 : verdict == "reference" ? 1 : verdict == "missed" ? 2 : 3;
   };
   std::stable_sort(groups.begin(), groups.end(), [&](const auto& x, const auto& y) {
-    const picked& p = x.front();
-    const picked& q = y.front();
+    const chosen_edge& p = x.front();
+    const chosen_edge& q = y.front();
     return rank(p.verdict) != rank(q.verdict) ? rank(p.verdict) < rank(q.verdict) : p.of_cause > q.of_cause;
   });
   if (groups.size() > static_cast<std::size_t>(o.limit)) groups.resize(static_cast<std::size_t>(o.limit));
@@ -359,7 +359,7 @@ definitions read_definitions(const audit_folder& a) {
 // The unit an edge is cut from: its caller's, or the callee's where that unit emits the caller
 // too, so a callee taken for another (defined in another file) is in the cut; where the caller
 // is no function (a macro read as one), the callee's.
-std::size_t unit_for(const definitions& d, const picked& p) {
+std::size_t unit_for(const definitions& d, const chosen_edge& p) {
   auto caller = d.by_name.find(p.caller);
   auto callee = d.by_name.find(p.callee);
   if (caller == d.by_name.end())
@@ -452,12 +452,12 @@ step::status written_program(const fs::path& path, const std::string& text) {
 }
 
 // One example's work: the folder it is cut in and the check that says whether the fault shows.
-struct cutting {
+struct reduction {
   example ex;
   fs::path work;
   std::string name;  // the unit's file name, in work/cut and then work/example
   check_case wanted;
-  const picked* chosen = nullptr;  // the edge it shows
+  const chosen_edge* chosen = nullptr;  // the edge it shows
   std::string scratch;  // C-Vise's temporary folder
   double cvise_seconds = 0;
   std::set<std::string> instantiations;  // added to the unit, tried away only once nothing else goes
@@ -490,7 +490,7 @@ done
 )";
 
 // `dir` made anew to try one of the unit's files in, its other files apart beside it as they are.
-void with_the_others(const cutting& c, const fs::path& dir, const std::string& name) {
+void with_the_others(const reduction& c, const fs::path& dir, const std::string& name) {
   std::error_code failed;
   fs::remove_all(dir, failed);
   fs::create_directories(dir, failed);
@@ -499,14 +499,14 @@ void with_the_others(const cutting& c, const fs::path& dir, const std::string& n
 }
 
 // The check where the test script reads it; false, with why, where it cannot be written.
-bool write_check(cutting& c) {
+bool write_check(reduction& c) {
   step::status written = atomic_file::write(c.work / "check.json", json_of(c.wanted).dump(1) + "\n");
   c.ex.not_cut = written.why();
   return written.ok();
 }
 
 // The files other than the unit's own in which the generator has the edge's caller.
-std::set<std::string> callers_files(const callgraph_xml::functions& documented, const picked& p,
+std::set<std::string> callers_files(const callgraph_xml::functions& documented, const chosen_edge& p,
                                     const compile_database::entry& unit) {
   std::set<std::string> files;
   for (const callgraph_xml::function& f : documented.list)
@@ -519,8 +519,8 @@ std::set<std::string> callers_files(const callgraph_xml::functions& documented, 
 // The caller's unit in the work folder, laid out as asked (files apart under their paths below the
 // root), with the entry's options, and the check written beside it; false, with why, where it
 // cannot be.
-bool prepare(const audit_folder& a, const definitions& d, const picked& p, const std::string& doxygen,
-             example::layout layout, cutting& c) {
+bool prepare(const audit_folder& a, const definitions& d, const chosen_edge& p, const std::string& doxygen,
+             example::layout layout, reduction& c) {
   std::size_t unit = unit_for(d, p);
   if (unit >= a.entries.size()) {
     c.ex.not_cut = "the compiler has no function " + p.caller + " or " + p.callee + " that a unit defines";
@@ -655,7 +655,7 @@ constexpr double after_cvise = 0.1;
 
 // The C-Vise run of one example, as one command: its test script, its scratch folder and the
 // script that runs C-Vise, written into its work folder. False, with why, where they cannot be.
-bool cvise_command(const options::options& o, int jobs, cutting& c, processes::command& command) {
+bool cvise_command(const options::options& o, int jobs, reduction& c, processes::command& command) {
   fs::path test = c.work / "interesting.sh";
   std::string script = "#!/bin/sh\n# The fault still shows: GCC compiles the unit, and the generator gives the edge\n"
                        "# the same verdict and cause.\nexec " +
@@ -713,14 +713,14 @@ bool cvise_command(const options::options& o, int jobs, cutting& c, processes::c
 // processors: more checks than that slow the one C-Vise waits on (on a googletest unit, 13 at once
 // on 13 cores took off 12.3 % in 4m40s, 4 at once 20.3 % in 5m04s). At the time limit the
 // smallest so far stays.
-void cut_with_cvise(const options::options& o, audit::progress& shown, std::vector<cutting*>& all) {
+void cut_with_cvise(const options::options& o, audit::progress& shown, std::vector<reduction*>& all) {
   // Rounded up: 13 jobs among 7 examples would give each C-Vise one check at a time and leave 6
   // jobs idle, where a few checks more than jobs cost little.
   int examples = static_cast<int>(std::max<std::size_t>(all.size(), 1));
   int share = (audit::jobs_for(o) + examples - 1) / examples;
   std::vector<processes::command> commands;
-  std::vector<cutting*> cut;
-  for (cutting* c : all) {
+  std::vector<reduction*> cut;
+  for (reduction* c : all) {
     processes::command command;
     if (!cvise_command(o, std::max(1, c->wanted.front_end_first ? share : (share + 1) / 2), *c, command)) continue;
     commands.push_back(command);
@@ -730,18 +730,18 @@ void cut_with_cvise(const options::options& o, audit::progress& shown, std::vect
   try {
     done = processes::run_all(commands, static_cast<int>(commands.size()), [&](std::size_t ended) {
       std::string sizes;
-      for (const cutting* c : cut)
+      for (const reduction* c : cut)
         sizes += (sizes.empty() ? "" : ", ") + std::to_string(lines_in(c->wanted, c->work / "cut"));
       shown.say("cutting, lines of code now " + sizes + ":", ended, cut.size());
     });
   } catch (const processes::stopped&) {
     std::error_code failed;
-    for (cutting* c : all)
+    for (reduction* c : all)
       if (!c->scratch.empty()) fs::remove_all(c->scratch, failed);
     throw;
   }
   for (std::size_t i = 0; i < cut.size(); ++i) {
-    cutting& c = *cut[i];
+    reduction& c = *cut[i];
     std::error_code failed;
     fs::remove_all(c.scratch, failed);
     c.cvise_seconds = done[i].seconds;
@@ -758,7 +758,7 @@ const char readable_style[] = "--style={BasedOnStyle: Google, ColumnLimit: 100}"
 
 // The Doxyfile cut the same way; then the example, laid out for reading where clang-format is
 // there and the fault still shows so, judged once more as it is and written as a reproducer.
-bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, cutting& c) {
+bool finish(const audit_folder& a, const chosen_edge& p, const std::string& doxygen, reduction& c) {
   configuration::setting_map settings = cut_settings(c.wanted, c.work / "cut", a.changed);
   fs::path cut = c.work / "cut", example = c.work / "example";
   std::error_code failed;
@@ -788,7 +788,7 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
     if (!place(true) || !check(c.wanted, example).shows) place(false);
   }
   c.wanted.dot_stand_in.clear();
-  checked last = check(c.wanted, example);
+  check_result last = check(c.wanted, example);
   if (!last.shows) {
     c.ex.not_cut = "the cut example no longer shows the fault: " + last.why;
     return false;
@@ -818,21 +818,21 @@ bool finish(const audit_folder& a, const picked& p, const std::string& doxygen, 
 // Of each cause's edges, those whose caller's unit is the smallest to cut first (in the file's
 // order where units are alike): C-Vise's checks compile and document the whole unit, so a small
 // one is cut many times faster.
-std::vector<std::vector<picked>> smallest_first(const audit_folder& a, const definitions& d,
-                                                std::vector<std::vector<picked>> groups) {
+std::vector<std::vector<chosen_edge>> smallest_first(const audit_folder& a, const definitions& d,
+                                                std::vector<std::vector<chosen_edge>> groups) {
   std::map<std::size_t, std::size_t> lines;  // of a unit made one file
-  auto size_of = [&](const picked& p) {
+  auto size_of = [&](const chosen_edge& p) {
     std::size_t unit = unit_for(d, p);
     if (unit >= a.entries.size()) return std::numeric_limits<std::size_t>::max();
     if (!lines.count(unit))
       lines[unit] = unit_sources::lines_of_code(unit_sources::one_file(a.entries[unit], a.root));
     return lines[unit];
   };
-  for (std::vector<picked>& group : groups) {
+  for (std::vector<chosen_edge>& group : groups) {
     std::vector<std::pair<std::size_t, std::size_t>> order;  // size, place in the file
     for (std::size_t i = 0; i < group.size(); ++i) order.push_back({size_of(group[i]), i});
     std::sort(order.begin(), order.end());
-    std::vector<picked> sorted;
+    std::vector<chosen_edge> sorted;
     for (const auto& [size, i] : order) sorted.push_back(group[i]);
     group = std::move(sorted);
   }
@@ -903,7 +903,7 @@ void add_chain_lines(const truth::program& t, const std::vector<std::vector<std:
 
 // The generator may read a call where the compiler sees none of it: in the caller's body as it
 // gives it, or just after it. Those lines of the unit.
-void add_lines_read_as_call(const cutting& c, const std::string& unit_text, std::vector<int>& lines) {
+void add_lines_read_as_call(const reduction& c, const std::string& unit_text, std::vector<int>& lines) {
   callgraph_xml::functions documented =
       callgraph_xml::read_directory((c.work / "cut" / ".check" / "run" / "xml").string());
   for (const callgraph_xml::function& f : documented.list) {
@@ -920,7 +920,7 @@ void add_lines_read_as_call(const cutting& c, const std::string& unit_text, std:
 
 // A caller graph is drawn only where the generator sees a caller: a few of those its graph of
 // the callee draws stay.
-void add_other_callers(const cutting& c, const checked& first, std::set<std::string>& roots) {
+void add_other_callers(const reduction& c, const check_result& first, std::set<std::string>& roots) {
   constexpr std::size_t other_callers = 4;
   std::set<std::string> others;
   for (const call_judge::edge& edge : first.row.calls.edges)
@@ -936,7 +936,7 @@ void add_other_callers(const cutting& c, const checked& first, std::set<std::str
 // wrongly, which is put back. Other functions' bodies go first, then stay where the fault needs
 // them; the cut is kept only where the fault still shows, and `first` is then its check. Returns
 // the lines of code it left, 0 where it was not kept.
-std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown) {
+std::size_t cut_declarations(reduction& c, check_result& first, audit::progress& shown) {
   fs::path file = c.work / "cut" / c.name;
   const std::string unit_text = file_text(file.string());
   declaration_cut::unit unit(unit_text);
@@ -976,7 +976,7 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
         if (names.size() + mended.size() + whole.size() == known) break;
         continue;
       }
-      checked now = check(c.wanted, trial);
+      check_result now = check(c.wanted, trial);
       if (!now.shows) break;
       fs::copy_file(trial / c.name, file, fs::copy_options::overwrite_existing, failed);
       first = std::move(now);
@@ -997,7 +997,7 @@ std::size_t cut_declarations(cutting& c, checked& first, audit::progress& shown)
 // `name`'s, the others beside it as they are.
 class part_cutter {
  public:
-  part_cutter(cutting& c, const options::options& o, audit::progress& shown, double seconds, const std::string& folder,
+  part_cutter(reduction& c, const options::options& o, audit::progress& shown, double seconds, const std::string& folder,
               const std::string& name)
       : c_(c), shown_(shown), seconds_(seconds), name_(name), file_(c.work / "cut" / name), trials_(c.work / folder),
         what_(c.ex.name + (c.wanted.tree.empty() ? "" : " (" + name + ")")), jobs_(std::max(1, audit::jobs_for(o))),
@@ -1204,7 +1204,7 @@ class part_cutter {
     return any;
   }
 
-  cutting& c_;
+  reduction& c_;
   audit::progress& shown_;
   double seconds_;
   std::string name_;
@@ -1219,14 +1219,14 @@ class part_cutter {
   std::set<std::size_t> made_;  // trial folders made
 };
 
-std::size_t cut_parts(cutting& c, const options::options& o, audit::progress& shown, double seconds,
+std::size_t cut_parts(reduction& c, const options::options& o, audit::progress& shown, double seconds,
                       const std::string& folder, const std::string& name) {
   return part_cutter(c, o, shown, seconds, folder, name).run();
 }
 
 // The files apart that the cuts left without code, gone with the #include lines that name them,
 // where the fault still shows so; true where they went.
-bool drop_empty_files(cutting& c) {
+bool drop_empty_files(reduction& c) {
   fs::path cut = c.work / "cut", trial = c.work / "files";
   std::vector<std::string> empty, kept;
   for (const std::string& name : files_in(c.wanted, cut))
@@ -1249,7 +1249,7 @@ bool drop_empty_files(cutting& c) {
 // Files apart, each cut part by part, the largest first, in turns while any went (what one file
 // needed of another may then go) and there is time; after each turn the files left empty go.
 // Returns the lines of code left, 0 where nothing went.
-std::size_t cut_apart(cutting& c, const options::options& o, audit::progress& shown,
+std::size_t cut_apart(reduction& c, const options::options& o, audit::progress& shown,
                       const std::function<double()>& time_left, const std::string& folder) {
   fs::path cut = c.work / "cut";
   std::size_t before = lines_in(c.wanted, cut);
@@ -1277,7 +1277,7 @@ std::size_t cut_apart(cutting& c, const options::options& o, audit::progress& sh
 // outside stays included, and its #define lines stay for the next cut to take those nothing
 // needs. Laid out by clang-format, without which an expansion is one line. Not kept where
 // `no_larger` and it has more lines of code than the unit. True where the unit was replaced.
-bool expand_macros(cutting& c, audit::progress& shown, bool no_larger) {
+bool expand_macros(reduction& c, audit::progress& shown, bool no_larger) {
   fs::path file = c.work / "cut" / c.name, dir = c.work / "expanded";
   std::string text = file_text(file.string());
   // Its files apart would be written into it.
@@ -1307,7 +1307,7 @@ bool expand_macros(cutting& c, audit::progress& shown, bool no_larger) {
 // The unit with explicit instantiations of the caller and the callee where they are a template's
 // functions, where the fault still shows so: then the chain of callers that had to emit them can
 // go. An instantiation the front end refuses alone is left out. True where the unit was replaced.
-bool instantiate(cutting& c, const truth::program& t, audit::progress& shown) {
+bool instantiate(reduction& c, const truth::program& t, audit::progress& shown) {
   fs::path file = c.work / "cut" / c.name, dir = c.work / "instantiated";
   std::vector<std::string> candidates;
   for (const std::string* end : {&c.wanted.caller, &c.wanted.callee})
@@ -1336,9 +1336,9 @@ bool instantiate(cutting& c, const truth::program& t, audit::progress& shown) {
 // Of a cause's edges, the first whose fault shows in its unit made one file, or else with the
 // unit's files apart (a fault of which file the generator finds a macro's definition in), prepared
 // to be cut; false, with why, where none does.
-bool choose(const audit_folder& a, const definitions& d, const std::vector<picked>& group,
+bool choose(const audit_folder& a, const definitions& d, const std::vector<chosen_edge>& group,
             std::size_t number, const std::string& doxygen, const options::options& o,
-            audit::progress& shown, cutting& c) {
+            audit::progress& shown, reduction& c) {
   audit::clock_type::time_point start = audit::clock_type::now();
   std::string first_why;
   using layout = example::layout;
@@ -1346,15 +1346,15 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
                                                      {layout::callers_file_apart, " with the caller's header apart"},
                                                      {layout::apart, " with its files apart"}};
   // Each way in every unit tried before the next: made one file, a unit is cut the furthest.
-  const picked* found = nullptr;
-  checked first;
+  const chosen_edge* found = nullptr;
+  check_result first;
   std::size_t units_tried_here = 0;
   for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) {
     std::set<std::size_t> units;
     for (std::size_t i = 0; !found && i < group.size() && units.size() < units_tried; ++i) {
-      const picked& p = group[i];
+      const chosen_edge& p = group[i];
       if (!units.insert(unit_for(d, p)).second) continue;
-      c = cutting{};
+      c = reduction{};
       c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
               p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, 0, false, "", {}, {}};
       if (!prepare(a, d, p, doxygen, l, c)) {
@@ -1375,7 +1375,7 @@ bool choose(const audit_folder& a, const definitions& d, const std::vector<picke
                                                      : "");
     return false;
   }
-  const picked& p = *found;
+  const chosen_edge& p = *found;
   auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
   if (c.ex.laid_out == layout::apart) {
     c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
@@ -1504,7 +1504,7 @@ int write_table(const audit_folder& a, const std::vector<example>& examples) {
 int reduce_check(const options::options& o, session&) {
   check_case wanted;
   if (!check_of(file_text(o.reduce_check), wanted)) return fail(o.reduce_check + ": not a reduction's check");
-  checked c = check(wanted, fs::current_path());
+  check_result c = check(wanted, fs::current_path());
   if (!c.shows) std::fprintf(stderr, "callgraph_report: the fault does not show: %s\n", c.why.c_str());
   return c.shows ? 0 : 1;
 }
@@ -1523,7 +1523,7 @@ int reduce(const options::options& o, session& s) {
   }
   audit_folder a;
   if (std::string error = read_audit(o, a); !error.empty()) return fail(error);
-  std::vector<std::vector<picked>> groups = cause_groups(a, o);
+  std::vector<std::vector<chosen_edge>> groups = cause_groups(a, o);
   if (groups.empty())
     return fail("no edge of " + a.configuration + " is missed, no-graph, reference or invented" +
                 (o.cause.empty() ? "" : " for a cause that holds \"" + o.cause + "\""));
@@ -1534,12 +1534,12 @@ int reduce(const options::options& o, session& s) {
   definitions d = read_definitions(a);
   groups = smallest_first(a, d, std::move(groups));
   audit::progress shown;
-  std::vector<cutting> cuttings(groups.size());
-  std::vector<cutting*> chosen;
+  std::vector<reduction> cuttings(groups.size());
+  std::vector<reduction*> chosen;
   for (std::size_t i = 0; i < groups.size(); ++i)
     if (choose(a, d, groups[i], i + 1, generators.front(), o, shown, cuttings[i])) chosen.push_back(&cuttings[i]);
   cut_with_cvise(o, shown, chosen);
-  for (cutting* c : chosen) {
+  for (reduction* c : chosen) {
     if (!c->ex.not_cut.empty()) continue;
     audit::clock_type::time_point start = audit::clock_type::now();
     std::size_t before = lines_in(c->wanted, c->work / "cut");
@@ -1551,7 +1551,7 @@ int reduce(const options::options& o, session& s) {
   }
   std::vector<example> examples;
   for (std::size_t i = 0; i < cuttings.size(); ++i) {
-    cutting& c = cuttings[i];
+    reduction& c = cuttings[i];
     if (c.ex.not_cut.empty()) {
       shown.say("cutting the Doxyfile of " + c.ex.name, i + 1, cuttings.size());
       audit::clock_type::time_point start = audit::clock_type::now();

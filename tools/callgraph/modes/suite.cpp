@@ -179,7 +179,7 @@ struct examples {
 
 examples write_examples(const inputs& in, const fs::path& out, const std::string& generator,
                         const std::vector<configuration::setting_map>& settings,
-                        const std::vector<suite::case_result>& results, kept& keep) {
+                        const std::vector<suite::case_result>& results, audit_record& keep) {
   examples e;
   std::error_code failed;
   std::set<fs::path> earlier;
@@ -227,7 +227,7 @@ std::vector<std::string> not_judged(const std::vector<suite::case_result>& resul
 // What the comparison of generators needs of this run: the summed summary and every case's
 // edges, named by case and configuration.
 void keep_for_comparison(const std::string& generator, std::vector<suite::case_result> results,
-                         const std::vector<std::string>& names, kept& keep) {
+                         const std::vector<std::string>& names, audit_record& keep) {
   std::vector<std::vector<summary::row>> per_case;
   for (const suite::case_result& r : results) {
     report::report one;
@@ -247,7 +247,7 @@ void keep_for_comparison(const std::string& generator, std::vector<suite::case_r
 
 }  // namespace
 
-int suite(const options::options& o, const std::string& doxygen, const fs::path& out, kept& keep,
+int suite(const options::options& o, const std::string& doxygen, const fs::path& out, audit_record& keep,
           modes::session& s) {
   inputs in;
   if (std::string error = read_inputs(o, in); !error.empty()) return fail(error);
