@@ -77,90 +77,103 @@ std::vector<std::string> include_folders_of(const std::string& compiler, const f
   return known[compiler] = folders;
 }
 
-void plan(job& j, const subject& s, const std::string& name, result& r) {
+void plan_cflow(job& j, const subject& s, result&) {
   fs::path w = j.work;
-  if (name == "cflow") {
-    std::vector<std::string> arguments = {"cflow", "--all", "--all"};
-    arguments.insert(arguments.end(), s.sources.begin(), s.sources.end());
-    j.first.push_back(in(w, arguments, w / "cflow.txt"));
-  } else if (name == "cscope") {
-    write_lines(w / "cscope.files", s.sources);
-    j.first.push_back(in(w, {"cscope", "-b", "-q", "-k", "-i", (w / "cscope.files").string(),
-                             "-f", (w / "cscope.out").string()},
-                         w / "build.txt"));
-    fs::create_directories(w / "queries");
-    for (const std::string& f : s.function_names) {
-      std::string n = std::to_string(j.asked.size());
-      for (const char* query : {"2", "3"})
-        j.second.push_back(in(w, {"cscope", "-d", "-f", (w / "cscope.out").string(), "-L",
-                                  std::string("-") + query, f},
-                              w / "queries" / (n + "-" + query + ".txt")));
-      j.asked.push_back(f);
-    }
-  } else if (name == "global") {
-    write_lines(w / "gtags.files", s.sources);
-    j.first.push_back(in(s.root, {"gtags", "-f", (w / "gtags.files").string(), w.string()},
-                         w / "gtags.txt"));
-    for (const char* what : {"-d", "-r"}) {
-      processes::command c =
-          in(w, {"global", "-x", "-a", what, ".*"}, w / (std::string(what + 1) + ".txt"));
-      c.environment = {"GTAGSROOT=" + s.root, "GTAGSDBPATH=" + w.string()};
-      j.second.push_back(c);
-    }
-  } else if (name == "clang") {
-    for (std::size_t i = 0; i < s.entries.size(); ++i) {
-      const compile_database::entry& e = s.entries[i];
-      std::vector<std::string> arguments = {truth_compile::is_c_unit(e) ? "clang" : "clang++"};
-      // A cross compiler's entry ("x86_64-w64-mingw32-g++") is read for its target.
-      std::string compiler = fs::path(e.arguments.front()).filename().string();
-      std::size_t tail = compiler.rfind("-g");
-      if (tail != std::string::npos &&
-          std::count(compiler.begin(), compiler.begin() + static_cast<long>(tail), '-') >= 2) {
-        arguments.push_back("--target=" + compiler.substr(0, tail));
-        // clang does not find a cross GCC's own headers: the folders it searches, as it says.
-        for (const std::string& folder : include_folders_of(e.arguments.front(), w)) {
-          arguments.push_back("-isystem");
-          arguments.push_back(folder);
-        }
-      }
-      for (std::string& a : truth_compile::source_arguments(e)) arguments.push_back(std::move(a));
-      for (const char* a : {"-fsyntax-only", "-w", "-Xclang", "-analyze", "-Xclang",
-                            "-analyzer-checker=debug.DumpCallGraph"})
-        arguments.push_back(a);
-      arguments.push_back(e.file);
-      j.first.push_back(in(e.directory, arguments, w / (std::to_string(i) + ".txt")));
-    }
-  } else if (name == "callgrind") {
-    if (s.program.empty()) {
-      r.not_run = "no program to run";
-      return;
-    }
-    j.first.push_back(in(w, {"valgrind", "--tool=callgrind",
-                             "--callgrind-out-file=" + (w / "callgrind.out").string(),
-                             "--log-file=" + (w / "valgrind.txt").string(), s.program},
-                         "/dev/null"));
-  } else if (name == "gprof") {
-    if (s.profiled_program.empty()) {
-      r.not_run = "no build made with -pg";
-      return;
-    }
-    // What the run made, line by line, is read from a run of the program's own build under
-    // callgrind: gprof's graph cannot say it.
-    // (The profiled build itself cannot run under valgrind: its profiling timer's signal ends it.)
-    if (processes::found_on_path("valgrind").empty() || s.program.empty()) {
-      r.not_run = "needs valgrind and the program's own build to tell the calls the run made";
-      return;
-    }
-    fs::create_directories(w / "lines");
-    j.first.push_back(in(w, {s.profiled_program}, "/dev/null"));
-    j.first.push_back(in(w / "lines", {"valgrind", "--tool=callgrind",
-                                       "--callgrind-out-file=" + (w / "lines" / "callgrind.out").string(),
-                                       "--log-file=" + (w / "lines" / "valgrind.txt").string(),
-                                       s.program},
-                         "/dev/null"));
-    j.second.push_back(in(w, {"gprof", "-b", "-q", s.profiled_program, "gmon.out"},
-                          w / "gprof.txt"));
+  std::vector<std::string> arguments = {"cflow", "--all", "--all"};
+  arguments.insert(arguments.end(), s.sources.begin(), s.sources.end());
+  j.first.push_back(in(w, arguments, w / "cflow.txt"));
+}
+
+void plan_cscope(job& j, const subject& s, result&) {
+  fs::path w = j.work;
+  write_lines(w / "cscope.files", s.sources);
+  j.first.push_back(in(w, {"cscope", "-b", "-q", "-k", "-i", (w / "cscope.files").string(),
+                           "-f", (w / "cscope.out").string()},
+                       w / "build.txt"));
+  fs::create_directories(w / "queries");
+  for (const std::string& f : s.function_names) {
+    std::string n = std::to_string(j.asked.size());
+    for (const char* query : {"2", "3"})
+      j.second.push_back(in(w, {"cscope", "-d", "-f", (w / "cscope.out").string(), "-L",
+                                std::string("-") + query, f},
+                            w / "queries" / (n + "-" + query + ".txt")));
+    j.asked.push_back(f);
   }
+}
+
+void plan_global(job& j, const subject& s, result&) {
+  fs::path w = j.work;
+  write_lines(w / "gtags.files", s.sources);
+  j.first.push_back(in(s.root, {"gtags", "-f", (w / "gtags.files").string(), w.string()},
+                       w / "gtags.txt"));
+  for (const char* what : {"-d", "-r"}) {
+    processes::command c =
+        in(w, {"global", "-x", "-a", what, ".*"}, w / (std::string(what + 1) + ".txt"));
+    c.environment = {"GTAGSROOT=" + s.root, "GTAGSDBPATH=" + w.string()};
+    j.second.push_back(c);
+  }
+}
+
+void plan_clang(job& j, const subject& s, result&) {
+  fs::path w = j.work;
+  for (std::size_t i = 0; i < s.entries.size(); ++i) {
+    const compile_database::entry& e = s.entries[i];
+    std::vector<std::string> arguments = {truth_compile::is_c_unit(e) ? "clang" : "clang++"};
+    // A cross compiler's entry ("x86_64-w64-mingw32-g++") is read for its target.
+    std::string compiler = fs::path(e.arguments.front()).filename().string();
+    std::size_t tail = compiler.rfind("-g");
+    if (tail != std::string::npos &&
+        std::count(compiler.begin(), compiler.begin() + static_cast<long>(tail), '-') >= 2) {
+      arguments.push_back("--target=" + compiler.substr(0, tail));
+      // clang does not find a cross GCC's own headers: the folders it searches, as it says.
+      for (const std::string& folder : include_folders_of(e.arguments.front(), w)) {
+        arguments.push_back("-isystem");
+        arguments.push_back(folder);
+      }
+    }
+    for (std::string& a : truth_compile::source_arguments(e)) arguments.push_back(std::move(a));
+    for (const char* a : {"-fsyntax-only", "-w", "-Xclang", "-analyze", "-Xclang",
+                          "-analyzer-checker=debug.DumpCallGraph"})
+      arguments.push_back(a);
+    arguments.push_back(e.file);
+    j.first.push_back(in(e.directory, arguments, w / (std::to_string(i) + ".txt")));
+  }
+}
+
+void plan_callgrind(job& j, const subject& s, result& r) {
+  fs::path w = j.work;
+  if (s.program.empty()) {
+    r.not_run = "no program to run";
+    return;
+  }
+  j.first.push_back(in(w, {"valgrind", "--tool=callgrind",
+                           "--callgrind-out-file=" + (w / "callgrind.out").string(),
+                           "--log-file=" + (w / "valgrind.txt").string(), s.program},
+                       "/dev/null"));
+}
+
+void plan_gprof(job& j, const subject& s, result& r) {
+  fs::path w = j.work;
+  if (s.profiled_program.empty()) {
+    r.not_run = "no build made with -pg";
+    return;
+  }
+  // What the run made, line by line, is read from a run of the program's own build under
+  // callgrind: gprof's graph cannot say it.
+  // (The profiled build itself cannot run under valgrind: its profiling timer's signal ends it.)
+  if (processes::found_on_path("valgrind").empty() || s.program.empty()) {
+    r.not_run = "needs valgrind and the program's own build to tell the calls the run made";
+    return;
+  }
+  fs::create_directories(w / "lines");
+  j.first.push_back(in(w, {s.profiled_program}, "/dev/null"));
+  j.first.push_back(in(w / "lines", {"valgrind", "--tool=callgrind",
+                                     "--callgrind-out-file=" + (w / "lines" / "callgrind.out").string(),
+                                     "--log-file=" + (w / "lines" / "valgrind.txt").string(),
+                                     s.program},
+                       "/dev/null"));
+  j.second.push_back(in(w, {"gprof", "-b", "-q", s.profiled_program, "gmon.out"},
+                        w / "gprof.txt"));
 }
 
 // What valgrind says after its banner (which ends with its first empty "==PID== " line) and its
@@ -193,6 +206,120 @@ std::string failure(const processes::finished& f, const processes::command& c) {
   return c.arguments.front() + " " + f.why + (last.empty() ? "" : ": " + last);
 }
 
+bool read_cflow(const job& j, const subject&, named_graph::graph& g, result& r) {
+  fs::path w = j.work;
+  std::string text = file_text((w / "cflow.txt").string());
+  r.messages = first_lines(text, [](const std::string& l) { return l.rfind("cflow:", 0) == 0; });
+  std::string tree;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("cflow:", 0) != 0) tree += line + "\n";
+  g.call = cflow_tree::read(tree);
+  return true;
+}
+
+bool read_cscope(const job& j, const subject&, named_graph::graph& g, result& r) {
+  fs::path w = j.work;
+  r.messages = first_lines(file_text((w / "build.txt").string()),
+                           [](const std::string& l) { return !l.empty(); });
+  g.has_caller_graph = true;
+  for (std::size_t i = 0; i < j.asked.size(); ++i) {
+    std::vector<named_graph::edge> called =
+        cscope_lines::read_called(j.asked[i], file_text(j.second[2 * i].output));
+    std::vector<named_graph::edge> calling =
+        cscope_lines::read_calling(j.asked[i], file_text(j.second[2 * i + 1].output));
+    g.call.insert(g.call.end(), called.begin(), called.end());
+    g.caller.insert(g.caller.end(), calling.begin(), calling.end());
+  }
+  return true;
+}
+
+bool read_global(const job& j, const subject&, named_graph::graph& g, result& r) {
+  fs::path w = j.work;
+  r.messages = first_lines(file_text((w / "gtags.txt").string()),
+                           [](const std::string& l) { return !l.empty(); });
+  g.call = global_tags::edges(
+      global_tags::read(file_text((w / "d.txt").string())),
+      global_tags::read(file_text((w / "r.txt").string())), [](const std::string& file) {
+        std::vector<std::string> lines;
+        std::istringstream in(file_text(file));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+      });
+  return true;
+}
+
+bool read_clang(const job& j, const subject& s, named_graph::graph& g, result& r) {
+
+  for (std::size_t i = 0; i < j.first.size(); ++i) {
+    std::string text = file_text(j.first[i].output);
+    for (const std::string& m : first_lines(text, [](const std::string& l) {
+           return l.find(": error:") != std::string::npos ||
+                  l.find(": fatal error:") != std::string::npos;
+         }))
+      if (r.messages.size() < 3) r.messages.push_back(m);
+    for (named_graph::edge& e : clang_callgraph::read(text)) {
+      e.unit = s.entries[i].file;
+      g.call.push_back(std::move(e));
+    }
+  }
+  return true;
+}
+
+bool read_callgrind(const job& j, const subject&, named_graph::graph& g, result& r) {
+  fs::path w = j.work;
+  callgrind_profile::profile p = callgrind_profile::read(file_text((w / "callgrind.out").string()));
+  auto placed = [](const named_graph::end& e) { return !e.file.empty() && e.file != "???"; };
+  if (!p.calls.empty() && std::none_of(p.calls.begin(), p.calls.end(), [&](const named_graph::edge& e) {
+        return placed(e.caller) || placed(e.callee);
+      })) {
+    // Without debug information callgrind names functions but no file or line: the calls
+    // cannot be held against the compiler's, and none counts as missed.
+    r.not_run = "its profile names no source file or line: the program was built without debug "
+                "information (-g)";
+    return false;
+  }
+  g.call = p.calls;
+  r.executed = p.executed;
+  return true;
+}
+
+bool read_gprof(const job& j, const subject&, named_graph::graph& g, result& r) {
+  fs::path w = j.work;
+  if (!j.second_done.empty() && !j.second_done[0].ran) {
+    r.not_run = failure(j.second_done[0], j.second[0]);
+    return false;
+  }
+  std::string text = file_text((w / "gprof.txt").string());
+  if (text.find("has no symbols") != std::string::npos) {
+    r.not_run = "gprof finds no symbols in the program: it was stripped";
+    return false;
+  }
+  g.call = gprof_graph::read(text);
+  r.executed = callgrind_profile::read(file_text((w / "lines" / "callgrind.out").string())).executed;
+  return true;
+}
+
+// Each tool's commands and the reading of what they printed, by name.
+struct steps {
+  const char* name;
+  void (*plan)(job&, const subject&, result&);
+  bool (*read)(const job&, const subject&, named_graph::graph&, result&);
+};
+constexpr steps tool_steps[] = {{"cflow", plan_cflow, read_cflow},       {"cscope", plan_cscope, read_cscope},
+                                {"global", plan_global, read_global},    {"clang", plan_clang, read_clang},
+                                {"callgrind", plan_callgrind, read_callgrind}, {"gprof", plan_gprof, read_gprof}};
+
+const steps* steps_of(const std::string& name) {
+  for (const steps& t : tool_steps)
+    if (name == t.name) return &t;
+  return nullptr;
+}
+
+void plan(job& j, const subject& s, const std::string& name, result& r) {
+  if (const steps* t = steps_of(name)) t->plan(j, s, r);
+}
+
 void read_back(const job& j, const subject& s, const std::string& name, result& r) {
   fs::path w = j.work;
   r.directory = w.string();
@@ -206,78 +333,8 @@ void read_back(const job& j, const subject& s, const std::string& name, result& 
       return;
     }
   named_graph::graph g;
-  if (name == "cflow") {
-    std::string text = file_text((w / "cflow.txt").string());
-    r.messages = first_lines(text, [](const std::string& l) { return l.rfind("cflow:", 0) == 0; });
-    std::string tree;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("cflow:", 0) != 0) tree += line + "\n";
-    g.call = cflow_tree::read(tree);
-  } else if (name == "cscope") {
-    r.messages = first_lines(file_text((w / "build.txt").string()),
-                             [](const std::string& l) { return !l.empty(); });
-    g.has_caller_graph = true;
-    for (std::size_t i = 0; i < j.asked.size(); ++i) {
-      std::vector<named_graph::edge> called =
-          cscope_lines::read_called(j.asked[i], file_text(j.second[2 * i].output));
-      std::vector<named_graph::edge> calling =
-          cscope_lines::read_calling(j.asked[i], file_text(j.second[2 * i + 1].output));
-      g.call.insert(g.call.end(), called.begin(), called.end());
-      g.caller.insert(g.caller.end(), calling.begin(), calling.end());
-    }
-  } else if (name == "global") {
-    r.messages = first_lines(file_text((w / "gtags.txt").string()),
-                             [](const std::string& l) { return !l.empty(); });
-    g.call = global_tags::edges(
-        global_tags::read(file_text((w / "d.txt").string())),
-        global_tags::read(file_text((w / "r.txt").string())), [](const std::string& file) {
-          std::vector<std::string> lines;
-          std::istringstream in(file_text(file));
-          for (std::string line; std::getline(in, line);) lines.push_back(line);
-          return lines;
-        });
-  } else if (name == "clang") {
-    for (std::size_t i = 0; i < j.first.size(); ++i) {
-      std::string text = file_text(j.first[i].output);
-      for (const std::string& m : first_lines(text, [](const std::string& l) {
-             return l.find(": error:") != std::string::npos ||
-                    l.find(": fatal error:") != std::string::npos;
-           }))
-        if (r.messages.size() < 3) r.messages.push_back(m);
-      for (named_graph::edge& e : clang_callgraph::read(text)) {
-        e.unit = s.entries[i].file;
-        g.call.push_back(std::move(e));
-      }
-    }
-  } else if (name == "callgrind") {
-    callgrind_profile::profile p = callgrind_profile::read(file_text((w / "callgrind.out").string()));
-    auto placed = [](const named_graph::end& e) { return !e.file.empty() && e.file != "???"; };
-    if (!p.calls.empty() && std::none_of(p.calls.begin(), p.calls.end(), [&](const named_graph::edge& e) {
-          return placed(e.caller) || placed(e.callee);
-        })) {
-      // Without debug information callgrind names functions but no file or line: the calls
-      // cannot be held against the compiler's, and none counts as missed.
-      r.not_run = "its profile names no source file or line: the program was built without debug "
-                  "information (-g)";
-      return;
-    }
-    g.call = p.calls;
-    r.executed = p.executed;
-  } else if (name == "gprof") {
-    if (!j.second_done.empty() && !j.second_done[0].ran) {
-      r.not_run = failure(j.second_done[0], j.second[0]);
-      return;
-    }
-    std::string text = file_text((w / "gprof.txt").string());
-    if (text.find("has no symbols") != std::string::npos) {
-      r.not_run = "gprof finds no symbols in the program: it was stripped";
-      return;
-    }
-    g.call = gprof_graph::read(text);
-    r.executed = callgrind_profile::read(file_text((w / "lines" / "callgrind.out").string())).executed;
-  }
-  r.graph = std::move(g);
+  const steps* t = steps_of(name);
+  if (t && t->read(j, s, g, r)) r.graph = std::move(g);
 }
 
 }  // namespace
