@@ -399,7 +399,7 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
   auto function = [](const char* name, int line, bool is_virtual) {
     return truth::function{name, name, "()", "src/v.cpp", line, 1, is_virtual};
   };
-  truth.functions = {function("use", 1, false), function("Config::spec", 10, true),
+  truth.functions = {function("use", 1, false), function("Config::mode", 10, true),
                      function("Config::stream", 11, true)};
   using truth::call_kind;
   truth.calls = {{call_kind::indirect, 0, 0, "(through a pointer)", "src/v.cpp", 2, 29},
@@ -411,12 +411,12 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
   with.source_root = "/top";
   with.sources["src/v.cpp"] = {
       "int use(Config& config, Config* other, int value) {",    // 1
-      "  auto const& spec = config.spec();",                    // 2
+      "  auto const& mode = config.mode();",                    // 2
       "  bool same = &stream == &other->stream();",             // 3
-      "  return spec.size() + value + same + (&Config::hook != nullptr);",  // 4
+      "  return mode.size() + value + same + (&Config::hook != nullptr);",  // 4
       "}",                                                      // 5
       "", "", "", "",                                           // 6-9
-      "const Spec& Config::spec() const { return s; }",         // 10
+      "const Mode& Config::mode() const { return s; }",         // 10
       "Stream& Config::stream() { return s; }"};                // 11
   with.sources["src/v.h"] = {"#pragma once", "template <class T>", "T value(T t) { return t; }",
                              "void Config::hook() {}"};
@@ -434,7 +434,7 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
   };
   std::vector<callgraph_xml::function> documented = {
       member("use", "v.html#a1", "/top/src/v.cpp", 1, "non-virtual"),
-      member("Config::spec", "class_config.html#a10", "/top/src/v.cpp", 10, "virtual"),
+      member("Config::mode", "class_config.html#a10", "/top/src/v.cpp", 10, "virtual"),
       member("Config::stream", "class_config.html#a11", "/top/src/v.cpp", 11, "virtual"),
       member("value", "v_8h.html#a3", "/top/src/v.h", 3, "non-virtual"),
       member("Config::hook", "class_config.html#a4", "/top/src/v.h", 4, "virtual")};
@@ -443,7 +443,7 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
       {graph_kind::call,
        "use",
        "v.html#a1",
-       {{"use", "Config::spec", "v.html#a1", "class_config.html#a10"},
+       {{"use", "Config::mode", "v.html#a1", "class_config.html#a10"},
         {"use", "Config::stream", "v.html#a1", "class_config.html#a11"},
         {"use", "value", "v.html#a1", "v_8h.html#a3"},
         {"use", "Config::hook", "v.html#a1", "class_config.html#a4"}}}};
@@ -453,7 +453,7 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
     edge_verdict verdict;
     const char* cause;
   } expected[] = {
-      {"Config::spec", edge_verdict::drawn, ""},
+      {"Config::mode", edge_verdict::drawn, ""},
       {"Config::stream", edge_verdict::drawn, ""},
       {"value", edge_verdict::invented, "a variable taken for a function"},
       // A pointer to a virtual member of a class no unit makes, whose member no unit emits.
