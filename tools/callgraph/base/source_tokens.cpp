@@ -161,12 +161,22 @@ std::string without_comments(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> code_lines(const std::vector<std::string>& lines) {
+namespace {
+
+// The lines as one text, each ended by a newline, as the scanner reads a file.
+std::string joined_lines(const std::vector<std::string>& lines) {
   std::string joined;
   for (const std::string& line : lines) {
     joined += line;
     joined += '\n';
   }
+  return joined;
+}
+
+}  // namespace
+
+std::vector<std::string> code_lines(const std::vector<std::string>& lines) {
+  std::string joined = joined_lines(lines);
   std::string code = code_only(joined);
   std::vector<std::string> out;
   out.reserve(lines.size());
@@ -179,11 +189,7 @@ std::vector<std::string> code_lines(const std::vector<std::string>& lines) {
 }
 
 std::vector<bool> directives_at(const std::vector<std::string>& lines) {
-  std::string joined;
-  for (const std::string& line : lines) {
-    joined += line;
-    joined += '\n';
-  }
+  std::string joined = joined_lines(lines);
   std::vector<bool> at(lines.size(), false);
   for (const token& t : scan(joined, false, true))
     if (t.k == kind::directive && t.line >= 1 && static_cast<std::size_t>(t.line) <= lines.size())
@@ -202,11 +208,7 @@ std::vector<std::string> lines_of(std::string_view text) {
 }
 
 std::vector<bool> raw_strings_at(const std::vector<std::string>& lines) {
-  std::string joined;
-  for (const std::string& line : lines) {
-    joined += line;
-    joined += '\n';
-  }
+  std::string joined = joined_lines(lines);
   std::vector<bool> at(lines.size(), false);
   for (const token& t : scan(joined, false, false)) {
     if (t.k != kind::string) continue;
