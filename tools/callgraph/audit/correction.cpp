@@ -23,13 +23,8 @@ using dot_graph::graph_kind;
 
 namespace {
 
-std::string setting(const doxyfile_settings::values& s, const std::string& name, const std::string& otherwise) {
-  auto found = s.find(name);
-  return found == s.end() || found->second.empty() ? otherwise : found->second.front();
-}
-
 int number(const doxyfile_settings::values& s, const std::string& name, int otherwise) {
-  std::string text = setting(s, name, "");
+  std::string text = doxyfile_settings::first(s, name);
   return text.empty() || text.find_first_not_of("0123456789") != std::string::npos ? otherwise : std::stoi(text);
 }
 
@@ -141,14 +136,14 @@ class corrector {
     if (corrected_ == html_) corrected_ = html_.parent_path() / "corrected-html";
     result_.folder = corrected_;
     work_ = asked_.directory / ".correcting";
-    format_ = setting(used.values, "DOT_IMAGE_FORMAT", "png");
+    format_ = doxyfile_settings::first(used.values, "DOT_IMAGE_FORMAT", "png");
     format_ = format_.substr(0, format_.find(':'));
     if (format_ != "svg") format_ = "png";
     limits_ = {number(used.values, "MAX_DOT_GRAPH_DEPTH", 0), number(used.values, "DOT_GRAPH_MAX_NODES", 50)};
-    asked_for_ = {{graph_kind::call, setting(used.values, "CALL_GRAPH", "NO") == "YES"},
-                  {graph_kind::caller, setting(used.values, "CALLER_GRAPH", "NO") == "YES"}};
-    lists_ = {{graph_kind::call, setting(used.values, "REFERENCES_RELATION", "NO") == "YES"},
-              {graph_kind::caller, setting(used.values, "REFERENCED_BY_RELATION", "NO") == "YES"}};
+    asked_for_ = {{graph_kind::call, doxyfile_settings::first(used.values, "CALL_GRAPH", "NO") == "YES"},
+                  {graph_kind::caller, doxyfile_settings::first(used.values, "CALLER_GRAPH", "NO") == "YES"}};
+    lists_ = {{graph_kind::call, doxyfile_settings::first(used.values, "REFERENCES_RELATION", "NO") == "YES"},
+              {graph_kind::caller, doxyfile_settings::first(used.values, "REFERENCED_BY_RELATION", "NO") == "YES"}};
     judged_ = judge_output(read_, by_, false, clock_).calls;
     for (const callgraph_xml::function& f : read_.documented) nodes_.push_back({f.page, f.qualified_name});
     return step::done();
