@@ -1,4 +1,4 @@
-#include "model/declaration_cut.h"
+#include "reduce/declaration_cut.h"
 #include "readers/preprocessed_lines.h"
 
 #include <gtest/gtest.h>

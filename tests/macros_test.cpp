@@ -1,4 +1,4 @@
-#include "model/macros.h"
+#include "reduce/macros.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "audit/project_input.h"
 #include "audit/tool.h"
 #include "audit/truth_reading.h"
+#include "model/doxyfile_cut.h"
 #include "model/summary.h"
 #include "modes/generator_audits.h"
 #include "readers/file_text.h"
@@ -128,45 +129,39 @@ std::vector<configuration::setting_map> cut_settings(const inputs& in, const fs:
                                                      const std::vector<audit::judging>& by,
                                                      const std::vector<doxygen_run::request>& requests,
                                                      const std::vector<suite::case_result>& results) {
-  static const std::set<std::string> needed = {"HAVE_DOT", "CALL_GRAPH", "CALLER_GRAPH", "DOT_CLEANUP"};
-  std::vector<configuration::setting_map> settings;
   struct trying {
     std::size_t request;
-    std::vector<std::string> left;  // the settings still to try
+    doxyfile_cut::cut cut;
     std::set<std::tuple<int, std::string, std::string, int>> fault;
   };
   std::vector<trying> cases;
   for (std::size_t k = 0; k < requests.size(); ++k) {
-    settings.push_back(requests[k].settings);
     const report::row& row = results[k / in.names.size()].rows[k % in.names.size()];
-    if (!suite::differs(row)) continue;
-    trying t{k, {}, fault_of(row)};
-    for (const auto& [name, value] : reproducer::doxyfile_settings(requests[k].settings, row.changed_settings))
-      if (!needed.count(name)) t.left.push_back(name);
-    cases.push_back(std::move(t));
+    if (suite::differs(row)) cases.push_back({k, doxyfile_cut::cut(requests[k].settings, row.changed_settings), fault_of(row)});
   }
-  for (std::size_t round = 0;; ++round) {
+  for (;;) {
     std::vector<doxygen_run::request> tries;
-    std::vector<std::pair<std::size_t, std::string>> which;  // case, setting left out
+    std::vector<std::size_t> which;  // the case each try is of
     for (std::size_t c = 0; c < cases.size(); ++c)
-      if (round < cases[c].left.size()) {
-        configuration::setting_map without = settings[cases[c].request];
-        without.erase(cases[c].left[round]);
-        tries.push_back({(out / "cut" / std::to_string(tries.size() + 1)).string(), without});
-        which.emplace_back(c, cases[c].left[round]);
+      if (cases[c].cut.trying()) {
+        tries.push_back({(out / "cut" / std::to_string(tries.size() + 1)).string(), cases[c].cut.without_next()});
+        which.push_back(c);
       }
     if (tries.empty()) break;
     std::vector<doxygen_run::outcome> outcomes = doxygen_run::run_all(
         tries, doxygen, jobs, [&](std::size_t n) { shown.say("examples' settings cut", n, tries.size()); });
     audit::stage_clock clock;
     for (std::size_t t = 0; t < tries.size(); ++t) {
-      const trying& c = cases[which[t].first];
+      trying& c = cases[which[t]];
       std::size_t case_index = c.request / in.names.size();
       report::row row = audit::read_run("cut", tries[t].directory, tries[t].settings, outcomes[t],
                                         by[case_index], false, clock);
-      if (row.ran && fault_of(row) == c.fault) settings[c.request] = tries[t].settings;
+      c.cut.tried(row.ran && fault_of(row) == c.fault);
     }
   }
+  std::vector<configuration::setting_map> settings;
+  for (const doxygen_run::request& r : requests) settings.push_back(r.settings);
+  for (const trying& c : cases) settings[c.request] = c.cut.settings();
   std::error_code failed;
   fs::remove_all(out / "cut", failed);
   return settings;

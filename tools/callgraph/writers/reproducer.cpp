@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/atomic_file.h"
+#include "model/doxyfile_cut.h"
 #include "model/names.h"
 #include "readers/file_text.h"
 #include "runs/processes.h"
@@ -40,25 +41,6 @@ const char* graph_name(dot_graph::graph_kind k) {
   return k == dot_graph::graph_kind::call ? "call graphs" : "caller graphs";
 }
 
-}  // namespace
-
-configuration::setting_map doxyfile_settings(const configuration::setting_map& settings,
-                                             const std::vector<std::string>& changed) {
-  static const std::set<std::string> plumbing = {"INPUT",          "RECURSIVE",    "FILE_PATTERNS",
-                                                 "EXCLUDE",        "OUTPUT_DIRECTORY", "QUIET",
-                                                 "GENERATE_XML",   "GENERATE_HTML", "GENERATE_LATEX",
-                                                 "WARNINGS",       "WARN_IF_UNDOCUMENTED"};
-  std::set<std::string> away(changed.begin(), changed.end());
-  configuration::setting_map kept;
-  // The graphs themselves are asked for whatever a generator's defaults are.
-  static const std::set<std::string> graphs = {"HAVE_DOT", "CALL_GRAPH", "CALLER_GRAPH", "DOT_CLEANUP"};
-  for (const auto& [name, value] : settings)
-    if (!plumbing.count(name) && (away.count(name) || graphs.count(name))) kept[name] = value;
-  kept["DOT_CLEANUP"] = "NO";
-  return kept;
-}
-
-namespace {
 
 // The script's own checks: the generator and graphviz on the path, a work folder removed on exit.
 std::string script_preamble(const suite_cases::case_folder& folder, const report::row& row) {
@@ -306,7 +288,7 @@ step::status write(const suite_cases::case_folder& folder, const report::row& ro
     if (failed) return step::status::failed("cannot write " + (to / file).string() + ": " + failed.message());
   }
   step::status written = atomic_file::write_all(
-      to, {{"Doxyfile", configuration::doxyfile_text(doxyfile_settings(settings, row.changed_settings))},
+      to, {{"Doxyfile", configuration::doxyfile_text(doxyfile_cut::example_settings(settings, row.changed_settings))},
            {"README.md", readme(folder, row, truth, generator)},
            {"reproduce", script(folder, row, truth)}});
   if (!written) return written;

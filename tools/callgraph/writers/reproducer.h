@@ -15,11 +15,6 @@
 
 namespace reproducer {
 
-// The settings of `settings` the generator ran away from its defaults (`changed`), without those
-// the audit sets only to run it (input, output, file patterns).
-configuration::setting_map doxyfile_settings(const configuration::setting_map& settings,
-                                             const std::vector<std::string>& changed);
-
 // The script that reproduces `row`'s differences on `folder`'s case.
 std::string script(const suite_cases::case_folder& folder, const report::row& row,
                    const truth::program& truth);

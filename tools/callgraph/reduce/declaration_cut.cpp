@@ -1,4 +1,4 @@
-#include "model/declaration_cut.h"
+#include "reduce/declaration_cut.h"
 
 #include "base/source_tokens.h"
 

@@ -1,0 +1,98 @@
+#include "reduce/choose.h"
+
+
+#include <map>
+#include <set>
+
+#include "reduce/declarations.h"
+#include "reduce/layouts.h"
+#include "reduce/part_cut.h"
+#include "reduce/rewrites.h"
+
+namespace reduction {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fault that needs another unit's files (a function of the same name defined elsewhere) does
+// not show in its caller's unit alone: the cause's edges of other units are tried, one edge a
+// unit, at most so many units.
+constexpr std::size_t units_tried = 8;
+
+}  // namespace
+
+// Of a cause's edges, the first whose fault shows in its unit made one file, or else with the
+// unit's files apart (a fault of which file the generator finds a macro's definition in), prepared
+// to be cut; false, with why, where none does.
+bool choose(const context& x, const std::vector<chosen_edge>& group, std::size_t number, example_work& c) {
+  const options::options& o = x.o;
+  audit::clock_type::time_point start = audit::clock_type::now();
+  std::string first_why;
+  using layout = example::layout;
+  static const std::map<layout, std::string> said = {{layout::one_file, " made one file"},
+                                                     {layout::callers_file_apart, " with the caller's header apart"},
+                                                     {layout::apart, " with its files apart"}};
+  // Each way in every unit tried before the next: made one file, a unit is cut the furthest.
+  const chosen_edge* found = nullptr;
+  check_result first;
+  std::size_t units_tried_here = 0;
+  for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) {
+    std::set<std::size_t> units;
+    for (std::size_t i = 0; !found && i < group.size() && units.size() < units_tried; ++i) {
+      const chosen_edge& p = group[i];
+      if (!units.insert(unit_for(x.d, p)).second) continue;
+      c = example_work{};
+      c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
+              p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, 0, false, "", {}, {}};
+      if (!prepare(x, p, l, c)) {
+        if (first_why.empty()) first_why = c.ex.not_cut;
+        continue;
+      }
+      x.shown.say("checking " + c.ex.name + said.at(l), number, static_cast<std::size_t>(o.limit));
+      first = check(c.wanted, c.work / "cut");
+      if (first.shows) found = &p;
+      else if (first_why.empty()) first_why = "the fault does not show in " + c.name + said.at(l) + ": " + first.why;
+    }
+    units_tried_here = units.size();
+    if (found) break;
+  }
+  if (!found) {
+    c.ex.not_cut = first_why + (units_tried_here > 1 ? " (nor in " + std::to_string(units_tried_here - 1) +
+                                                           " other units, an edge of the cause each)"
+                                                     : "");
+    return false;
+  }
+  const chosen_edge& p = *found;
+  auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
+  if (c.ex.laid_out == layout::apart) {
+    c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
+    if (!write_check(c)) return false;
+    c.ex.lines_parts = cut_apart(x, c, time_left, "parts");
+    c.chosen = &p;
+    c.ex.seconds = audit::seconds_since(start);
+    return true;
+  }
+  c.ex.lines_declarations = cut_declarations(x, c, first);
+  // C-Vise waits on each check in turn while most of its cuts hold, as on a large unit's first
+  // passes: there a check is quickest with the truth's compile and the generator side by side.
+  c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
+  if (!write_check(c)) return false;
+  // Half the example's time at most, the rest C-Vise's. The macros are expanded first, where the
+  // fault needs none as written and the unit grows no larger, so that the parts cut what they
+  // wrote; else once the parts have gone, where the macros left may be others.
+  c.ex.expanded = expand_macros(x, c, true);
+  c.ex.instantiated = instantiate(x, c, first.truth);
+  c.ex.lines_parts = c.wanted.tree.empty() ? cut_parts(x, c, time_left(), "parts", c.name)
+                                           : cut_apart(x, c, time_left, "parts");
+  if (!c.ex.expanded && time_left() > 0 && expand_macros(x, c, false)) {
+    c.ex.expanded = true;
+    c.ex.lines_parts = cut_parts(x, c, time_left(), "parts", c.name);
+  }
+  if (c.ex.expanded && !c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
+  c.chosen = &p;
+  c.ex.seconds = audit::seconds_since(start);
+  return true;
+}
+
+}  // namespace reduction

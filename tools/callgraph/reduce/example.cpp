@@ -1,0 +1,75 @@
+#include "reduce/example.h"
+
+#include <cctype>
+
+#include "base/atomic_file.h"
+#include "readers/file_text.h"
+#include "runs/unit_sources.h"
+
+namespace reduction {
+
+namespace fs = std::filesystem;
+
+// A folder's name for a cause, its first words: "invented-an-overload-taken-for".
+std::string slug_of(const std::string& verdict, const std::string& cause) {
+  std::string slug = verdict;
+  std::string word;
+  for (std::size_t i = 0; i <= cause.size(); ++i) {
+    char c = i < cause.size() ? cause[i] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      if (slug.size() + 1 + word.size() > 36) break;
+      slug += "-" + word;
+      word.clear();
+    }
+  }
+  return slug;
+}
+
+
+std::size_t lines_in(const fs::path& file) { return unit_sources::lines_of_code(file_text(file.string())); }
+
+// The unit's files in `folder`: its one file, or each of its files apart that is left.
+std::vector<std::string> files_in(const check_case& s, const fs::path& folder) {
+  if (s.tree.empty()) return {s.file};
+  std::vector<std::string> names;
+  std::error_code failed;
+  for (const auto& [name, path] : s.tree)
+    if (fs::is_regular_file(folder / name, failed)) names.push_back(name);
+  return names;
+}
+
+std::size_t lines_in(const check_case& s, const fs::path& folder) {
+  std::size_t lines = 0;
+  for (const std::string& name : files_in(s, folder)) lines += lines_in(folder / name);
+  return lines;
+}
+
+// A script written for others to run.
+step::status written_program(const fs::path& path, const std::string& text) {
+  if (step::status written = atomic_file::write(path, text); !written) return written;
+  std::error_code failed;
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, failed);
+  return failed ? step::status::failed(path.string() + ": " + failed.message()) : step::done();
+}
+
+
+// `dir` made anew to try one of the unit's files in, its other files apart beside it as they are.
+void with_the_others(const example_work& c, const fs::path& dir, const std::string& name) {
+  std::error_code failed;
+  fs::remove_all(dir, failed);
+  fs::create_directories(dir, failed);
+  for (const std::string& other : files_in(c.wanted, c.work / "cut"))
+    if (other != name) fs::copy_file(c.work / "cut" / other, dir / other, failed);
+}
+
+// The check where the test script reads it; false, with why, where it cannot be written.
+bool write_check(example_work& c) {
+  step::status written = atomic_file::write(c.work / "check.json", json_text_of(c.wanted));
+  c.ex.not_cut = written.why();
+  return written.ok();
+}
+
+
+}  // namespace reduction

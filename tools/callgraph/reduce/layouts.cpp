@@ -1,0 +1,150 @@
+#include "reduce/layouts.h"
+
+#include <map>
+#include <set>
+
+#include "base/atomic_file.h"
+#include "base/paths.h"
+#include "readers/file_text.h"
+#include "runs/truth_compile.h"
+#include "runs/unit_sources.h"
+
+namespace reduction {
+
+namespace fs = std::filesystem;
+
+// What the checks need of the graphs is their sources, which the generator writes itself before it
+// calls dot to draw them; drawing takes most of a small unit's check, and no check looks at a
+// picture. So C-Vise's checks are given a dot that draws an empty picture of each, and the cut
+// example is judged once more with graphviz's own.
+namespace {
+
+const char dot_stand_in[] = R"(#!/bin/sh
+# Draws nothing: an empty picture in each file asked for, in its format.
+format=
+while [ $# -gt 0 ]; do
+  case $1 in
+    -V) exec dot -V ;;
+    -T*) format=${1#-T} ;;
+    -o) shift; out=$1 ;;
+    -o*) out=${1#-o} ;;
+  esac
+  if [ -n "${out-}" ]; then
+    if [ "$format" = svg ]; then
+      echo '<svg xmlns="http://www.w3.org/2000/svg" width="1pt" height="1pt"></svg>' > "$out"
+    else
+      : > "$out"
+    fi
+    out=
+  fi
+  shift
+done
+)";
+
+// The files other than the unit's own in which the generator has the edge's caller.
+std::set<std::string> callers_files(const callgraph_xml::functions& documented, const chosen_edge& p,
+                                    const compile_database::entry& unit) {
+  std::set<std::string> files;
+  for (const callgraph_xml::function& f : documented.list)
+    if ((f.qualified_name == p.caller || f.qualified_name + f.arguments == p.caller) &&
+        fs::path(f.file).lexically_normal() != fs::path(unit.file).lexically_normal())
+      files.insert(fs::path(f.file).lexically_normal().string());
+  return files;
+}
+
+}  // namespace
+
+// The caller's unit in the work folder, laid out as asked (files apart under their paths below the
+// root), with the entry's options, and the check written beside it; false, with why, where it
+// cannot be.
+bool prepare(const context& x, const chosen_edge& p, example::layout layout, example_work& c) {
+  const audit_folder& a = x.a;
+  const definitions& d = x.d;
+  std::size_t unit = unit_for(d, p);
+  if (unit >= a.entries.size()) {
+    c.ex.not_cut = "the compiler has no function " + p.caller + " or " + p.callee + " that a unit defines";
+    return false;
+  }
+  // Where no call is made, the place of the caller (or of the callee, where the caller is none).
+  auto known = d.by_name.find(p.caller);
+  if (known == d.by_name.end()) known = d.by_name.find(p.callee);
+  const truth::function& end = d.truth.functions[known->second.first];
+  c.ex.origin = p.call_site.empty()
+                    ? end.file + ":" + std::to_string(end.line)
+                    : p.call_site;
+  const compile_database::entry& entry = a.entries[unit];
+  c.ex.unit = paths::shown_path(entry.file, a.root.string());
+
+  c.work = a.from / "reduce" / a.configuration / c.ex.name;
+  std::error_code failed;
+  fs::remove_all(c.work, failed);
+  fs::create_directories(c.work / "cut", failed);
+  check_case& wanted = c.wanted;
+  wanted.compiler = {truth_compile::arguments_for(entry, "").front()};
+  std::vector<std::string> options = truth_compile::kept_options(entry);
+  c.ex.laid_out = layout;
+  if (layout == example::layout::apart) {
+    std::vector<std::string> files, paths;
+    if (step::status listed = unit_sources::files_read(entry, a.root, files); !listed) {
+      c.ex.not_cut = listed.why();
+      return false;
+    }
+    std::map<std::string, std::string> source_of;  // a path under the root -> the project's file
+    for (const std::string& file : files) {
+      paths.push_back(paths::under(file, a.root) ? fs::path(file).lexically_relative(a.root).generic_string()
+                                                 : fs::path(file).filename().string());
+      source_of[paths.back()] = file;
+    }
+    wanted.tree = unit_sources::names_in_one_folder(paths);
+    for (const auto& [name, path] : wanted.tree) {
+      if (path == paths.front()) c.name = name;
+      if (step::status written = atomic_file::write(c.work / "cut" / name, file_text(source_of[path])); !written) {
+        c.ex.not_cut = written.why();
+        return false;
+      }
+    }
+    options = unit_sources::options_under(options, entry.directory, a.root);
+    c.ex.lines_before = lines_in(wanted, c.work / "cut");
+  } else {
+    c.name = fs::path(entry.file).filename().string();
+    std::map<std::string, std::string> apart;  // the caller's files, by name
+    std::set<std::string> callers;
+    if (layout == example::layout::callers_file_apart) {
+      callers = callers_files(a.documented(), p, entry);
+      if (callers.empty()) {
+        c.ex.not_cut = "the generator has " + p.caller + " in no header";
+        return false;
+      }
+    }
+    std::string text = unit_sources::one_file(entry, a.root, callers, &apart);
+    apart[c.name] = text;
+    c.ex.lines_before = 0;
+    for (const auto& [name, file_text] : apart) {
+      if (layout == example::layout::callers_file_apart) wanted.tree[name] = name;
+      c.ex.lines_before += unit_sources::lines_of_code(file_text);
+      if (step::status written = atomic_file::write(c.work / "cut" / name, file_text); !written) {
+        c.ex.not_cut = written.why();
+        return false;
+      }
+    }
+  }
+  wanted.file = c.name;
+  wanted.compiler.insert(wanted.compiler.end(), options.begin(), options.end());
+  wanted.settings = a.settings;
+  wanted.doxygen = x.doxygen;
+  wanted.graph = p.graph;
+  wanted.caller = p.caller;
+  wanted.callee = p.callee;
+  wanted.verdict = p.verdict;
+  wanted.cause = p.cause;
+  fs::path stand_in = c.work / "dot" / "dot";
+  fs::create_directories(stand_in.parent_path(), failed);
+  if (step::status written = written_program(stand_in, dot_stand_in); !written) {
+    c.ex.not_cut = written.why();
+    return false;
+  }
+  wanted.dot_stand_in = stand_in.parent_path().string();
+  return write_check(c);
+}
+
+}  // namespace reduction

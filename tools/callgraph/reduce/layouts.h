@@ -1,0 +1,13 @@
+// The caller's unit laid out in an example's work folder: made one file, with the caller's header
+// apart, or its files apart as the project has them.
+#pragma once
+
+#include "reduce/example.h"
+
+namespace reduction {
+
+// The unit in the work folder, laid out as asked, with the entry's options, and the check written
+// beside it; false, with why, where it cannot be.
+bool prepare(const context& x, const chosen_edge& p, example::layout layout, example_work& c);
+
+}  // namespace reduction
