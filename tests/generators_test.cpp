@@ -46,11 +46,11 @@ TEST(Generators, TheMirrorIsReadFromTheMachinesAptSourcesInEitherForm) {
 TEST(Generators, EachIsGivenAndNamedByTheVersionItReports) {
   options::parsed p = options::parse({"--compile-commands", "db.json", "--generator", "doxygen",
                                       "--generator", "/opt/doxygen-1.17.0/bin/doxygen"});
-  ASSERT_EQ(p.error, "");
+  ASSERT_TRUE(p.status.ok()) << p.status.why();
   EXPECT_EQ(p.values.generators,
             (std::vector<std::string>{"doxygen", "/opt/doxygen-1.17.0/bin/doxygen"}));
   EXPECT_TRUE(options::parse({"--compile-commands", "db.json"}).values.generators.empty());
-  EXPECT_NE(options::parse({"--compile-commands", "db.json", "--generator"}).error, "");
+  EXPECT_FALSE(options::parse({"--compile-commands", "db.json", "--generator"}).status.ok());
   EXPECT_EQ(versions::version_in("doxygen 1.9.4"), "1.9.4");
   EXPECT_EQ(versions::version_in("doxygen 1.17.0 (a1b2c3)"), "1.17.0");
   EXPECT_EQ(versions::version_in("doxygen of unknown version"), "doxygen of unknown version");

@@ -96,6 +96,28 @@ TEST(Names, AFunctionIsNamedAsTheGeneratorNamesIt) {
   EXPECT_NE(names::comparable_parameters("(short s)"), names::comparable_parameters("(int)"));
 }
 
+// Every reading of a name walks it outside its brackets, with an operator's own name and an
+// anonymous namespace one step each: a blank or "::" inside either is no return type's or scope's.
+TEST(Names, ANameIsReadOutsideItsBracketsAndItsOperatorsNames) {
+  const std::pair<const char*, const char*> returns[] = {
+      {"auto ns::f<int>(int)", "ns::f<int>(int)"},
+      {"std::pair<int, int> ns::g(std::map<int, int> m)", "ns::g(std::map<int, int> m)"},
+      {"S::operator bool() const", "S::operator bool() const"},  // the blank is the operator's
+      {"bool ns::operator< <int>(const X<int>&, const X<int>&)", "ns::operator< <int>(const X<int>&, const X<int>&)"},
+      {"void (anonymous namespace)::h()", "(anonymous namespace)::h()"},
+      {"ns::run", "ns::run"},
+  };
+  for (const auto& [name, without] : returns) EXPECT_EQ(names::without_return_type(name), without) << name;
+  const std::pair<const char*, const char*> last[] = {
+      {"ns::Box<a::b>::set", "set"},
+      {"ns::operator<<", "operator<<"},
+      {"ns::less<&ns::operator<>::f", "f"},  // an operator among template arguments opens nothing
+      {"(anonymous namespace)::helper", "helper"},
+  };
+  for (const auto& [name, component] : last) EXPECT_EQ(names::last_component(name), component) << name;
+  EXPECT_EQ(names::without_template_arguments("ns::less<&ns::operator<>::f"), "ns::less::f");
+}
+
 // What would emit a template's function without its callers: a function template's own
 // instantiation, a class template's for its member; nothing for others. What it gives compiles.
 TEST(Names, ExplicitInstantiationsEmitATemplatesFunctions) {

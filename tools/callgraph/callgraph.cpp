@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     std::fputs(options::usage, stdout);
     return 0;
   }
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "callgraph_report: %s (see --help)\n", parsed.error.c_str());
+  if (!parsed.status) {
+    std::fprintf(stderr, "callgraph_report: %s (see --help)\n", parsed.status.why().c_str());
     return 2;
   }
   processes::handle_stop_signals();

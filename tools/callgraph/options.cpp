@@ -111,85 +111,81 @@ class argument_reader {
  public:
   explicit argument_reader(options& o) : o_(o) {}
 
-  // One option and its value; false with `error` set where it cannot be taken.
-  bool take(const std::string& name, const std::string& value, std::string& error);
+  // One option and its value, or why it cannot be taken.
+  step::status take(const std::string& name, const std::string& value);
   const std::set<std::string>& given() const { return given_; }
 
  private:
-  bool once(const std::string& name, std::string& into, const std::string& value, std::string& error) {
+  step::status once(const std::string& name, std::string& into, const std::string& value) {
     if (!given_.insert(name).second) {
-      error = name + " is given twice";
-      return false;
+      return step::status::failed(name + " is given twice");
     }
     into = value;
-    return true;
+    return step::done();
   }
-  bool take_of_project(const std::string& name, const std::string& value, std::string& error);
-  bool take_number(const std::string& name, const std::string& value, std::string& error);
+  step::status take_of_project(const std::string& name, const std::string& value);
+  step::status take_number(const std::string& name, const std::string& value);
 
   options& o_;
   std::set<std::string> given_;
 };
 
 // A project's own options, once per project.
-bool argument_reader::take_of_project(const std::string& name, const std::string& value, std::string& error) {
+step::status argument_reader::take_of_project(const std::string& name, const std::string& value) {
   if (o_.projects.empty()) o_.projects.emplace_back();
   project& p = o_.projects.back();
   if (name == "--compile-commands") {
     p.compile_commands.push_back(value);
-    return true;
+    return step::done();
   }
   std::string& into = name == "--source-root" ? p.source_root : name == "--program" ? p.program : p.profiled_program;
   if (!given_.insert(name + " of project " + std::to_string(o_.projects.size())).second) {
-    error = name + " is given twice" + (o_.tools ? " for one project" : "");
-    return false;
+    return step::status::failed(name + " is given twice" + (o_.tools ? " for one project" : ""));
   }
   into = value;
-  return true;
+  return step::done();
 }
 
-bool argument_reader::take_number(const std::string& name, const std::string& value, std::string& error) {
+step::status argument_reader::take_number(const std::string& name, const std::string& value) {
   std::string text;
-  if (!once(name, text, value, error)) return false;
+  if (step::status taken = once(name, text, value); !taken) return taken;
   long number = 0;
   long most = name == "--time-limit" ? 86400 : name == "--limit" ? 1000 : 1024;
   if (!whole_number(text, 1, most, number)) {
-    error = name + " takes a whole number from 1 to " + std::to_string(most) + ", not " + shown(value);
-    return false;
+    return step::status::failed(name + " takes a whole number from 1 to " + std::to_string(most) + ", not " + shown(value));
   }
   (name == "--jobs" ? o_.jobs : name == "--limit" ? o_.limit : o_.time_limit) = static_cast<int>(number);
-  return true;
+  return step::done();
 }
 
-bool argument_reader::take(const std::string& name, const std::string& value, std::string& error) {
+step::status argument_reader::take(const std::string& name, const std::string& value) {
   if (name == "--compile-commands" || name == "--source-root" || name == "--program" || name == "--profiled-program")
-    return take_of_project(name, value, error);
+    return take_of_project(name, value);
   if (name == "--name") {
     o_.projects.push_back({value, {}, "", "", ""});
-    return true;
+    return step::done();
   }
   if (name == "--generator") {
     o_.generators.push_back(value);
-    return true;
+    return step::done();
   }
   if (name == "--generator-out") {
     std::size_t equals = value.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
-      error = "--generator-out takes NAME=DIR, not " + shown(value);
-      return false;
+      return step::status::failed("--generator-out takes NAME=DIR, not " + shown(value));
     }
     o_.generator_out.push_back({value.substr(0, equals), value.substr(equals + 1)});
-    return true;
+    return step::done();
   }
   if (name == "--only") {
     std::string list;
-    bool ok = once(name, list, value, error);
+    step::status taken = once(name, list, value);
     std::istringstream names(list);
     for (std::string n; std::getline(names, n, ',');)
       if (!n.empty()) o_.only.push_back(n);
-    return ok;
+    return taken;
   }
-  if (name == "--jobs" || name == "--limit" || name == "--time-limit") return take_number(name, value, error);
+  if (name == "--jobs" || name == "--limit" || name == "--time-limit") return take_number(name, value);
   std::string& into = name == "--out"             ? o_.out_given
                       : name == "--configurations" ? o_.configurations
                       : name == "--suite"          ? o_.suite
@@ -200,43 +196,43 @@ bool argument_reader::take(const std::string& name, const std::string& value, st
                       : name == "--reduce-check"   ? o_.reduce_check
                       : name == "--cache"          ? o_.cache
                                                    : o_.cause;
-  return once(name, into, value, error);
+  return once(name, into, value);
 }
 
-// What is wrong with the options taken together; empty where nothing is.
-std::string combination_error(const options& o, const std::set<std::string>& given) {
+// What is wrong with the options taken together, if anything.
+step::status combination_error(const options& o, const std::set<std::string>& given) {
   if (o.reduce) {
-    if (o.from.empty()) return "--reduce needs --from OUT, the out folder of an audit";
+    if (o.from.empty()) return step::status::failed("--reduce needs --from OUT, the out folder of an audit");
     if (!o.compile_commands.empty() || !o.suite.empty() || !o.doxyfile.empty() || o.tools)
-      return "--reduce takes an audit's out folder, not a project";
-    return "";
+      return step::status::failed("--reduce takes an audit's out folder, not a project");
+    return step::done();
   }
   if (!o.from.empty() || !o.configuration.empty() || !o.cause.empty() || given.count("--limit") ||
       given.count("--time-limit"))
-    return "--from, --configuration, --cause, --limit and --time-limit go with --reduce";
+    return step::status::failed("--from, --configuration, --cause, --limit and --time-limit go with --reduce");
   if (o.correct && (o.tools || !o.suite.empty()))
-    return "--correct goes with a project's configurations or --doxyfile";
+    return step::status::failed("--correct goes with a project's configurations or --doxyfile");
   if ((o.advise || !o.doxyfile_root.empty()) && o.doxyfile.empty())
-    return "--advise and --doxyfile-root go with --doxyfile";
+    return step::status::failed("--advise and --doxyfile-root go with --doxyfile");
   if (o.tools) {
-    std::string error;
-    for (const project& p : o.projects)
-      if (p.compile_commands.empty())
-        error = "--compile-commands FILE is needed for " + (p.name.empty() ? std::string("the project") : p.name);
-    if (o.projects.empty() && o.suite.empty()) error = "--compile-commands FILE or --suite DIR is needed";
-    return error;
+    if (o.projects.empty() && o.suite.empty()) return step::status::failed("--compile-commands FILE or --suite DIR is needed");
+    for (auto p = o.projects.rbegin(); p != o.projects.rend(); ++p)
+      if (p->compile_commands.empty())
+        return step::status::failed("--compile-commands FILE is needed for " +
+                                    (p->name.empty() ? std::string("the project") : p->name));
+    return step::done();
   }
   bool tools_only = !o.generator_out.empty() || std::any_of(o.projects.begin(), o.projects.end(), [](const project& p) {
                       return !p.name.empty() || !p.program.empty() || !p.profiled_program.empty();
                     });
-  if (tools_only) return "--name, --program, --profiled-program and --generator-out go with --tools";
+  if (tools_only) return step::status::failed("--name, --program, --profiled-program and --generator-out go with --tools");
   if (!o.suite.empty() && (!o.compile_commands.empty() || !o.source_root.empty()))
-    return "--suite takes no compile database or source root";
-  if (!o.suite.empty() && !o.doxyfile.empty()) return "--suite takes no Doxyfile";
+    return step::status::failed("--suite takes no compile database or source root");
+  if (!o.suite.empty() && !o.doxyfile.empty()) return step::status::failed("--suite takes no Doxyfile");
   if (!o.doxyfile.empty() && (!o.configurations.empty() || !o.only.empty() || !o.generators.empty()))
-    return "--doxyfile is judged alone: it takes no --configurations, --only or --generator";
-  if (o.compile_commands.empty() && o.suite.empty()) return "--compile-commands FILE is needed";
-  return "";
+    return step::status::failed("--doxyfile is judged alone: it takes no --configurations, --only or --generator");
+  if (o.compile_commands.empty() && o.suite.empty()) return step::status::failed("--compile-commands FILE is needed");
+  return step::done();
 }
 
 }  // namespace
@@ -267,21 +263,22 @@ parsed parse(const std::vector<std::string>& arguments) {
       joined = true;
     }
     if (std::find(std::begin(with_value), std::end(with_value), name) == std::end(with_value)) {
-      result.error = a.rfind("-", 0) == 0 ? "unknown option " + shown(a) : "unexpected argument " + shown(a);
+      result.status = step::status::failed(a.rfind("-", 0) == 0 ? "unknown option " + shown(a) : "unexpected argument " + shown(a));
       return result;
     }
     if (!joined) {
       if (i + 1 == arguments.size()) {
-        result.error = name + " needs a value";
+        result.status = step::status::failed(name + " needs a value");
         return result;
       }
       value = arguments[++i];
     }
     if (value.empty()) {
-      result.error = name + " needs a value";
+      result.status = step::status::failed(name + " needs a value");
       return result;
     }
-    if (!reader.take(name, value, result.error)) return result;
+    result.status = reader.take(name, value);
+    if (!result.status) return result;
   }
   if (!o.out_given.empty()) o.out = o.out_given;
   if (!o.projects.empty()) {
@@ -289,7 +286,7 @@ parsed parse(const std::vector<std::string>& arguments) {
     o.source_root = o.projects.front().source_root;
   }
   if (o.version || !o.reduce_check.empty()) return result;
-  result.error = combination_error(o, reader.given());
+  result.status = combination_error(o, reader.given());
   return result;
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/step.h"
+
 namespace options {
 
 // One project of the tools audit: its databases, root and programs, after its --name.
@@ -55,7 +57,7 @@ struct options {
 
 struct parsed {
   options values;
-  std::string error;  // empty where the command line is good
+  step::status status;  // why the command line is no good, where it is not
 };
 
 parsed parse(const std::vector<std::string>& arguments);

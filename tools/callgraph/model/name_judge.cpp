@@ -105,16 +105,7 @@ std::string comparable(const std::string& name) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
   }
   s = names::without_template_arguments(s);
-  // A return type before the name: the last blank outside brackets that is not an operator's.
-  int depth = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '(' || c == '<' || c == '[') ++depth;
-    if (c == ')' || c == '>' || c == ']') --depth;
-    if (c == ' ' && depth == 0 && !ends_with(s.substr(0, i), "operator")) start = i + 1;
-  }
-  return s.substr(start);
+  return names::without_return_type(s);
 }
 
 namespace {

@@ -27,10 +27,11 @@ bool name_character(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
 }
 
-// Where the word "operator" that starts an operator's name begins at `at`, how long the whole
-// operator name is: "operator<<" 10, "operator()" 10, "operator bool" 13; 0 where it is not one.
-std::size_t operator_length(const std::string& name, std::size_t at) {
-  static const std::string word = "operator";
+}  // namespace
+
+
+std::size_t operator_length(std::string_view name, std::size_t at) {
+  static constexpr std::string_view word = "operator";
   if (name.compare(at, word.size(), word) != 0) return 0;
   if (at > 0 && name_character(name[at - 1])) return 0;
   std::size_t end = at + word.size();
@@ -38,14 +39,14 @@ std::size_t operator_length(const std::string& name, std::size_t at) {
   if (end < name.size() && name[end] == ' ' && end + 1 < name.size() &&
       (name_character(name[end + 1]) || name[end + 1] == '"')) {
     // A conversion ("operator bool"), new/delete, or a literal ("operator\"\" _km"): to the end
-    // of that word or type, stopping at a scope or a template list of the function itself.
+    // of that word or type, stopping at a scope or the parameters of the function itself.
     std::size_t i = end + 1;
     int depth = 0;
     for (; i < name.size(); ++i) {
       char c = name[i];
+      if (depth == 0 && (c == '(' || (c == ':' && i + 1 < name.size() && name[i + 1] == ':'))) break;
       if (c == '<' || c == '(' || c == '[') ++depth;
       else if ((c == '>' || c == ')' || c == ']') && depth > 0) --depth;
-      else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') break;
     }
     return i - at;
   }
@@ -55,71 +56,76 @@ std::size_t operator_length(const std::string& name, std::size_t at) {
                                         "-", "*", "/", "%", "&", "|", "^", "~", "!", "=", ","};
   std::size_t spaces = end;
   while (spaces < name.size() && name[spaces] == ' ') ++spaces;
-  for (const char* s : symbols)
-    if (name.compare(spaces, std::char_traits<char>::length(s), s) == 0)
-      return spaces + std::char_traits<char>::length(s) - at;
+  for (const char* sign : symbols)
+    if (name.compare(spaces, std::char_traits<char>::length(sign), sign) == 0)
+      return spaces + std::char_traits<char>::length(sign) - at;
   return 0;
 }
 
-}  // namespace
+void outside_brackets(std::string_view name, std::string_view opening,
+                      const std::function<bool(std::size_t begin, std::size_t end)>& each) {
+  static constexpr std::string_view anonymous = "(anonymous namespace)", closing_of = ">)]}", all = "<([{";
+  int depth = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t length = operator_length(name, i);
+    if (length == 0 && name.compare(i, anonymous.size(), anonymous) == 0) length = anonymous.size();
+    if (length > 0) {
+      if (depth == 0 && !each(i, i + length)) return;
+      i += length;
+      continue;
+    }
+    char c = name[i];
+    if (all.find(c) != std::string_view::npos && opening.find(c) != std::string_view::npos) {
+      ++depth;
+    } else if (std::size_t closing = closing_of.find(c); closing != std::string_view::npos &&
+                                                          opening.find(all[closing]) != std::string_view::npos &&
+                                                          depth > 0) {
+      --depth;
+    } else if (depth == 0 && !each(i, i + 1)) {
+      return;
+    }
+    ++i;
+  }
+}
+
+std::string without_return_type(const std::string& name) {
+  std::size_t start = 0, after_operator = std::string::npos;
+  outside_brackets(name, "<[", [&](std::size_t begin, std::size_t end) {
+    if (end > begin + 1) after_operator = end;  // "operator< <int>": the blank is the name's
+    else if (name[begin] == '(') return false;
+    else if (name[begin] == ' ' && begin != after_operator) start = end;
+    return true;
+  });
+  return name.substr(start);
+}
 
 std::string without_template_arguments(const std::string& name) {
   std::string out;
-  int depth = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (depth == 0) {
-      if (std::size_t length = operator_length(name, i); length > 0) {
-        out += name.substr(i, length);
-        i += length - 1;
-        continue;
-      }
-    }
-    char c = name[i];
-    if (c == '<') {
-      ++depth;
-    } else if (c == '>' && depth > 0) {
-      --depth;
-    } else if (depth == 0) {
-      out += c;
-    }
-  }
+  outside_brackets(name, "<", [&](std::size_t begin, std::size_t end) {
+    out.append(name, begin, end - begin);
+    return true;
+  });
   while (!out.empty() && out.back() == ' ') out.pop_back();
   replace_all(out, " ::", "::");
   return out;
 }
 
 std::string without_parameters(const std::string& name) {
-  int depth = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (depth == 0)
-      if (std::size_t length = operator_length(name, i); length > 0) {
-        // A conversion's name runs on to its parameters.
-        if (name.compare(i, 9, "operator ") == 0) return name.substr(0, name.find('(', i));
-        i += length - 1;
-        continue;
-      }
-    if (name[i] == '<') ++depth;
-    else if (name[i] == '>' && depth > 0) --depth;
-    else if (name[i] == '(' && depth == 0) return name.substr(0, i);
-  }
-  return name;
+  std::size_t open = std::string::npos;
+  outside_brackets(name, "<", [&](std::size_t begin, std::size_t end) {
+    if (name[begin] != '(' || end != begin + 1) return true;
+    open = begin;
+    return false;
+  });
+  return name.substr(0, open);
 }
 
 std::string last_component(const std::string& name) {
-  int depth = 0;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (depth == 0) {
-      if (std::size_t length = operator_length(name, i); length > 0) {
-        i += length - 1;
-        continue;
-      }
-    }
-    char c = name[i];
-    if (c == '{' || c == '<' || c == '(' || c == '[') ++depth;
-    else if ((c == '}' || c == '>' || c == ')' || c == ']') && depth > 0) --depth;
-    else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') start = i + 2, ++i;
-  }
+  outside_brackets(name, "<([{", [&](std::size_t begin, std::size_t end) {
+    if (end == begin + 1 && name.compare(begin, 2, "::") == 0) start = begin + 2;
+    return true;
+  });
   return name.substr(start);
 }
 
@@ -131,20 +137,7 @@ std::string generator_name(const std::string& symbol, const std::string& signatu
     // GCC's signature: drop "[with ...]", the parameters and the return type.
     name = signature;
     if (std::size_t with = name.find(" [with "); with != std::string::npos) name.erase(with);
-    int depth = 0;
-    std::size_t open = std::string::npos, start = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      char c = name[i];
-      if (c == '(' && depth == 0) open = i;
-      if (c == '(' || c == '<') ++depth;
-      else if ((c == ')' || c == '>') && depth > 0) --depth;
-      // The blank after a conversion's "operator" is inside its name: "A::operator B<T>()".
-      else if (c == ' ' && depth == 0 && open == std::string::npos &&
-               !(i >= 8 && name.compare(i - 8, 8, "operator") == 0 &&
-                 (i == 8 || name[i - 9] == ':' || name[i - 9] == ' ')))
-        start = i + 1;
-    }
-    name = name.substr(start, open == std::string::npos ? std::string::npos : open - start);
+    name = without_parameters(without_return_type(name));
   }
   // An ABI tag ("f[abi:cxx11]", on what returns a std::string) is no part of the name.
   for (std::size_t tag = name.find("[abi:"); tag != std::string::npos; tag = name.find("[abi:", tag)) {

@@ -3,7 +3,10 @@
 // arguments, parameters and return types dropped, anonymous namespaces named after their file.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace names {
@@ -32,6 +35,21 @@ int parameter_count(const std::string& parameters);
 // "(const ::std::string &str, int n=0) const" and "(const std::string&, int) const" ->
 // "(conststring&,int)const".
 std::string comparable_parameters(const std::string& parameters);
+
+// Where an operator's own name starts at `at`, its length: "operator<<" 10, "operator()" 10,
+// "operator bool" 13 (a conversion's name ends at a scope or its parameters); 0 where none does.
+std::size_t operator_length(std::string_view name, std::size_t at);
+
+// The one walk over a name that every reading of one shares: `each(begin, end)` for each span of
+// `name` outside every bracket that `opening` lists (of "<([{"), a character at a time, except that
+// an operator's own name and "(anonymous namespace)" are one span each and never brackets. The walk
+// ends where `each` returns false.
+void outside_brackets(std::string_view name, std::string_view opening,
+                      const std::function<bool(std::size_t begin, std::size_t end)>& each);
+
+// `name` from its last blank outside brackets before its parameters, past a return type: "auto
+// f<int>(int)" -> "f<int>(int)"; an operator's blank ("operator bool") is its own.
+std::string without_return_type(const std::string& name);
 
 // `name` without any template argument list: "ns::Box< T >::set" -> "ns::Box::set". The
 // brackets of an operator's own name ("operator<<", "operator->") stay.

@@ -35,73 +35,35 @@ std::string absolute_in(const std::string& path, const std::string& directory) {
   return p.lexically_normal().string();
 }
 
-// A demangled function without the return type a template's may carry: "auto f()" -> "f()".
-std::string without_return_type(const std::string& text) {
-  int depth = 0;
-  std::size_t blank = std::string::npos;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '(' && depth == 0) break;
-    if (c == '<' || c == '(' || c == '[') ++depth;
-    else if ((c == '>' || c == ')' || c == ']') && depth > 0) --depth;
-    else if (c == ' ' && depth == 0) blank = i;
-  }
-  return blank == std::string::npos ? text : text.substr(blank + 1);
-}
-
-// Past what at `i` brackets do not count in: "(anonymous namespace)", and an operator's own
-// signs ("operator<<", "operator()"); `i` itself where it is neither.
-std::size_t past_unbracketed(const std::string& name, std::size_t i) {
-  static const std::string anonymous = "(anonymous namespace)", keyword = "operator";
-  if (name.compare(i, anonymous.size(), anonymous) == 0) return i + anonymous.size();
-  if (name.compare(i, keyword.size(), keyword) != 0 ||
-      (i > 0 && (std::isalnum(static_cast<unsigned char>(name[i - 1])) || name[i - 1] == '_')))
-    return i;
-  std::size_t at = i + keyword.size();
-  if (name.compare(at, 2, "()") == 0 || name.compare(at, 2, "[]") == 0) return at + 2;
-  static const std::string signs = "<>=!+-*/%^&|~,";
-  while (at < name.size() && signs.find(name[at]) != std::string::npos) ++at;
-  return at;
-}
-
 // Where `pattern` first stands in `name` outside every bracket; npos where it does not.
 std::size_t outside_brackets(const std::string& name, const std::string& pattern) {
-  int depth = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (std::size_t past = past_unbracketed(name, i); past != i) {
-      i = past - 1;
-      continue;
-    }
-    if (depth == 0 && name.compare(i, pattern.size(), pattern) == 0) return i;
-    char c = name[i];
-    if (c == '<' || c == '(' || c == '[' || c == '{') ++depth;
-    else if ((c == '>' || c == ')' || c == ']' || c == '}') && depth > 0) --depth;
-  }
-  return std::string::npos;
+  std::size_t found = std::string::npos;
+  names::outside_brackets(name, "<([{", [&](std::size_t begin, std::size_t) {
+    if (name.compare(begin, pattern.size(), pattern) != 0) return true;
+    found = begin;
+    return false;
+  });
+  return found;
 }
 
 // Where a demangled name of a local entity ("f(int)::Local::g()") ends its enclosing function:
 // the "::" after that function's parameters; npos where it is no local entity.
 std::size_t local_scope_end(const std::string& name) {
-  int parentheses = 0, angles = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (std::size_t past = past_unbracketed(name, i); past != i) {
-      i = past - 1;
-      continue;
-    }
-    char c = name[i];
-    if (c == '<') ++angles;
-    else if (c == '>' && angles > 0) --angles;
-    else if (c == '(') ++parentheses;
-    else if (c == ')' && parentheses > 0 && --parentheses == 0 && angles == 0) {
-      std::size_t at = i + 1;
-      for (const char* qualifier : {" const", " volatile", " &&", " &"})
-        if (name.compare(at, std::char_traits<char>::length(qualifier), qualifier) == 0)
-          at += std::char_traits<char>::length(qualifier);
-      if (name.compare(at, 2, "::") == 0) return at;
-    }
-  }
-  return std::string::npos;
+  int parentheses = 0;
+  std::size_t end_of_function = std::string::npos;
+  names::outside_brackets(name, "<", [&](std::size_t begin, std::size_t end) {
+    char c = end == begin + 1 ? name[begin] : ' ';
+    if (c == '(') ++parentheses;
+    if (c != ')' || parentheses == 0 || --parentheses > 0) return true;
+    std::size_t at = end;
+    for (const char* qualifier : {" const", " volatile", " &&", " &"})
+      if (name.compare(at, std::char_traits<char>::length(qualifier), qualifier) == 0)
+        at += std::char_traits<char>::length(qualifier);
+    if (name.compare(at, 2, "::") != 0) return true;
+    end_of_function = at;
+    return false;
+  });
+  return end_of_function;
 }
 
 }  // namespace
@@ -242,13 +204,13 @@ class builder {
       // A lambda is a scope of its own, outside every bracket: one among a template's arguments
       // ("apply<main()::{lambda()#1}>") makes no lambda of the function.
       if (std::size_t lambda = outside_brackets(full, "::{lambda("); lambda != std::string::npos) {
-        lambdas_[u].push_back({n.title, without_return_type(full.substr(0, lambda)), at.shown, n.line});
+        lambdas_[u].push_back({n.title, names::without_return_type(full.substr(0, lambda)), at.shown, n.line});
         continue;
       }
       // A generic lambda's symbol may not demangle; GCC's signature names it all the same.
       if (std::size_t lambda = outside_brackets(n.signature, "::<lambda(");
           lambda != std::string::npos) {
-        lambdas_[u].push_back({n.title, without_return_type(n.signature.substr(0, lambda)), at.shown, n.line});
+        lambdas_[u].push_back({n.title, names::without_return_type(n.signature.substr(0, lambda)), at.shown, n.line});
         continue;
       }
       if (std::binary_search(unit.artificial.begin(), unit.artificial.end(), symbol)) continue;
@@ -256,7 +218,7 @@ class builder {
       // helper) is part of that function too: nothing the reader sees names it.
       if (std::size_t local = local_scope_end(full);
           local != std::string::npos && !spelt_at(file, n.line, symbol, n.signature)) {
-        lambdas_[u].push_back({n.title, without_return_type(full.substr(0, local)), at.shown, n.line});
+        lambdas_[u].push_back({n.title, names::without_return_type(full.substr(0, local)), at.shown, n.line});
         continue;
       }
       std::string parameters = names::parameters_in_signature(n.signature);

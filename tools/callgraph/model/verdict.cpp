@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/call_structure.h"
+#include "model/names.h"
 
 namespace verdict {
 
@@ -97,20 +98,7 @@ const char* name_of(message m) {
   return "no graph";
 }
 
-std::string routine_of(const std::string& generator_name) {
-  // Scopes may hold "::" inside braces ("anonymous_namespace{upper::cpp}"): the last "::"
-  // outside them starts the routine's own name.
-  int depth = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < generator_name.size(); ++i) {
-    char c = generator_name[i];
-    if (c == '{' || c == '<' || c == '(') ++depth;
-    else if (c == '}' || c == '>' || c == ')') --depth;
-    else if (depth == 0 && c == ':' && i + 1 < generator_name.size() && generator_name[i + 1] == ':')
-      start = i + 2;
-  }
-  return generator_name.substr(start);
-}
+std::string routine_of(const std::string& generator_name) { return names::last_component(generator_name); }
 
 configuration_verdict judge(const std::vector<dot_graph::graph>& graphs,
                             const std::vector<callgraph_xml::function>& functions,

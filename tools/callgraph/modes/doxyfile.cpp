@@ -56,37 +56,37 @@ std::string value_of(const users_configuration& c, const std::string& name) {
 
 // The file read by the generator itself (`doxygen -x`, run where it would run), then which files
 // it gives it.
-std::string read_configuration(const options::options& o, const std::string& doxygen,
+step::status read_configuration(const options::options& o, const std::string& doxygen,
                                users_configuration& c) {
   std::error_code failed;
   c.run_in = fs::absolute(o.doxyfile_root.empty() ? "." : o.doxyfile_root, failed).lexically_normal();
   if (!o.doxyfile_root.empty() && !fs::is_directory(c.run_in, failed))
-    return "--doxyfile-root " + o.doxyfile_root + ": no such folder";
+    return step::status::failed("--doxyfile-root " + o.doxyfile_root + ": no such folder");
   // Taken from where the user stands; the root says only where the generator runs.
   c.path = fs::absolute(o.doxyfile, failed).lexically_normal();
-  if (!fs::is_regular_file(c.path, failed)) return o.doxyfile + ": no such file";
+  if (!fs::is_regular_file(c.path, failed)) return step::status::failed(o.doxyfile + ": no such file");
   c.original = file_text(c.path.string());
   processes::printed ran = processes::run_for_output({doxygen, "-x", c.path.string()}, c.run_in.string());
   const std::string& said = ran.text;
   if (!ran.ran) {
     std::size_t error = said.find("error:");
     std::string why = error == std::string::npos ? "" : said.substr(error, said.find('\n', error) - error);
-    return o.doxyfile + ": the generator refuses it" + (why.empty() ? "" : ": " + why);
+    return step::status::failed(o.doxyfile + ": the generator refuses it" + (why.empty() ? "" : ": " + why));
   }
   // Its warnings come before the settings; the settings begin at the heading it writes.
   std::size_t begin = said.find("# Difference with default Doxyfile");
   c.resolved = begin == std::string::npos ? said : said.substr(begin);
   doxyfile_settings::read_result read = doxyfile_settings::read(c.resolved);
-  if (!read.error.empty()) return o.doxyfile + ": as the generator prints it, line " + read.error;
+  if (!read.error.empty()) return step::status::failed(o.doxyfile + ": as the generator prints it, line " + read.error);
   c.settings = read.settings;
   // The generator's defaults, as its own template gives them.
   c.defaults = doxyfile_settings::read(processes::output_of({doxygen, "-s", "-g", "-"})).settings;
   doxyfile_settings::values used = c.defaults;
   for (const auto& [name, values] : c.settings) used[name] = values;
   generator_input::input in = generator_input::files_given(used, c.run_in);
-  if (!in.error.empty()) return o.doxyfile + ": " + in.error;
+  if (!in.error.empty()) return step::status::failed(o.doxyfile + ": " + in.error);
   c.given = in.files;
-  return "";
+  return step::done();
 }
 
 // What the audit must change to judge the graphs, and why; the rest stays the user's.
@@ -211,12 +211,12 @@ class judging_of_doxyfile {
         kept_truth_(audit::cache_path(o)), all_(doxygen, jobs_, shown_) {}
 
   int run() {
-    if (std::string error = read_input(); !error.empty()) return fail(error);
+    if (step::status read = read_input(); !read) return fail(read.why());
     if (step::status opened = kept_truth_.open(); !opened) return fail(opened.why());
     all_.keep_truth_in(&kept_truth_);
-    if (std::string error = judge_users_run(); !error.empty()) {
+    if (step::status judged = judge_users_run(); !judged) {
       shown_.clear();
-      return fail(error);
+      return fail(judged.why());
     }
     if (o_.advise && mine_.row.ran) advise();
     if (o_.correct && mine_.row.ran) correct();
@@ -235,18 +235,18 @@ class judging_of_doxyfile {
   }
 
   // The database and the Doxyfile read, and what the audit changes in it written down.
-  std::string read_input() {
+  step::status read_input() {
     project_ = audit::read_project(o_.compile_commands, o_.source_root);
-    if (!project_.error.empty()) return project_.error;
-    if (std::string error = read_configuration(o_, doxygen_, user_); !error.empty()) return error;
+    if (!project_.error.empty()) return step::status::failed(project_.error);
+    if (step::status read = read_configuration(o_, doxygen_, user_); !read) return read;
     if (std::none_of(user_.given.begin(), user_.given.end(),
                      [&](const std::string& f) { return paths::under(f, project_.root); }))
-      return o_.doxyfile + ": its INPUT names nothing the compile database compiles (under " +
-             project_.root.string() + ")";
+      return step::status::failed(o_.doxyfile + ": its INPUT names nothing the compile database compiles (under " +
+             project_.root.string() + ")");
     if (step::status prepared = audit::prepare_out(out_, session_.earlier_results_removed); !prepared)
-      return prepared.why();
+      return prepared;
     if (step::status written = atomic_file::write(out_ / "Doxyfile.resolved", user_.resolved); !written)
-      return written.why();
+      return written;
     r_.source_root = project_.root.string();
     r_.skipped_entries = project_.skipped_entries;
     r_.generator = doxygen_run::version_of(doxygen_);
@@ -256,7 +256,7 @@ class judging_of_doxyfile {
       changed_.push_back(c.setting + " = " + c.value + " (yours: " + (yours.empty() ? "not set" : yours) +
                          "): " + c.why);
     }
-    return "";
+    return step::done();
   }
 
   fs::path directory() const { return out_ / "doxyfile"; }
@@ -294,7 +294,7 @@ class judging_of_doxyfile {
   }
 
   // The user's run beside the truth, judged for the functions of the files it is given.
-  std::string judge_users_run() {
+  step::status judge_users_run() {
     std::vector<runs::wanted> own = {{"doxyfile", directory(), settings_of(changes_), user_.resolved,
                                       user_.run_in.string(), xml_output()}};
     runs::truth_and_runs both =
@@ -305,7 +305,7 @@ class judging_of_doxyfile {
     if (!both.truth_read) {
       shown_.clear();
       for (const std::string& n : r_.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
-      return "no unit of the compile database compiled: nothing can be judged";
+      return step::status::failed("no unit of the compile database compiled: nothing can be judged");
     }
     truth::program whole = std::move(by_.truth);
     by_.truth = truth::restricted(whole, [this](const std::string& s) { return judged(s); }, true);
@@ -313,12 +313,12 @@ class judging_of_doxyfile {
     for (const truth::function& f : by_.truth.functions) kept.insert(f.name);
     for (const truth::function& f : whole.functions)
       if (!kept.count(f.name)) by_.context.defined_apart.emplace(f.name, f.file);
-    if (by_.truth.functions.empty()) return o_.doxyfile + ": its INPUT names nothing the compile database compiles";
+    if (by_.truth.functions.empty()) return step::status::failed(o_.doxyfile + ": its INPUT names nothing the compile database compiles");
     r_.truth = by_.truth;
     // --reduce reads the audit's source root back from it.
     if (step::status written = atomic_file::write(out_ / "truth" / "source-root", project_.root.string() + "\n");
         !written)
-      return written.why();
+      return written;
     r_.units_compiled = both.truth.units.size() - r_.not_compiled.size();
     r_.has_structure = audit::has_zibs_structure(by_.truth);
     mine_ = all_.take(own, both.runs, by_, r_.has_structure).front();
@@ -329,7 +329,7 @@ class judging_of_doxyfile {
     for (const auto& [file, name] : mine_.row.names_written)
       e.names_written[paths::shown_path(file, project_.root.string())] = name;
     judged_part_ = coverage::of(mine_.row, r_.truth, e);
-    return "";
+    return step::done();
   }
 
   // Each change the causes point at, run on top of the user's file; then those that helped together.

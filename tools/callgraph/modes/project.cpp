@@ -53,22 +53,22 @@ struct inputs {
   std::vector<std::pair<fs::path, std::string>> databases;  // for libclang: folder, C++ standard
 };
 
-std::string read_inputs(const options::options& o, const fs::path& out, inputs& in) {
+step::status read_inputs(const options::options& o, const fs::path& out, inputs& in) {
   std::string configurations_file = audit::configurations_path(o);
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
-    return configurations_file + ": no such configurations file";
+    return step::status::failed(configurations_file + ": no such configurations file");
   in.project = audit::read_project(o.compile_commands, o.source_root);
-  if (!in.project.error.empty()) return in.project.error;
+  if (!in.project.error.empty()) return step::status::failed(in.project.error);
   in.excluded = audit::excluded_folders(in.project, out);
   configuration::read_result read = configuration::read(
       file_text(configurations_file), audit::common_base(in.project.root, in.excluded));
-  if (!read.error.empty()) return configurations_file + ":" + read.error;
+  if (!read.error.empty()) return step::status::failed(configurations_file + ":" + read.error);
   in.configurations = std::move(read.configurations);
-  if (step::status selected = audit::select(in.configurations, o.only); !selected) return selected.why();
+  if (step::status selected = audit::select(in.configurations, o.only); !selected) return selected;
   in.databases = audit::give_c_units_a_c_standard(in.project, in.configurations,
                                                   out / "clang-database", in.notes);
-  return "";
+  return step::done();
 }
 
 // The compile databases that give libclang each unit's standard, where a configuration names one.
@@ -136,7 +136,7 @@ struct first_stage {
   std::vector<runs::done> fixed;
 };
 
-std::string compile_and_run(const inputs& in, const fs::path& out, runs& all,
+step::status compile_and_run(const inputs& in, const fs::path& out, runs& all,
                             report::report& r, first_stage& done) {
   std::vector<runs::wanted> fixed;
   for (const configuration::configuration& c : in.configurations)
@@ -150,18 +150,18 @@ std::string compile_and_run(const inputs& in, const fs::path& out, runs& all,
   audit::clock_type::time_point start = audit::clock_type::now();
   if (!both.truth_read) {
     for (const std::string& n : r.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
-    return "no unit of the compile database compiled: nothing can be judged";
+    return step::status::failed("no unit of the compile database compiled: nothing can be judged");
   }
   r.truth = done.by.truth;
   r.has_structure = audit::has_zibs_structure(done.by.truth);
   // --reduce reads the audit's source root back from it.
   if (step::status written = atomic_file::write(out / "truth" / "source-root", in.project.root.string() + "\n");
       !written)
-    return written.why();
+    return written;
   audit::note_sources_not_compiled(in.project, in.excluded, done.by, r.not_in_database);
   all.clock.reading += audit::seconds_since(start);
   done.fixed = all.take(fixed, both.runs, done.by, r.has_structure);
-  return "";
+  return step::done();
 }
 
 // Each configuration's row, in the file's order: its own run, or the winner of its search.
@@ -278,7 +278,7 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
 int project(const options::options& o, const std::string& doxygen, const fs::path& out, audit_record& keep,
             modes::session& s) {
   inputs in;
-  if (std::string error = read_inputs(o, out, in); !error.empty()) return fail(error);
+  if (step::status read = read_inputs(o, out, in); !read) return fail(read.why());
   if (step::status prepared = audit::prepare_out(out, s.earlier_results_removed); !prepared)
     return fail(prepared.why());
   if (step::status written = write_databases(in); !written) return fail(written.why());
@@ -294,10 +294,9 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   runs all(doxygen, audit::jobs_for(o), shown);
   all.keep_truth_in(&kept_truth);
   first_stage first;
-  std::string error = compile_and_run(in, out, all, r, first);
-  if (!error.empty()) {
+  if (step::status ran = compile_and_run(in, out, all, r, first); !ran) {
     shown.clear();
-    return fail(error);
+    return fail(ran.why());
   }
   r.units_compiled = first.truth.units.size() - r.not_compiled.size();
   add_rows(in, out, all, first.by, std::move(first.fixed), r);

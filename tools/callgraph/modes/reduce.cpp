@@ -49,7 +49,7 @@ int reduce(const options::options& o, session& s) {
     else std::printf("--generator %s: no such program; the examples are not tried with it\n", g.c_str());
   }
   audit_folder a;
-  if (std::string error = read_audit(o, a); !error.empty()) return fail(error);
+  if (step::status read = read_audit(o, a); !read) return fail(read.why());
   std::vector<std::vector<chosen_edge>> groups = cause_groups(a, o);
   if (groups.empty())
     return fail("no edge of " + a.configuration + " is missed, no-graph, reference or invented" +

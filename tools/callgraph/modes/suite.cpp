@@ -33,16 +33,16 @@ struct inputs {
   std::vector<std::string> names;
 };
 
-std::string read_inputs(const options::options& o, inputs& in) {
+step::status read_inputs(const options::options& o, inputs& in) {
   std::string configurations_file = audit::configurations_path(o);
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
-    return configurations_file + ": no such configurations file";
+    return step::status::failed(configurations_file + ": no such configurations file");
   in.cases = suite_cases::read(o.suite);
-  if (!in.cases.error.empty()) return in.cases.error;
+  if (!in.cases.error.empty()) return step::status::failed(in.cases.error);
   configuration::read_result read =
       configuration::read(file_text(configurations_file), audit::common_base("/", {}));
-  if (!read.error.empty()) return configurations_file + ":" + read.error;
+  if (!read.error.empty()) return step::status::failed(configurations_file + ":" + read.error);
   std::vector<std::string> only = o.only;
   if (only.empty()) {
     // The suite's own choice: the configurations a user most likely runs.
@@ -50,14 +50,14 @@ std::string read_inputs(const options::options& o, inputs& in) {
     for (const std::string& name : only)
       if (std::none_of(read.configurations.begin(), read.configurations.end(),
                        [&](const configuration::configuration& c) { return c.name == name; }))
-        return configurations_file + " has no configuration " + name + ": give --only";
+        return step::status::failed(configurations_file + " has no configuration " + name + ": give --only");
   }
-  if (step::status selected = audit::select(read.configurations, only); !selected) return selected.why();
+  if (step::status selected = audit::select(read.configurations, only); !selected) return selected;
   std::erase_if(read.configurations,
                 [](const configuration::configuration& c) { return !c.candidates.empty(); });
   in.configurations = std::move(read.configurations);
   for (const configuration::configuration& c : in.configurations) in.names.push_back(c.name);
-  return "";
+  return step::done();
 }
 
 // Each case's truth, its units compiled all at once.
@@ -245,7 +245,7 @@ void keep_for_comparison(const std::string& generator, std::vector<suite::case_r
 int suite(const options::options& o, const std::string& doxygen, const fs::path& out, audit_record& keep,
           modes::session& s) {
   inputs in;
-  if (std::string error = read_inputs(o, in); !error.empty()) return fail(error);
+  if (step::status read = read_inputs(o, in); !read) return fail(read.why());
   if (step::status prepared = audit::prepare_out(out, s.earlier_results_removed); !prepared)
     return fail(prepared.why());
   int jobs = audit::jobs_for(o);

@@ -188,15 +188,15 @@ void generator_rows(const std::string& subject, const fs::path& directory, bool 
 }
 
 // The tools asked for, each one known; empty, or why not.
-std::string tools_wanted(const options::options& o, std::vector<std::string>& wanted) {
+step::status tools_wanted(const options::options& o, std::vector<std::string>& wanted) {
   wanted = o.only;
   if (wanted.empty())
     for (const tool_runs::tool& t : tool_runs::tools()) wanted.push_back(t.name);
   for (const std::string& w : wanted)
     if (std::none_of(tool_runs::tools().begin(), tool_runs::tools().end(),
                      [&](const tool_runs::tool& t) { return t.name == w; }))
-      return "--only: no tool is named " + w + " (cflow, cscope, global, clang, callgrind, gprof)";
-  return "";
+      return step::status::failed("--only: no tool is named " + w + " (cflow, cscope, global, clang, callgrind, gprof)");
+  return step::done();
 }
 
 // What the tools run on and are judged by.
@@ -207,16 +207,16 @@ struct subjects_of_runs {
 };
 
 // The projects: their truth as the generator's audit makes it.
-std::string add_projects(const options::options& o, const fs::path& out, int jobs,
+step::status add_projects(const options::options& o, const fs::path& out, int jobs,
                          audit::progress& shown, subjects_of_runs& all) {
   for (const options::project& p : o.projects) {
     audit::project units = audit::read_project(p.compile_commands, p.source_root);
-    if (!units.error.empty()) return units.error;
+    if (!units.error.empty()) return step::status::failed(units.error);
     subject s;
     s.group = p.name.empty() ? units.root.filename().string() : p.name;
     if (std::find(all.groups.begin(), all.groups.end(), s.group) != all.groups.end() ||
         s.group == "suite")
-      return "two subjects are named " + s.group + ": give each project its own --name";
+      return step::status::failed("two subjects are named " + s.group + ": give each project its own --name");
     all.groups.push_back(s.group);
     fs::path work = out / s.group;
     std::error_code failed;
@@ -226,7 +226,7 @@ std::string add_projects(const options::options& o, const fs::path& out, int job
         [&](std::size_t n) { shown.say(s.group + ": units compiled", n, units.entries.size()); }).units;
     std::vector<std::string> not_compiled;
     if (!audit::read_truth(compiled, units.root, s.by, not_compiled))
-      return s.group + ": no unit of the compile database compiled: nothing can be judged";
+      return step::status::failed(s.group + ": no unit of the compile database compiled: nothing can be judged");
     for (const std::string& n : not_compiled)
       all.incomplete.push_back(s.group + ": not compiled: " + n.substr(0, n.find('\n')));
     s.has_structure = audit::has_zibs_structure(s.by.truth);
@@ -242,15 +242,15 @@ std::string add_projects(const options::options& o, const fs::path& out, int job
              work.string()};
     all.subjects.push_back(std::move(s));
   }
-  return "";
+  return step::done();
 }
 
 // The suite: each case its own small subject; those with a main built to be run.
-std::string add_suite(const options::options& o, const fs::path& out, int jobs,
+step::status add_suite(const options::options& o, const fs::path& out, int jobs,
                       audit::progress& shown, subjects_of_runs& all) {
-  if (o.suite.empty()) return "";
+  if (o.suite.empty()) return step::done();
   suite_cases::suite cases = suite_cases::read(o.suite);
-  if (!cases.error.empty()) return cases.error;
+  if (!cases.error.empty()) return step::status::failed(cases.error);
   all.groups.push_back("suite");
   std::vector<std::size_t> case_of;
   std::vector<compile_database::entry> entries = audit::case_entries(cases, case_of);
@@ -295,7 +295,7 @@ std::string add_suite(const options::options& o, const fs::path& out, int jobs,
   for (std::size_t b = 0; b < builds.size(); ++b)
     if (done[b].ran)
       all.subjects[built[b]].run.program = builds[b].arguments[builds[b].arguments.size() - 1];
-  return "";
+  return step::done();
 }
 
 // One tool's judgements, summed per group, into its rows of `r` and its own entry.
@@ -435,11 +435,11 @@ int tools(const options::options& o, session& s) {
     return fail(prepared.why());
   int jobs = audit::jobs_for(o);
   std::vector<std::string> wanted;
-  if (std::string error = tools_wanted(o, wanted); !error.empty()) return fail(error);
+  if (step::status read = tools_wanted(o, wanted); !read) return fail(read.why());
   audit::progress shown;
   subjects_of_runs all;
-  if (std::string error = add_projects(o, out, jobs, shown, all); !error.empty()) return fail(error);
-  if (std::string error = add_suite(o, out, jobs, shown, all); !error.empty()) return fail(error);
+  if (step::status read = add_projects(o, out, jobs, shown, all); !read) return fail(read.why());
+  if (step::status read = add_suite(o, out, jobs, shown, all); !read) return fail(read.why());
 
   // Every tool on every subject at once.
   std::vector<tool_runs::subject> runs;

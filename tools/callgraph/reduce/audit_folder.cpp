@@ -24,16 +24,16 @@ const callgraph_xml::functions& audit_folder::documented() const {
   return *generator_functions;
 }
 
-std::string read_audit(const options::options& o, audit_folder& a) {
+step::status read_audit(const options::options& o, audit_folder& a) {
   std::error_code failed;
   a.from = fs::absolute(o.from, failed).lexically_normal();
   for (const char* file : {"edges.tsv", "truth/compile_commands.json", "truth/source-root"})
     if (!fs::is_regular_file(a.from / file, failed))
-      return o.from + " is no audit's out folder (it has no " + file + ")";
+      return step::status::failed(o.from + " is no audit's out folder (it has no " + file + ")");
   std::string root = file_text((a.from / "truth/source-root").string());
   a.root = root.substr(0, root.find('\n'));
   compile_database::database d = compile_database::read((a.from / "truth/compile_commands.json").string());
-  if (!d.error.empty()) return d.error;
+  if (!d.error.empty()) return step::status::failed(d.error);
   a.entries = d.entries;
   std::vector<std::string> configurations;
   for (result_rows::edge_row& e : result_rows::edge_rows_of(file_text((a.from / "edges.tsv").string()))) {
@@ -42,22 +42,22 @@ std::string read_audit(const options::options& o, audit_folder& a) {
     if (!o.configuration.empty() ? e.configuration == o.configuration : e.configuration == configurations.front())
       a.edges.push_back(std::move(e));
   }
-  if (configurations.empty()) return (a.from / "edges.tsv").string() + " holds no edge";
+  if (configurations.empty()) return step::status::failed((a.from / "edges.tsv").string() + " holds no edge");
   a.configuration = o.configuration.empty() ? configurations.front() : o.configuration;
   // It names folders the reduction writes into and empties.
   if (!configuration::plain_name(a.configuration))
-    return "configuration " + printable::of(a.configuration) + " of " + (a.from / "edges.tsv").string() +
-           " is no plain name, and cannot be a folder's";
+    return step::status::failed("configuration " + printable::of(a.configuration) + " of " + (a.from / "edges.tsv").string() +
+           " is no plain name, and cannot be a folder's");
   if (std::find(configurations.begin(), configurations.end(), a.configuration) == configurations.end()) {
     std::string names;
     for (const std::string& c : configurations) names += (names.empty() ? "" : ", ") + c;
-    return "--configuration: no configuration of " + o.from + " is named " + a.configuration +
-           " (there are: " + names + ")";
+    return step::status::failed("--configuration: no configuration of " + o.from + " is named " + a.configuration +
+           " (there are: " + names + ")");
   }
   fs::path run = a.from / a.configuration;
   doxyfile_settings::read_result settings = doxyfile_settings::read(file_text((run / "Doxyfile").string()));
   if (!settings.error.empty() || settings.settings.empty())
-    return (run / "Doxyfile").string() + ": cannot be read";
+    return step::status::failed((run / "Doxyfile").string() + ": cannot be read");
   for (const auto& [name, values] : settings.settings) {
     // The generator reads an empty setting as its default: left out, it is the same.
     if (values.empty()) continue;
@@ -70,7 +70,7 @@ std::string read_audit(const options::options& o, audit_folder& a) {
   // Each check's run is the audit's own: its XML where the check reads it.
   a.settings["XML_OUTPUT"] = "xml";
   a.changed = callgraph_xml::read_settings((run / a.xml_output).string()).changed;
-  return "";
+  return step::done();
 }
 
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
 #include "model/result_rows.h"
 #include "model/truth.h"
 #include "options.h"
@@ -33,7 +34,7 @@ struct audit_folder {
 };
 
 // The folder `--from` names, for `--configuration` or its first; empty, or why it cannot be read.
-std::string read_audit(const options::options& o, audit_folder& a);
+step::status read_audit(const options::options& o, audit_folder& a);
 
 // The edges of each cause of the configuration, in the file's order: invented before reference
 // before missed before no-graph, and within a verdict the largest causes first.
