@@ -145,7 +145,7 @@ void expect_a_verdict_per_configuration_and_call(const std::string& output,
                                                   const report_run& run) {
   configuration::read_result matrix =
       configuration::read(file_contents(ZIB_CALLGRAPH_CONFIGURATIONS), {});
-  ASSERT_EQ(matrix.error, "");
+  ASSERT_EQ(matrix.status.why(), "");
   std::map<std::string, int> rows;
   std::vector<std::string> lines = lines_of(file_contents(output + "/verdicts.tsv"));
   ASSERT_FALSE(lines.empty());

@@ -11,7 +11,7 @@ TEST(CompileDatabase, ReadsArgumentsAndCommandsWithPathsMadeAbsolute) {
       R"([{"directory": "/b", "file": "../src/a.cpp", "arguments": ["g++", "-DX=\"a b\"", "-c", "../src/a.cpp"]},
           {"directory": "/b/", "file": "/src/b.cpp", "command": "c++ -I'/my inc' -DY=\"1 2\" a\\ b -c /src/b.cpp"}])",
       "db.json");
-  ASSERT_EQ(d.error, "");
+  ASSERT_EQ(d.status.why(), "");
   ASSERT_EQ(d.entries.size(), 2u);
   EXPECT_EQ(d.entries[0].directory, "/b");
   EXPECT_EQ(d.entries[0].file, "/src/a.cpp");
@@ -27,7 +27,7 @@ TEST(CompileDatabase, ARelativeFolderIsTheDatabasesOwn) {
   compile_database::database d = compile_database::parse(
       R"([{"directory": "build/..", "file": "src/a.cpp", "command": "g++ -c src/a.cpp"}])",
       "/work/project/build/compile_commands.json");
-  ASSERT_EQ(d.error, "");
+  ASSERT_EQ(d.status.why(), "");
   EXPECT_EQ(d.entries[0].directory, "/work/project/build");
   EXPECT_EQ(d.entries[0].file, "/work/project/build/src/a.cpp");
   d = compile_database::parse(R"([{"directory": ".", "file": "a.c", "command": "cc -c a.c"}])",
@@ -49,11 +49,11 @@ TEST(CompileDatabase, WhatIsNoDatabaseSaysWhy) {
   };
   for (const bad_case& c : cases) {
     compile_database::database d = compile_database::parse(c.text, "db.json");
-    EXPECT_EQ(d.error, c.error) << c.text;
+    EXPECT_EQ(d.status.why(), c.error) << c.text;
     EXPECT_TRUE(d.entries.empty());
   }
   std::string missing = test_support::temporary_path("no_such_database.json");
-  EXPECT_EQ(compile_database::read(missing).error, missing + ": no such file");
+  EXPECT_EQ(compile_database::read(missing).status.why(), missing + ": no such file");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(Configuration, ResolvesEachLineOnTopOfTheOneItStartsFrom) {
       "least     defaults  least-of EXTRACT_ALL=YES\n"
       "          SOURCE_BROWSER=YES\n",
       base);
-  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.status.why(), "");
   ASSERT_EQ(r.configurations.size(), 4u);
   EXPECT_EQ(r.configurations[0].settings, base);
   setting_map full = base;
@@ -61,7 +61,7 @@ TEST(Configuration, AFaultyFileNamesItsLineAndGivesNoConfigurations) {
   for (const faulty& c : cases) {
     SCOPED_TRACE(c.text);
     configuration::read_result r = configuration::read(c.text, base);
-    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.status.why(), c.error);
     EXPECT_TRUE(r.configurations.empty());
   }
 }
@@ -72,7 +72,7 @@ TEST(Configuration, TheShippedFileHoldsTheWholeMatrix) {
   std::ostringstream text;
   text << in.rdbuf();
   configuration::read_result r = configuration::read(text.str(), base);
-  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.status.why(), "");
   std::map<std::string, const configuration::configuration*> by_name;
   for (const auto& c : r.configurations) by_name[c.name] = &c;
 

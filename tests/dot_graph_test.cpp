@@ -29,7 +29,7 @@ TEST(DotGraph, LabelsReadAsOneLineWithTheirEscapesUndone) {
 
 TEST(DotGraph, ReadsEveryCallAndCallerGraphOfADirectoryAndNothingElse) {
   dot_graph::directory d = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
-  ASSERT_EQ(d.error, "");
+  ASSERT_EQ(d.status.why(), "");
   ASSERT_EQ(d.graphs.size(), 5u);  // the include graph beside them is left
 
   const std::string another = "namespaceLOWER.html#a49ef45bd725e6b18bf87247e89e724ec",
@@ -72,7 +72,7 @@ TEST(DotGraph, ReadsEveryCallAndCallerGraphOfADirectoryAndNothingElse) {
 // made for threads.
 TEST(DotGraph, GraphsReadOnSeveralThreadsAtOnceReadAsOnOne) {
   dot_graph::directory alone = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
-  ASSERT_EQ(alone.error, "");
+  ASSERT_EQ(alone.status.why(), "");
   std::vector<std::vector<dot_graph::directory>> read(8);
   std::vector<std::thread> threads;
   for (std::vector<dot_graph::directory>& mine : read)
@@ -82,7 +82,7 @@ TEST(DotGraph, GraphsReadOnSeveralThreadsAtOnceReadAsOnOne) {
   for (std::thread& t : threads) t.join();
   for (const std::vector<dot_graph::directory>& mine : read)
     for (const dot_graph::directory& d : mine) {
-      ASSERT_EQ(d.error, "");
+      ASSERT_EQ(d.status.why(), "");
       ASSERT_EQ(d.graphs.size(), alone.graphs.size());
       for (std::size_t g = 0; g < d.graphs.size(); ++g) {
         EXPECT_EQ(d.graphs[g].routine, alone.graphs[g].routine);
@@ -97,16 +97,16 @@ TEST(DotGraph, AGraphSourceThatCannotBeReadIsAnError) {
   const std::string broken = directory + "/f_a0123456789abcdef0123456789abcdef_cgraph.dot";
   test_support::write_file(broken, "digraph \"f\" { Node1 [label=\"f\"; }");
   dot_graph::directory d = dot_graph::read_directory(directory);
-  EXPECT_EQ(d.error, broken + ": graphviz cannot parse it");
+  EXPECT_EQ(d.status.why(), broken + ": graphviz cannot parse it");
   EXPECT_TRUE(d.graphs.empty());
 
   test_support::write_file(broken, "digraph \"f\" { Node7 [label=\"f\"]; }");
   d = dot_graph::read_directory(directory);
-  EXPECT_EQ(d.error, broken + ": has no Node1, the graph's own routine");
+  EXPECT_EQ(d.status.why(), broken + ": has no Node1, the graph's own routine");
   std::system(("rm -rf " + directory).c_str());
 
   d = dot_graph::read_directory("/nonexistent/html");
-  EXPECT_NE(d.error, "");
+  EXPECT_NE(d.status.why(), "");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(DoxyfileSettings, ReadsValuesAsTheGeneratorDoes) {
       "EXTRACT_ALL = NO\n"
       "EXTRACT_ALL = YES\n"
       "EMPTY =\n");
-  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.status.why(), "");
   EXPECT_EQ(r.settings["PROJECT_NAME"], (std::vector<std::string>{"My Proj"}));
   EXPECT_EQ(r.settings["INPUT"], (std::vector<std::string>{"src", "/root"}));
   EXPECT_EQ(r.settings["PREDEFINED"],
@@ -31,9 +31,9 @@ TEST(DoxyfileSettings, ReadsValuesAsTheGeneratorDoes) {
 }
 
 TEST(DoxyfileSettings, ALineThatIsNoSettingIsAnErrorWithItsNumber) {
-  EXPECT_EQ(doxyfile_settings::read("A = 1\njust words\n").error, "2: no NAME = VALUE");
-  EXPECT_EQ(doxyfile_settings::read("lower = 1\n").error, "1: not a setting's name: lower");
-  EXPECT_EQ(doxyfile_settings::read("INPUT = \"open\n").error, "1: INPUT: a quote is not closed");
+  EXPECT_EQ(doxyfile_settings::read("A = 1\njust words\n").status.why(), "2: no NAME = VALUE");
+  EXPECT_EQ(doxyfile_settings::read("lower = 1\n").status.why(), "1: not a setting's name: lower");
+  EXPECT_EQ(doxyfile_settings::read("INPUT = \"open\n").status.why(), "1: INPUT: a quote is not closed");
 }
 
 TEST(DoxyfileSettings, AValueIsQuotedWhereItMustBe) {

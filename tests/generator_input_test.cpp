@@ -26,7 +26,7 @@ TEST(GeneratorInput, TheFilesGivenAreThoseTheGeneratorReads) {
                                  {"EXCLUDE", {"src/third_party"}},
                                  {"EXCLUDE_PATTERNS", {"*_test.cpp"}}};
   generator_input::input in = generator_input::files_given(s, top);
-  ASSERT_EQ(in.error, "");
+  ASSERT_EQ(in.status.why(), "");
   std::set<std::string> expected;
   for (const char* f : {"src/a.cpp", "src/a.h", "src/deep/b.cpp", "extra/only.cxx"})
     expected.insert((fs::path(top) / f).string());
@@ -38,9 +38,9 @@ TEST(GeneratorInput, TheFilesGivenAreThoseTheGeneratorReads) {
   EXPECT_TRUE(in.files.count(top + "/src/a.cpp"));
 
   s["INPUT"] = {};
-  EXPECT_EQ(generator_input::files_given(s, top).error, "INPUT is empty");
+  EXPECT_EQ(generator_input::files_given(s, top).status.why(), "INPUT is empty");
   s["INPUT"] = {"gone"};
-  EXPECT_EQ(generator_input::files_given(s, top).error, "INPUT names nothing there is");
+  EXPECT_EQ(generator_input::files_given(s, top).status.why(), "INPUT names nothing there is");
   fs::remove_all(top);
 }
 

@@ -370,7 +370,7 @@ class corrector {
   step::status judge() {
     generator_output again = read_;
     again.graphs = dot_graph::read_directory(corrected_.string(), extension_);
-    if (!again.graphs.error.empty()) return step::status::failed("the corrected graphs cannot be read: " + again.graphs.error);
+    if (!again.graphs.status) return step::status::failed("the corrected graphs cannot be read: " + again.graphs.status.why());
     again.row.configuration = result_.row.configuration;
     again.row.generator_errors = again.row.generator_warnings = 0;
     again.row.generator_said.clear();

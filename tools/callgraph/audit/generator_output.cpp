@@ -164,9 +164,9 @@ generator_output read_output(const std::string& name, const fs::path& directory,
     row.reading_notes = read_back_filtered_lines(used.values, run_in.empty() ? directory : fs::path(run_in),
                                                  directory / ".filtered", out.functions);
 
-    std::string error = !used.error.empty()         ? used.error
-                        : !out.graphs.error.empty() ? out.graphs.error
-                                                    : out.functions.error;
+    std::string error = !used.status         ? used.status.why()
+                        : !out.graphs.status ? out.graphs.status.why()
+                                                    : out.functions.status.why();
     if (!error.empty()) {
       row.ran = false;
       row.not_run = "its output cannot be read: " + error;

@@ -37,8 +37,8 @@ project read_project(const std::vector<std::string>& databases, const std::strin
   std::vector<compile_database::entry> entries;
   for (const std::string& path : databases) {
     compile_database::database d = compile_database::read(path);
-    if (!d.error.empty()) {
-      p.error = d.error;
+    if (!d.status) {
+      p.status = d.status;
       return p;
     }
     entries.insert(entries.end(), d.entries.begin(), d.entries.end());
@@ -50,7 +50,7 @@ project read_project(const std::vector<std::string>& databases, const std::strin
     p.root = fs::absolute(source_root, failed).lexically_normal();
     if (!p.root.has_filename()) p.root = p.root.parent_path();
     if (!fs::is_directory(p.root, failed)) {
-      p.error = source_root + ": no such folder";
+      p.status = step::status::failed(source_root + ": no such folder");
       return p;
     }
   }
@@ -66,9 +66,9 @@ project read_project(const std::vector<std::string>& databases, const std::strin
     if (seen.insert({e.file, truth_compile::arguments_for(e, "")}).second) p.entries.push_back(e);
   }
   if (p.entries.empty())
-    p.error = p.skipped_entries.empty()
+    p.status = step::status::failed(p.skipped_entries.empty()
                   ? "no file of the compile database is under " + p.root.string()
-                  : "every file of the compile database under " + p.root.string() + " is gone";
+                  : "every file of the compile database under " + p.root.string() + " is gone");
   return p;
 }
 

@@ -32,7 +32,7 @@ struct project {
   std::vector<compile_database::entry> entries;
   std::vector<std::filesystem::path> database_folders;
   std::vector<std::string> skipped_entries;  // entries whose file is gone, as shown paths
-  std::string error;                         // why there is nothing to judge
+  step::status status;                         // why there is nothing to judge
 };
 
 project read_project(const std::vector<std::string>& databases, const std::string& source_root);

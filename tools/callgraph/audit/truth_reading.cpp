@@ -27,7 +27,7 @@ struct truth_reader::state {
   fs::path root;
   struct read_unit {
     truth::unit_files files;
-    std::string error;  // where its call-graph file cannot be read
+    step::status status;  // where its call-graph file cannot be read
   };
   std::vector<read_unit> read;
   std::mutex lock;
@@ -48,17 +48,17 @@ struct truth_reader::state {
     truth::unit_files& f = read[i].files;
     f.directory = u.directory;
     if (!truth::read_summary(file_text(summary), f)) {
-      read[i].error = summary + ": not what the cache keeps";
+      read[i].status = step::status::failed(summary + ": not what the cache keeps");
       return;
     }
     if (step::status parsed = gcc_callgraph::read(file_text(u.callgraph), f.callgraph); !parsed)
-      read[i].error = parsed.why();
+      read[i].status = parsed;
   }
 
   // What a unit's compile left, read, then kept in the cache where one is asked for.
   void read_and_keep(const job& j) {
     read_one(j.index, j.unit);
-    if (!j.cache || !j.unit.compiled || !read[j.index].error.empty()) return;
+    if (!j.cache || !j.unit.compiled || !read[j.index].status) return;
     fs::path summary = fs::path(j.unit.callgraph).parent_path() / "unit.summary";
     if (!atomic_file::write(summary, truth::summary_of(read[j.index].files))) return;
     std::vector<std::string> inputs = truth_cache::dependencies(file_text(j.dependencies), j.unit.directory);
@@ -93,7 +93,7 @@ struct truth_reader::state {
                                           [&](const std::string& file) { return under(file, root); });
     });
     step::status read_callgraph = gcc_callgraph::read(file_text(u.callgraph), f.callgraph);
-    if (!read_callgraph) read[i].error = read_callgraph.why();
+    if (!read_callgraph) read[i].status = read_callgraph;
     dump.get();
     preprocessed.get();
     if (!read_callgraph) return;
@@ -171,8 +171,8 @@ bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging
       std::string first = u.errors.substr(0, u.errors.find('\n'));
       by.context.files_not_judged[shown_file] = {call_judge::edge_cause::did_not_compile,
                                                  "did not compile (" + first + ")"};
-    } else if (!state_->read[i].error.empty()) {
-      not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + state_->read[i].error);
+    } else if (!state_->read[i].status) {
+      not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + state_->read[i].status.why());
       by.context.files_not_judged[shown_file] = {call_judge::edge_cause::call_graph_unreadable,
                                                  "its call-graph file cannot be read"};
     } else {

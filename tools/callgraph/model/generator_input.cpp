@@ -45,7 +45,7 @@ input files_given(const doxyfile_settings::values& settings, const fs::path& run
   };
   std::vector<std::string> inputs = list(settings, "INPUT");
   if (inputs.empty()) {
-    result.error = "INPUT is empty";
+    result.status = step::status::failed("INPUT is empty");
     return result;
   }
   // An extension EXTENSION_MAPPING maps is read only where FILE_PATTERNS matches it, as the
@@ -93,7 +93,7 @@ input files_given(const doxyfile_settings::values& settings, const fs::path& run
         take(*it);
     }
   }
-  if (!any) result.error = "INPUT names nothing there is";
+  if (!any) result.status = step::status::failed("INPUT names nothing there is");
   return result;
 }
 
@@ -158,7 +158,7 @@ output_layout layout_of(const doxyfile_settings::values& settings, const fs::pat
   layout.html = (html.is_absolute() ? html : output / html).lexically_normal();
   layout.extension = doxyfile_settings::first(settings, "HTML_FILE_EXTENSION", ".html");
   input in = files_given(settings, run_in);
-  layout.error = in.error;
+  layout.status = in.status;
   layout.names = file_names(settings, run_in, in.files);
   return layout;
 }

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
 #include "readers/doxyfile_settings.h"
 
 namespace generator_input {
 
 struct input {
   std::set<std::string> files;  // absolute and normal
-  std::string error;            // where INPUT is empty or names nothing there is
+  step::status status;            // where INPUT is empty or names nothing there is
 };
 
 input files_given(const doxyfile_settings::values& settings, const std::filesystem::path& run_in);
@@ -53,7 +54,7 @@ struct output_layout {
   std::filesystem::path html;          // OUTPUT_DIRECTORY's HTML_OUTPUT
   std::string extension = ".html";     // HTML_FILE_EXTENSION
   file_names names;                    // of the files it read
-  std::string error;                   // where its input cannot be read back
+  step::status status;                   // where its input cannot be read back
 };
 output_layout layout_of(const doxyfile_settings::values& settings, const std::filesystem::path& run_in);
 

@@ -77,14 +77,14 @@ step::status read_configuration(const options::options& o, const std::string& do
   std::size_t begin = said.find("# Difference with default Doxyfile");
   c.resolved = begin == std::string::npos ? said : said.substr(begin);
   doxyfile_settings::read_result read = doxyfile_settings::read(c.resolved);
-  if (!read.error.empty()) return step::status::failed(o.doxyfile + ": as the generator prints it, line " + read.error);
+  if (!read.status) return step::status::failed(o.doxyfile + ": as the generator prints it, line " + read.status.why());
   c.settings = read.settings;
   // The generator's defaults, as its own template gives them.
   c.defaults = doxyfile_settings::read(processes::output_of({doxygen, "-s", "-g", "-"})).settings;
   doxyfile_settings::values used = c.defaults;
   for (const auto& [name, values] : c.settings) used[name] = values;
   generator_input::input in = generator_input::files_given(used, c.run_in);
-  if (!in.error.empty()) return step::status::failed(o.doxyfile + ": " + in.error);
+  if (!in.status) return step::status::failed(o.doxyfile + ": " + in.status.why());
   c.given = in.files;
   return step::done();
 }
@@ -237,7 +237,7 @@ class judging_of_doxyfile {
   // The database and the Doxyfile read, and what the audit changes in it written down.
   step::status read_input() {
     project_ = audit::read_project(o_.compile_commands, o_.source_root);
-    if (!project_.error.empty()) return step::status::failed(project_.error);
+    if (!project_.status) return project_.status;
     if (step::status read = read_configuration(o_, doxygen_, user_); !read) return read;
     if (std::none_of(user_.given.begin(), user_.given.end(),
                      [&](const std::string& f) { return paths::under(f, project_.root); }))

@@ -23,24 +23,17 @@ namespace fs = std::filesystem;
 using audit::fail;
 using generator_audits::audit_record;
 
-// The generators asked for, each found; empty, with `error`, where one is not there.
-std::vector<std::string> generators_of(const options::options& o, std::string& error) {
+// The generators asked for, each found into `paths`; why not, where one is not there.
+step::status generators_of(const options::options& o, std::vector<std::string>& paths) {
   std::vector<std::string> given = o.generators;
   if (given.empty()) given = {"doxygen"};
-  if (processes::found_on_path("dot").empty()) {
-    error = audit::no_generator;
-    return {};
-  }
-  std::vector<std::string> paths;
+  if (processes::found_on_path("dot").empty()) return step::status::failed(audit::no_generator);
   for (const std::string& g : given) {
     std::string path = audit::generator_path(g);
-    if (path.empty()) {
-      error = g == "doxygen" ? audit::no_generator : "--generator " + g + ": no such program";
-      return {};
-    }
+    if (path.empty()) return step::status::failed(g == "doxygen" ? audit::no_generator : "--generator " + g + ": no such program");
     paths.push_back(path);
   }
-  return paths;
+  return step::done();
 }
 
 // Each example of the suite says which generators show its fault.
@@ -88,9 +81,8 @@ int compare(const std::vector<audit_record>& runs, const fs::path& out) {
 }  // namespace
 
 int generators(const options::options& o, session& s) {
-  std::string error;
-  std::vector<std::string> paths = generators_of(o, error);
-  if (paths.empty()) return fail(error);
+  std::vector<std::string> paths;
+  if (step::status found = generators_of(o, paths); !found) return fail(found.why());
   fs::path out = audit::out_path(o);
   std::vector<audit_record> runs(paths.size());
   int status = 0;

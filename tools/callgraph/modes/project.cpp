@@ -59,11 +59,11 @@ step::status read_inputs(const options::options& o, const fs::path& out, inputs&
   if (!fs::is_regular_file(configurations_file, failed))
     return step::status::failed(configurations_file + ": no such configurations file");
   in.project = audit::read_project(o.compile_commands, o.source_root);
-  if (!in.project.error.empty()) return step::status::failed(in.project.error);
+  if (!in.project.status) return in.project.status;
   in.excluded = audit::excluded_folders(in.project, out);
   configuration::read_result read = configuration::read(
       file_text(configurations_file), audit::common_base(in.project.root, in.excluded));
-  if (!read.error.empty()) return step::status::failed(configurations_file + ":" + read.error);
+  if (!read.status) return step::status::failed(configurations_file + ":" + read.status.why());
   in.configurations = std::move(read.configurations);
   if (step::status selected = audit::select(in.configurations, o.only); !selected) return selected;
   in.databases = audit::give_c_units_a_c_standard(in.project, in.configurations,

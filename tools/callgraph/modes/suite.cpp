@@ -39,10 +39,10 @@ step::status read_inputs(const options::options& o, inputs& in) {
   if (!fs::is_regular_file(configurations_file, failed))
     return step::status::failed(configurations_file + ": no such configurations file");
   in.cases = suite_cases::read(o.suite);
-  if (!in.cases.error.empty()) return step::status::failed(in.cases.error);
+  if (!in.cases.status) return in.cases.status;
   configuration::read_result read =
       configuration::read(file_text(configurations_file), audit::common_base("/", {}));
-  if (!read.error.empty()) return step::status::failed(configurations_file + ":" + read.error);
+  if (!read.status) return step::status::failed(configurations_file + ":" + read.status.why());
   std::vector<std::string> only = o.only;
   if (only.empty()) {
     // The suite's own choice: the configurations a user most likely runs.

@@ -211,7 +211,7 @@ step::status add_projects(const options::options& o, const fs::path& out, int jo
                          audit::progress& shown, subjects_of_runs& all) {
   for (const options::project& p : o.projects) {
     audit::project units = audit::read_project(p.compile_commands, p.source_root);
-    if (!units.error.empty()) return step::status::failed(units.error);
+    if (!units.status) return units.status;
     subject s;
     s.group = p.name.empty() ? units.root.filename().string() : p.name;
     if (std::find(all.groups.begin(), all.groups.end(), s.group) != all.groups.end() ||
@@ -250,7 +250,7 @@ step::status add_suite(const options::options& o, const fs::path& out, int jobs,
                       audit::progress& shown, subjects_of_runs& all) {
   if (o.suite.empty()) return step::done();
   suite_cases::suite cases = suite_cases::read(o.suite);
-  if (!cases.error.empty()) return step::status::failed(cases.error);
+  if (!cases.status) return cases.status;
   all.groups.push_back("suite");
   std::vector<std::size_t> case_of;
   std::vector<compile_database::entry> entries = audit::case_entries(cases, case_of);

@@ -32,7 +32,7 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
   functions result;
   document index = parse(xml_directory + "/index.xml");
   if (!index) {
-    result.error = "cannot read " + xml_directory + "/index.xml: did the generator run?";
+    result.status = step::status::failed("cannot read " + xml_directory + "/index.xml: did the generator run?");
     return result;
   }
 
@@ -50,7 +50,7 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
   for (const std::string& compound : compounds) {
     document file = parse(xml_directory + "/" + compound + ".xml");
     if (!file) {
-      result.error = "cannot read " + xml_directory + "/" + compound + ".xml";
+      result.status = step::status::failed("cannot read " + xml_directory + "/" + compound + ".xml");
       return result;
     }
     for_each_element(xmlDocGetRootElement(file.get()), [&](xmlNode* node) {
@@ -123,7 +123,7 @@ settings read_settings(const std::string& xml_directory) {
   settings result;
   document file = parse(xml_directory + "/Doxyfile.xml");
   if (!file) {
-    result.error = "cannot read " + xml_directory + "/Doxyfile.xml";
+    result.status = step::status::failed("cannot read " + xml_directory + "/Doxyfile.xml");
     return result;
   }
   for (xmlNode* option = xmlDocGetRootElement(file.get())->children; option; option = option->next) {

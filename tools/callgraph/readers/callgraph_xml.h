@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
+
 namespace callgraph_xml {
 
 struct function {
@@ -28,7 +30,7 @@ struct functions {
   std::vector<function> list;  // one entry per documented function, in id order
   std::vector<std::string> macros;  // the names of the macros it documents
   std::vector<function> friends;    // the friends it documents defined in their class
-  std::string error;           // set when the XML could not be read; then `list` is empty
+  step::status status;           // set when the XML could not be read; then `list` is empty
 };
 
 // Reads index.xml and the compound files it lists from `xml_directory`. A function listed in
@@ -41,7 +43,7 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
 struct settings {
   std::map<std::string, std::vector<std::string>> values;
   std::vector<std::string> changed;  // the options it says are away from their default, in order
-  std::string error;
+  step::status status;
 };
 settings read_settings(const std::string& xml_directory);
 

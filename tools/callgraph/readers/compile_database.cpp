@@ -49,11 +49,11 @@ database parse(const std::string& text, const std::string& path) {
   database result;
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded()) {
-    result.error = path + ": not JSON";
+    result.status = step::status::failed(path + ": not JSON");
     return result;
   }
   if (!json.is_array()) {
-    result.error = path + ": not a compile database (a JSON array of entries)";
+    result.status = step::status::failed(path + ": not a compile database (a JSON array of entries)");
     return result;
   }
   std::size_t index = 0;
@@ -74,8 +74,8 @@ database parse(const std::string& text, const std::string& path) {
     }
     if (e.directory.empty() || file.empty() || e.arguments.empty()) {
       result.entries.clear();
-      result.error = path + ": entry " + std::to_string(index) +
-                     " lacks its directory, its file or its command";
+      result.status = step::status::failed(path + ": entry " + std::to_string(index) +
+                     " lacks its directory, its file or its command");
       return result;
     }
     // A relative folder is the database's own folder's, as a tool that moved it expects.
@@ -89,18 +89,18 @@ database parse(const std::string& text, const std::string& path) {
     e.file = f.lexically_normal().string();
     result.entries.push_back(std::move(e));
   }
-  if (result.entries.empty()) result.error = path + ": the compile database holds no entry";
+  if (result.entries.empty()) result.status = step::status::failed(path + ": the compile database holds no entry");
   return result;
 }
 
 database read(const std::string& path) {
   std::error_code failed;
-  if (!fs::exists(path, failed)) return {{}, path + ": no such file"};
-  if (fs::is_directory(path, failed)) return {{}, path + ": a folder, not a compile database"};
+  if (!fs::exists(path, failed)) return {{}, step::status::failed(path + ": no such file")};
+  if (fs::is_directory(path, failed)) return {{}, step::status::failed(path + ": a folder, not a compile database")};
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;
   if (in) all << in.rdbuf();
-  if (!in) return {{}, path + ": cannot be read"};
+  if (!in) return {{}, step::status::failed(path + ": cannot be read")};
   return parse(all.str(), path);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
+
 namespace compile_database {
 
 struct entry {
@@ -16,7 +18,7 @@ struct entry {
 
 struct database {
   std::vector<entry> entries;  // in the file's order
-  std::string error;           // why nothing can be read: then `entries` is empty
+  step::status status;           // why nothing can be read: then `entries` is empty
 };
 
 // Reads `path`. A database that is missing, unreadable, not JSON or holds no entry is an error.

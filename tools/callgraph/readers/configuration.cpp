@@ -79,7 +79,7 @@ read_result read(const std::string& text, const setting_map& base) {
   read_result result;
   auto fail = [&](int line, const std::string& what) {
     result.configurations.clear();
-    result.error = std::to_string(line) + ": " + what;
+    result.status = step::status::failed(std::to_string(line) + ": " + what);
     return result;
   };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
+
 namespace configuration {
 
 // A name that is also a folder's: plain words only (letters, digits, + - = _ .), never a path.
@@ -26,7 +28,7 @@ struct configuration {
 
 struct read_result {
   std::vector<configuration> configurations;  // in file order
-  std::string error;                          // "LINE: what is wrong"; then none are given
+  step::status status;                          // "LINE: what is wrong"; then none are given
 };
 
 // Reads the configurations file's text. `base` is put under every configuration.

@@ -127,14 +127,14 @@ directory read_directory(const std::string& html_directory, const std::string& e
     paths.emplace_back(it->path().string(), folder == "." ? "" : folder + "/");
   }
   if (listing) {
-    result.error = html_directory + ": " + listing.message();
+    result.status = step::status::failed(html_directory + ": " + listing.message());
     return result;
   }
   std::sort(paths.begin(), paths.end());
   for (const auto& [path, folder] : paths) {
     graph g;
     if (step::status read = read_file(path, g, extension, folder); !read) {
-      result.error = read.why();
+      result.status = read;
       result.graphs.clear();
       return result;
     }

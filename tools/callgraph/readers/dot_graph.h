@@ -43,7 +43,7 @@ std::string label_text(const std::string& label);
 
 struct directory {
   std::vector<graph> graphs;  // every call and caller graph, by file name
-  std::string error;          // a graph source that graphviz could not parse
+  step::status status;          // a graph source that graphviz could not parse
 };
 
 // Reads every "<page>_<anchor>_cgraph.dot" and "..._icgraph.dot" in `html_directory` and the

@@ -67,19 +67,19 @@ read_result read(const std::string& text) {
     if (start == std::string::npos || line[start] == '#') continue;
     std::size_t equals = line.find('=', start);
     if (equals == std::string::npos) {
-      result.error = std::to_string(number) + ": no NAME = VALUE";
+      result.status = step::status::failed(std::to_string(number) + ": no NAME = VALUE");
       return result;
     }
     bool adds = equals > start && line[equals - 1] == '+';
     std::string name = line.substr(start, (adds ? equals - 1 : equals) - start);
     while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
     if (!setting_name(name)) {
-      result.error = std::to_string(number) + ": not a setting's name: " + name;
+      result.status = step::status::failed(std::to_string(number) + ": not a setting's name: " + name);
       return result;
     }
     std::vector<std::string> values;
     if (!split_values(line.substr(equals + 1), values)) {
-      result.error = std::to_string(number) + ": " + name + ": a quote is not closed";
+      result.status = step::status::failed(std::to_string(number) + ": " + name + ": a quote is not closed");
       return result;
     }
     if (!result.settings.count(name)) result.order.push_back(name);

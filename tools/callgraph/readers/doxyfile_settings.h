@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
+
 namespace doxyfile_settings {
 
 // Setting name to its values, in the order they are given; a setting given twice keeps the last,
@@ -16,7 +18,7 @@ using values = std::map<std::string, std::vector<std::string>>;
 struct read_result {
   values settings;
   std::vector<std::string> order;  // the settings' names as they first appear
-  std::string error;               // "LINE: what is wrong"
+  step::status status;               // "LINE: what is wrong"
 };
 
 read_result read(const std::string& text);

@@ -17,7 +17,7 @@ suite read(const std::string& directory) {
   suite result;
   std::error_code failed;
   if (!fs::is_directory(directory, failed)) {
-    result.error = directory + ": no such folder";
+    result.status = step::status::failed(directory + ": no such folder");
     return result;
   }
   fs::path top = fs::absolute(directory, failed).lexically_normal();
@@ -43,7 +43,7 @@ suite read(const std::string& directory) {
   std::sort(result.cases.begin(), result.cases.end(), [](const case_folder& a, const case_folder& b) {
     return std::tie(a.category, a.name) < std::tie(b.category, b.name);
   });
-  if (result.cases.empty()) result.error = directory + ": holds no case (<category>/<case>/ with a source file)";
+  if (result.cases.empty()) result.status = step::status::failed(directory + ": holds no case (<category>/<case>/ with a source file)");
   return result;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
+
 namespace suite_cases {
 
 struct case_folder {
@@ -19,7 +21,7 @@ struct case_folder {
 
 struct suite {
   std::vector<case_folder> cases;  // by category, then name
-  std::string error;               // why there are none
+  step::status status;               // why there are none
 };
 
 suite read(const std::string& directory);

@@ -33,7 +33,7 @@ step::status read_audit(const options::options& o, audit_folder& a) {
   std::string root = file_text((a.from / "truth/source-root").string());
   a.root = root.substr(0, root.find('\n'));
   compile_database::database d = compile_database::read((a.from / "truth/compile_commands.json").string());
-  if (!d.error.empty()) return step::status::failed(d.error);
+  if (!d.status) return d.status;
   a.entries = d.entries;
   std::vector<std::string> configurations;
   for (result_rows::edge_row& e : result_rows::edge_rows_of(file_text((a.from / "edges.tsv").string()))) {
@@ -56,7 +56,7 @@ step::status read_audit(const options::options& o, audit_folder& a) {
   }
   fs::path run = a.from / a.configuration;
   doxyfile_settings::read_result settings = doxyfile_settings::read(file_text((run / "Doxyfile").string()));
-  if (!settings.error.empty() || settings.settings.empty())
+  if (!settings.status || settings.settings.empty())
     return step::status::failed((run / "Doxyfile").string() + ": cannot be read");
   for (const auto& [name, values] : settings.settings) {
     // The generator reads an empty setting as its default: left out, it is the same.
