@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "readers/generator_log.h"
 
 namespace {
@@ -39,6 +42,28 @@ TEST(DoxygenRunLog, FindsWhatItSaysOfASettingByItsWholeName) {
                 "warning: ignoring unsupported tag 'NO_SUCH_SETTING' at line 9, file Doxyfile"}));
   EXPECT_TRUE(generator_log::lines_mentioning(log, "SUCH").empty());
   EXPECT_EQ(generator_log::lines_mentioning(log, "DOT_GRAPH_MAX_NODES").size(), 3u);
+}
+
+// The progress line reads a run's log as it grows, a line cut in two by a write included.
+TEST(DoxygenRunLog, TellsTheGraphsWrittenThenDrawnAsTheLogGrows) {
+  std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "growing-doxygen.log";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  generator_log::drawing d(path.string());
+  out << "Parsing file /src/a.cpp...\nGenerating call graph for function f\nGenerating caller graph for f"
+      << std::flush;
+  d.read_on();
+  EXPECT_EQ(d.sources(), 1u);  // the second line is not yet ended
+  out << "unction g\nRunning dot for graph 2/" << std::flush;
+  d.read_on();
+  EXPECT_EQ(d.sources(), 2u);
+  EXPECT_EQ(d.all(), 0u);
+  out << "60\nRunning dot for graph 17/60\n" << std::flush;
+  d.read_on();
+  EXPECT_EQ(d.drawn(), 17u);
+  EXPECT_EQ(d.all(), 60u);
+  generator_log::drawing none((path.string() + ".missing"));
+  none.read_on();
+  EXPECT_EQ(none.sources() + none.all(), 0u);
 }
 
 }  // namespace

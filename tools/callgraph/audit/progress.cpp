@@ -1,8 +1,10 @@
 #include "audit/progress.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 namespace audit {
 
@@ -10,13 +12,25 @@ double seconds_since(clock_type::time_point start) {
   return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-
 progress::progress() : shown_(isatty(STDERR_FILENO) == 1), start_(clock_type::now()) {}
 
 void progress::say(const std::string& what, std::size_t done, std::size_t all) {
   if (!shown_) return;
   std::fprintf(stderr, "\r\033[Kcallgraph_report: %s %zu of %zu, %.0f s elapsed", what.c_str(),
                done, all, seconds_since(start_));
+  std::fflush(stderr);
+}
+
+void progress::say(const std::string& text) {
+  if (!shown_) return;
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, ", %.0f s elapsed", seconds_since(start_));
+  std::string line = "callgraph_report: " + text + elapsed;
+  // A line longer than the terminal would wrap, and the next could not be drawn over it.
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 4 && line.size() >= size.ws_col)
+    line = line.substr(0, size.ws_col - 4) + "...";
+  std::fprintf(stderr, "\r\033[K%s", line.c_str());
   std::fflush(stderr);
 }
 

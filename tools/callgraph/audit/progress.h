@@ -16,6 +16,8 @@ class progress {
  public:
   progress();
   void say(const std::string& what, std::size_t done, std::size_t all);
+  // A line of its own: "callgraph_report: TEXT, 12 s elapsed", cut to the terminal's width.
+  void say(const std::string& text);
   void clear();
 
  private:

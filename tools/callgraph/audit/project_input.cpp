@@ -209,7 +209,8 @@ configuration::setting_map common_base(const fs::path& root, const std::vector<f
       {"GENERATE_XML", "YES"},
       {"GENERATE_LATEX", "NO"},
       {"DOT_CLEANUP", "NO"},
-      {"QUIET", "YES"}};
+      // Its log says which graph it draws, of how many: the progress line reads it there.
+      {"QUIET", "NO"}};
   if (!exclude.empty()) base["EXCLUDE"] = exclude;
   return base;
 }

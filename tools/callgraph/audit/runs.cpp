@@ -4,6 +4,8 @@
 #include <map>
 #include <thread>
 
+#include "base/paths.h"
+
 namespace audit {
 
 namespace fs = std::filesystem;
@@ -21,6 +23,23 @@ const runs::done* runs::find(const wanted& w) const {
   for (const auto& [k, d] : done_)
     if (k == key{w.settings, w.text}) return &d;
   return nullptr;
+}
+
+std::string runs::drawing_line(const processes::batch_state& state,
+                               const std::vector<processes::command>& commands) {
+  drawings_.resize(pending_wanted_.size());
+  std::string line;
+  for (std::size_t k : state.running) {
+    if (k >= pending_wanted_.size()) continue;
+    if (!drawings_[k]) drawings_[k].emplace(commands[k].output);
+    generator_log::drawing& d = *drawings_[k];
+    d.read_on();
+    line += "; " + pending_wanted_[k]->name + ": " +
+            (d.all()       ? std::to_string(d.drawn()) + " of " + std::to_string(d.all()) + " graphs drawn"
+             : d.sources() ? std::to_string(d.sources()) + " graphs written"
+                           : "reading the sources");
+  }
+  return line;
 }
 
 std::vector<doxygen_run::request> runs::fresh(const std::vector<wanted>& batch,
@@ -108,12 +127,28 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   std::thread builder;
   auto build = [&] { result.truth_read = reader.finish(units, by, not_compiled); };
   if (compiled == units.size()) builder = std::thread(build);
+  drawings_.clear();
+  std::size_t generators_ended = 0;
+  // The truth's units as they are compiled, the largest still running named; each generator's
+  // graphs as its log tells them.
+  auto watch = [&](const processes::batch_state& state) {
+    std::size_t largest = units.size();
+    for (std::size_t k : state.running)
+      if (k >= generators) {
+        std::size_t i = compiling[k - generators];
+        if (largest == units.size() || plan.sizes[i] > plan.sizes[largest]) largest = i;
+      }
+    std::string line = "truth: " + std::to_string(compiled) + " of " + std::to_string(units.size()) + " units compiled";
+    if (largest < units.size()) line += ", the largest running " + paths::shown_path(entries[largest].file, root.string());
+    line += "; generator runs: " + std::to_string(generators_ended) + " of " + std::to_string(generators) + " ended";
+    shown_.say(line + drawing_line(state, commands));
+  };
   std::vector<processes::finished> finished = processes::run_all(
-      commands, jobs_,
-      [&](std::size_t n) { shown_.say("compilers and generators run", n, commands.size()); },
+      commands, jobs_, watch,
       [&](std::size_t k, const processes::finished& f) {
         // A generator's output is read while the compilers still run.
         if (k < generators) {
+          ++generators_ended;
           const wanted& w = *pending_wanted_[k];
           doxygen_run::outcome run = doxygen_run::outcomes_of({pending_[k]}, {f}).front();
           read_early_[k] = std::async(std::launch::async, [w, run] {
@@ -175,8 +210,14 @@ std::vector<runs::done> runs::run(const std::vector<wanted>& batch, const judgin
   pending_wanted_.clear();
   pending_ = fresh(batch, pending_wanted_);
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
+  drawings_.clear();
   std::vector<processes::finished> finished = processes::run_all(
-      commands, jobs_, [&](std::size_t n) { shown_.say("configurations run", n, commands.size()); });
+      commands, jobs_,
+      [&](const processes::batch_state& state) {
+        shown_.say("configurations run: " + std::to_string(state.done) + " of " + std::to_string(commands.size()) +
+                   drawing_line(state, commands));
+      },
+      {});
   return take(batch, finished, by, has_structure);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "audit/progress.h"
 #include "audit/truth_reading.h"
 #include "readers/compile_database.h"
+#include "readers/generator_log.h"
 #include "runs/doxygen_run.h"
 #include "runs/processes.h"
 #include "runs/truth_cache.h"
@@ -76,6 +78,9 @@ class runs {
                               truth_compile::plan& plan, std::vector<truth_compile::unit>& units,
                               truth_reader& reader, std::vector<std::string>& keys, std::vector<bool>& kept);
   const done* find(const wanted& w) const;
+  // What each running generator of the pending runs has drawn, from its log: "; full: 120 of 300
+  // graphs drawn".
+  std::string drawing_line(const processes::batch_state& state, const std::vector<processes::command>& commands);
   std::vector<doxygen_run::request> fresh(const std::vector<wanted>& batch, std::vector<const wanted*>& which) const;
 
   std::string doxygen_;
@@ -85,6 +90,7 @@ class runs {
   std::vector<doxygen_run::request> pending_;
   std::vector<const wanted*> pending_wanted_;
   std::vector<std::future<generator_output>> read_early_;  // per pending run, where it was
+  std::vector<std::optional<generator_log::drawing>> drawings_;  // per pending run, once it ran
   struct key {
     configuration::setting_map settings;
     std::string text;

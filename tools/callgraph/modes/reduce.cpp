@@ -64,8 +64,10 @@ int reduce(const options::options& o, session& s) {
   const context x{o, a, d, generators.front(), shown};
   std::vector<example_work> cuttings(groups.size());
   std::vector<example_work*> chosen;
-  for (std::size_t i = 0; i < groups.size(); ++i)
-    if (choose(x, groups[i], i + 1, cuttings[i])) chosen.push_back(&cuttings[i]);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (step::status ready = choose(x, groups[i], i + 1, cuttings[i]); ready) chosen.push_back(&cuttings[i]);
+    else cuttings[i].ex.not_cut = ready.why();
+  }
   cut_with_cvise(x, chosen);
   for (example_work* c : chosen) {
     if (!c->ex.not_cut.empty()) continue;
@@ -83,8 +85,8 @@ int reduce(const options::options& o, session& s) {
     if (c.ex.not_cut.empty()) {
       shown.say("cutting the Doxyfile of " + c.ex.name, i + 1, cuttings.size());
       audit::clock_type::time_point start = audit::clock_type::now();
-      if (finish(x, c))
-        c.ex.seconds += c.cvise_seconds + audit::seconds_since(start);
+      if (step::status finished = finish(x, c); finished) c.ex.seconds += c.cvise_seconds + audit::seconds_since(start);
+      else c.ex.not_cut = finished.why();
     }
     examples.push_back(c.ex);
     if (examples.back().not_cut.empty()) try_generators(x, generators, examples.back());

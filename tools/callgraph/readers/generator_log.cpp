@@ -1,6 +1,7 @@
 #include "readers/generator_log.h"
 
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 namespace generator_log {
@@ -72,6 +73,37 @@ std::vector<skipped_graph> skipped_graphs(const std::string& log) {
     }
   }
   return graphs;
+}
+
+void drawing::read_on() {
+  std::FILE* log = std::fopen(path_.c_str(), "rb");
+  if (!log) return;
+  if (std::fseek(log, static_cast<long>(offset_), SEEK_SET) == 0) {
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, log)) > 0;) {
+      offset_ += got;
+      partial_.append(buffer, got);
+      std::size_t start = 0;
+      for (std::size_t end; (end = partial_.find('\n', start)) != std::string::npos; start = end + 1)
+        take(partial_.substr(start, end - start));
+      partial_.erase(0, start);
+    }
+  }
+  std::fclose(log);
+}
+
+void drawing::take(const std::string& line) {
+  if (line.rfind("Generating call graph for ", 0) == 0 || line.rfind("Generating caller graph for ", 0) == 0) {
+    ++sources_;
+    return;
+  }
+  static const std::string running = "Running dot for graph ";
+  if (line.rfind(running, 0) != 0) return;
+  unsigned long long n = 0, of = 0;
+  if (std::sscanf(line.c_str() + running.size(), "%llu/%llu", &n, &of) == 2) {
+    drawn_ = static_cast<std::size_t>(n);
+    all_ = static_cast<std::size_t>(of);
+  }
 }
 
 }  // namespace generator_log

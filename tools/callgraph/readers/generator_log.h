@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace generator_log {
@@ -28,5 +30,25 @@ struct skipped_graph {
   std::string line;     // the log's line
 };
 std::vector<skipped_graph> skipped_graphs(const std::string& log);
+
+// How far a run is with its graphs, read from its log as it grows: those whose sources it has
+// written ("Generating call graph for function f"), then those dot has drawn of all ("Running dot
+// for graph 3/60"). Only what the log gained since the last look is read.
+class drawing {
+ public:
+  explicit drawing(std::string log_path) : path_(std::move(log_path)) {}
+  void read_on();
+  std::size_t sources() const { return sources_; }
+  std::size_t drawn() const { return drawn_; }
+  std::size_t all() const { return all_; }
+
+ private:
+  void take(const std::string& line);
+
+  std::string path_;
+  std::uintmax_t offset_ = 0;
+  std::string partial_;  // a line not yet ended
+  std::size_t sources_ = 0, drawn_ = 0, all_ = 0;
+};
 
 }  // namespace generator_log

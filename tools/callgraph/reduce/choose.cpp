@@ -24,8 +24,8 @@ constexpr std::size_t units_tried = 8;
 
 // Of a cause's edges, the first whose fault shows in its unit made one file, or else with the
 // unit's files apart (a fault of which file the generator finds a macro's definition in), prepared
-// to be cut; false, with why, where none does.
-bool choose(const context& x, const std::vector<chosen_edge>& group, std::size_t number, example_work& c) {
+// to be cut; why not, where none does.
+step::status choose(const context& x, const std::vector<chosen_edge>& group, std::size_t number, example_work& c) {
   const options::options& o = x.o;
   audit::clock_type::time_point start = audit::clock_type::now();
   std::string first_why;
@@ -45,8 +45,8 @@ bool choose(const context& x, const std::vector<chosen_edge>& group, std::size_t
       c = example_work{};
       c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
               p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, 0, false, "", {}, {}};
-      if (!prepare(x, p, l, c)) {
-        if (first_why.empty()) first_why = c.ex.not_cut;
+      if (step::status prepared = prepare(x, p, l, c); !prepared) {
+        if (first_why.empty()) first_why = prepared.why();
         continue;
       }
       x.shown.say("checking " + c.ex.name + said.at(l), number, static_cast<std::size_t>(o.limit));
@@ -58,26 +58,25 @@ bool choose(const context& x, const std::vector<chosen_edge>& group, std::size_t
     if (found) break;
   }
   if (!found) {
-    c.ex.not_cut = first_why + (units_tried_here > 1 ? " (nor in " + std::to_string(units_tried_here - 1) +
+    return step::status::failed(first_why + (units_tried_here > 1 ? " (nor in " + std::to_string(units_tried_here - 1) +
                                                            " other units, an edge of the cause each)"
-                                                     : "");
-    return false;
+                                                     : ""));
   }
   const chosen_edge& p = *found;
   auto time_left = [&] { return o.time_limit / 2 - audit::seconds_since(start); };
   if (c.ex.laid_out == layout::apart) {
     c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
-    if (!write_check(c)) return false;
+    if (step::status written = write_check(c); !written) return written;
     c.ex.lines_parts = cut_apart(x, c, time_left, "parts");
     c.chosen = &p;
     c.ex.seconds = audit::seconds_since(start);
-    return true;
+    return step::done();
   }
   c.ex.lines_declarations = cut_declarations(x, c, first);
   // C-Vise waits on each check in turn while most of its cuts hold, as on a large unit's first
   // passes: there a check is quickest with the truth's compile and the generator side by side.
   c.wanted.front_end_first = first.front_end_seconds <= first.generator_seconds;
-  if (!write_check(c)) return false;
+  if (step::status written = write_check(c); !written) return written;
   // Half the example's time at most, the rest C-Vise's. The macros are expanded first, where the
   // fault needs none as written and the unit grows no larger, so that the parts cut what they
   // wrote; else once the parts have gone, where the macros left may be others.
@@ -92,7 +91,7 @@ bool choose(const context& x, const std::vector<chosen_edge>& group, std::size_t
   if (c.ex.expanded && !c.ex.lines_parts) c.ex.lines_parts = lines_in(c.work / "cut" / c.name);
   c.chosen = &p;
   c.ex.seconds = audit::seconds_since(start);
-  return true;
+  return step::done();
 }
 
 }  // namespace reduction

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -61,32 +62,30 @@ std::string shell_line(const std::vector<std::string>& words) {
 }
 
 // The C-Vise run of one example, as one command: its test script, its scratch folder and the
-// script that runs C-Vise, written into its work folder. False, with why, where they cannot be.
-bool cvise_command(const options::options& o, int jobs, example_work& c, processes::command& command) {
+// script that runs C-Vise, written into its work folder. Why not, where they cannot be.
+step::status cvise_command(const options::options& o, int jobs, example_work& c, processes::command& command) {
   fs::path test = c.work / "interesting.sh";
   std::string script = "#!/bin/sh\n# The fault still shows: GCC compiles the unit, and the generator gives the edge\n"
                        "# the same verdict and cause.\nexec " +
                        shell_line({audit::own_program(), "--reduce-check", (c.work / "check.json").string()}) + "\n";
   if (step::status written = written_program(test, script); !written) {
-    c.ex.not_cut = written.why();
-    return false;
+    return written;
   }
   // C-Vise's own scratch folders, in a short temporary folder of ours: the sockets Python's
   // processes meet by have short paths, which an out folder deep in a tree would pass.
   const char* system_tmp = std::getenv("TMPDIR");
   c.scratch = std::string(system_tmp && *system_tmp ? system_tmp : "/tmp") + "/cvise-cut.XXXXXX";
   if (!mkdtemp(c.scratch.data())) {
-    c.ex.not_cut = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+    std::string why = std::string("cannot make a temporary folder: ") + std::strerror(errno);
     c.scratch.clear();
-    return false;
+    return step::status::failed(why);
   }
   // A project's unit is tens of thousands of lines, mostly its headers: C-Vise's first passes take
   // out one include or #if at a time, each a whole check. Lines and whole functions go first, in
   // halves, then C-Vise's own passes cut what is left. A small unit needs no such start.
   fs::path coarse = c.work / "coarse-passes.json";
   if (step::status written = atomic_file::write(coarse, coarse_passes); !written) {
-    c.ex.not_cut = written.why();
-    return false;
+    return written;
   }
   std::vector<std::string> cvise = {"cvise", "--n", std::to_string(jobs), "--timeout", "120", "--tidy"};
   if (!fs::path(c.name).extension().string().ends_with(".c"))
@@ -105,14 +104,13 @@ bool cvise_command(const options::options& o, int jobs, example_work& c, process
                                      : ".\n") +
                      "exec " + shell_line(then) + "\n";
   if (step::status written = atomic_file::write(c.work / "cut.sh", runs); !written) {
-    c.ex.not_cut = written.why();
-    return false;
+    return written;
   }
   command = {{"sh", (c.work / "cut.sh").string()}, (c.work / "cut").string(), (c.work / "cvise.log").string(), "",
              {"TMPDIR=" + c.scratch}};
   // Less the time it took to choose, and the part-by-part cut's after it.
   command.time_limit = std::max(1.0, o.time_limit - c.ex.seconds - after_cvise * o.time_limit);
-  return true;
+  return step::done();
 }
 
 // C-Vise cuts every example at once, the processors shared between them: on a small unit it
@@ -132,18 +130,32 @@ void cut_with_cvise(const context& x, std::vector<example_work*>& all) {
   std::vector<example_work*> cut;
   for (example_work* c : all) {
     processes::command command;
-    if (!cvise_command(o, std::max(1, c->wanted.front_end_first ? share : (share + 1) / 2), *c, command)) continue;
+    if (step::status made = cvise_command(o, std::max(1, c->wanted.front_end_first ? share : (share + 1) / 2), *c, command);
+        !made) {
+      c->ex.not_cut = made.why();
+      continue;
+    }
     commands.push_back(command);
     cut.push_back(c);
   }
   std::vector<processes::finished> done;
   try {
-    done = processes::run_all(commands, static_cast<int>(commands.size()), [&](std::size_t ended) {
+    // Each example's lines of code now against where it began, and the time its limit leaves.
+    auto watch = [&](const processes::batch_state& state) {
       std::string sizes;
-      for (const example_work* c : cut)
-        sizes += (sizes.empty() ? "" : ", ") + std::to_string(lines_in(c->wanted, c->work / "cut"));
-      x.shown.say("cutting, lines of code now " + sizes + ":", ended, cut.size());
-    });
+      double left = 0;
+      for (std::size_t k : state.running) {
+        const example_work& c = *cut[k];
+        sizes += (sizes.empty() ? "" : ", ") + c.ex.name + " " + std::to_string(lines_in(c.wanted, c.work / "cut")) +
+                 " of " + std::to_string(c.ex.lines_before);
+        left = std::max(left, commands[k].time_limit - state.seconds);
+      }
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.0f", std::max(0.0, left));
+      x.shown.say("C-Vise cutting: " + sizes + " lines of code; " + std::to_string(state.done) + " of " +
+                  std::to_string(cut.size()) + " ended, at most " + seconds + " s left");
+    };
+    done = processes::run_all(commands, static_cast<int>(commands.size()), watch, {});
   } catch (const processes::stopped&) {
     std::error_code failed;
     for (example_work* c : all)

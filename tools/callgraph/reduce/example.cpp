@@ -64,11 +64,8 @@ void with_the_others(const example_work& c, const fs::path& dir, const std::stri
     if (other != name) fs::copy_file(c.work / "cut" / other, dir / other, failed);
 }
 
-// The check where the test script reads it; false, with why, where it cannot be written.
-bool write_check(example_work& c) {
-  step::status written = atomic_file::write(c.work / "check.json", json_text_of(c.wanted));
-  c.ex.not_cut = written.why();
-  return written.ok();
+step::status write_check(const example_work& c) {
+  return atomic_file::write(c.work / "check.json", json_text_of(c.wanted));
 }
 
 

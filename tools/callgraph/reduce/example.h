@@ -73,8 +73,8 @@ std::size_t lines_in(const check_case& s, const std::filesystem::path& folder);
 // `dir` made anew to try one of the unit's files in, its other files apart beside it as they are.
 void with_the_others(const example_work& c, const std::filesystem::path& dir, const std::string& name);
 
-// The check where the test script reads it; false, with why, where it cannot be written.
-bool write_check(example_work& c);
+// The check where the test script reads it.
+[[nodiscard]] step::status write_check(const example_work& c);
 
 // How clang-format lays out an example, and an expanded unit, for reading.
 inline constexpr char readable_style[] = "--style={BasedOnStyle: Google, ColumnLimit: 100}";

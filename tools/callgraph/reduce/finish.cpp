@@ -34,7 +34,7 @@ configuration::setting_map cut_settings(check_case& wanted, const fs::path& dir,
 
 // The Doxyfile cut the same way; then the example, laid out for reading where clang-format is
 // there and the fault still shows so, judged once more as it is and written as a reproducer.
-bool finish(const context& x, example_work& c) {
+step::status finish(const context& x, example_work& c) {
   const audit_folder& a = x.a;
   const chosen_edge& p = *c.chosen;
   configuration::setting_map settings = cut_settings(c.wanted, c.work / "cut", a.changed);
@@ -68,8 +68,7 @@ bool finish(const context& x, example_work& c) {
   c.wanted.dot_stand_in.clear();
   check_result last = check(c.wanted, example);
   if (!last.shows) {
-    c.ex.not_cut = "the cut example no longer shows the fault: " + last.why;
-    return false;
+    return step::status::failed("the cut example no longer shows the fault: " + last.why);
   }
   std::vector<std::string> files;
   c.ex.lines_after = 0;
@@ -84,13 +83,8 @@ bool finish(const context& x, example_work& c) {
                                   p.verdict + ", " + p.cause + ": " + base_name(p.caller) + " -> " +
                                       base_name(p.callee)};
   c.ex.directory = a.from / "reproducers" / a.configuration / c.ex.name;
-  if (step::status written = reproducer::write(folder, last.row, last.truth, settings,
-                                                  doxygen_run::version_of(x.doxygen), c.ex.directory.string());
-      !written) {
-    c.ex.not_cut = written.why();
-    return false;
-  }
-  return true;
+  return reproducer::write(folder, last.row, last.truth, settings, doxygen_run::version_of(x.doxygen),
+                           c.ex.directory.string());
 }
 
 // " (947 after the declarations ..., 155 after ..., before C-Vise; C-Vise left 84, cut part by part

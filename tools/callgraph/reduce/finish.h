@@ -9,7 +9,7 @@
 
 namespace reduction {
 
-bool finish(const context& x, example_work& c);
+[[nodiscard]] step::status finish(const context& x, example_work& c);
 
 // Which generators show the fault, said in its README.
 void try_generators(const context& x, const std::vector<std::string>& generators, example& ex);

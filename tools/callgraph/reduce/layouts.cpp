@@ -55,15 +55,14 @@ std::set<std::string> callers_files(const callgraph_xml::functions& documented, 
 }  // namespace
 
 // The caller's unit in the work folder, laid out as asked (files apart under their paths below the
-// root), with the entry's options, and the check written beside it; false, with why, where it
+// root), with the entry's options, and the check written beside it; why not, where it
 // cannot be.
-bool prepare(const context& x, const chosen_edge& p, example::layout layout, example_work& c) {
+step::status prepare(const context& x, const chosen_edge& p, example::layout layout, example_work& c) {
   const audit_folder& a = x.a;
   const definitions& d = x.d;
   std::size_t unit = unit_for(d, p);
   if (unit >= a.entries.size()) {
-    c.ex.not_cut = "the compiler has no function " + p.caller + " or " + p.callee + " that a unit defines";
-    return false;
+    return step::status::failed("the compiler has no function " + p.caller + " or " + p.callee + " that a unit defines");
   }
   // Where no call is made, the place of the caller (or of the callee, where the caller is none).
   auto known = d.by_name.find(p.caller);
@@ -86,8 +85,7 @@ bool prepare(const context& x, const chosen_edge& p, example::layout layout, exa
   if (layout == example::layout::apart) {
     std::vector<std::string> files, paths;
     if (step::status listed = unit_sources::files_read(entry, a.root, files); !listed) {
-      c.ex.not_cut = listed.why();
-      return false;
+      return listed;
     }
     std::map<std::string, std::string> source_of;  // a path under the root -> the project's file
     for (const std::string& file : files) {
@@ -99,8 +97,7 @@ bool prepare(const context& x, const chosen_edge& p, example::layout layout, exa
     for (const auto& [name, path] : wanted.tree) {
       if (path == paths.front()) c.name = name;
       if (step::status written = atomic_file::write(c.work / "cut" / name, file_text(source_of[path])); !written) {
-        c.ex.not_cut = written.why();
-        return false;
+        return written;
       }
     }
     options = unit_sources::options_under(options, entry.directory, a.root);
@@ -112,8 +109,7 @@ bool prepare(const context& x, const chosen_edge& p, example::layout layout, exa
     if (layout == example::layout::callers_file_apart) {
       callers = callers_files(a.documented(), p, entry);
       if (callers.empty()) {
-        c.ex.not_cut = "the generator has " + p.caller + " in no header";
-        return false;
+        return step::status::failed("the generator has " + p.caller + " in no header");
       }
     }
     std::string text = unit_sources::one_file(entry, a.root, callers, &apart);
@@ -123,8 +119,7 @@ bool prepare(const context& x, const chosen_edge& p, example::layout layout, exa
       if (layout == example::layout::callers_file_apart) wanted.tree[name] = name;
       c.ex.lines_before += unit_sources::lines_of_code(file_text);
       if (step::status written = atomic_file::write(c.work / "cut" / name, file_text); !written) {
-        c.ex.not_cut = written.why();
-        return false;
+        return written;
       }
     }
   }
@@ -140,8 +135,7 @@ bool prepare(const context& x, const chosen_edge& p, example::layout layout, exa
   fs::path stand_in = c.work / "dot" / "dot";
   fs::create_directories(stand_in.parent_path(), failed);
   if (step::status written = written_program(stand_in, dot_stand_in); !written) {
-    c.ex.not_cut = written.why();
-    return false;
+    return written;
   }
   wanted.dot_stand_in = stand_in.parent_path().string();
   return write_check(c);

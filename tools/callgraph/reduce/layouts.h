@@ -7,7 +7,7 @@
 namespace reduction {
 
 // The unit in the work folder, laid out as asked, with the entry's options, and the check written
-// beside it; false, with why, where it cannot be.
-bool prepare(const context& x, const chosen_edge& p, example::layout layout, example_work& c);
+// beside it; why not, where it cannot be.
+[[nodiscard]] step::status prepare(const context& x, const chosen_edge& p, example::layout layout, example_work& c);
 
 }  // namespace reduction

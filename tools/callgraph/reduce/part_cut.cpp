@@ -2,6 +2,7 @@
 
 
 #include <array>
+#include <cstdio>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -100,9 +101,13 @@ class part_cutter {
     return held;
   }
 
+  // Its lines of code now against the example's at first, the checks so far and the time left.
   void say(const std::string& doing) {
-    shown_.say(doing + what_ + ", " + std::to_string(unit_sources::lines_of_code(now_)) + " lines of code now, checks",
-               checks_, checks_);
+    char left[32];
+    std::snprintf(left, sizeof left, "%.0f", std::max(0.0, seconds_ - audit::seconds_since(start_)));
+    shown_.say(doing + what_ + ": " + std::to_string(unit_sources::lines_of_code(now_)) + " lines of code of " +
+               std::to_string(c_.ex.lines_before) + " at first, " + std::to_string(checks_) + " checks, " + left +
+               " s left");
   }
 
   // Of `parts`, those the fault does not need go: halves of them, then quarters, down to one.

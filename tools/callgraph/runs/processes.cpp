@@ -165,7 +165,7 @@ namespace {
 using ended_batch = std::function<bool(std::size_t, const finished&)>;
 
 std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
-                                const std::function<void(std::size_t)>& progress, const ended_batch& ended) {
+                                const std::function<void(const batch_state&)>& watch, const ended_batch& ended) {
   std::vector<finished> results(commands.size());
   std::map<pid_t, std::size_t> running;
   using clock = std::chrono::steady_clock;
@@ -174,6 +174,13 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
   auto since_begun = [&] { return std::chrono::duration<double>(clock::now() - begun).count(); };
   std::size_t next = 0, done = 0;
   bool ending = false;
+  auto tell = [&] {
+    if (!watch) return;
+    batch_state state{done, {}, since_begun()};
+    for (const auto& [pid, index] : running) state.running.push_back(index);
+    std::sort(state.running.begin(), state.running.end());
+    watch(state);
+  };
   while (next < commands.size() || !running.empty()) {
     if (stop_signal) stop_all(running, commands);
     while (next < commands.size() && static_cast<int>(running.size()) < std::max(jobs, 1)) {
@@ -210,7 +217,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
           results[index].timed_out = true;
           kill(-running_pid, SIGTERM);
         }
-      if (progress) progress(done);
+      tell();
       continue;
     }
     if (pid < 0) {
@@ -232,7 +239,8 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
       ending = true;
       for (const auto& [running_pid, other] : running) kill(-running_pid, SIGTERM);
     }
-    if (progress) progress(++done);
+    ++done;
+    tell();
   }
   return results;
 }
@@ -242,7 +250,19 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
 std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(std::size_t)>& progress,
                               const std::function<void(std::size_t, const finished&)>& ended) {
-  return run_batch(commands, jobs, progress, [&](std::size_t index, const finished& f) {
+  auto count = [&](const batch_state& state) {
+    if (progress) progress(state.done);
+  };
+  return run_batch(commands, jobs, count, [&](std::size_t index, const finished& f) {
+    if (ended) ended(index, f);
+    return false;
+  });
+}
+
+std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
+                              const std::function<void(const batch_state&)>& watch,
+                              const std::function<void(std::size_t, const finished&)>& ended) {
+  return run_batch(commands, jobs, watch, [&](std::size_t index, const finished& f) {
     if (ended) ended(index, f);
     return false;
   });

@@ -39,6 +39,19 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(std::size_t done)>& progress,
                               const std::function<void(std::size_t index, const finished&)>& ended);
 
+// How far a batch is, told about once a second and after each command ends: how many have ended,
+// and which run now (by index).
+struct batch_state {
+  std::size_t done = 0;
+  std::vector<std::size_t> running;
+  double seconds = 0;  // since the batch began
+};
+
+// The same, `watch` told how far the batch is, for a line that names what runs.
+std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
+                              const std::function<void(const batch_state&)>& watch,
+                              const std::function<void(std::size_t index, const finished&)>& ended);
+
 // The same, where `ended` may end the batch: told of each command as it ends, it says true to
 // have those still running asked to end (SIGTERM) and those not yet started left out.
 std::vector<finished> run_all_until(const std::vector<command>& commands, int jobs,
