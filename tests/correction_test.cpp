@@ -383,6 +383,16 @@ TEST(Correction, EveryGraphIsDrawnAgainFromTheCalls) {
   bool red = false;
   for (const std::string& file : shown) red |= file_contents(top + "/out/full/pictures/" + file).find("stroke=\"red\"") != std::string::npos;
   EXPECT_TRUE(red) << "an invented edge of full, drawn red";
+  // Each picture leads to the generator's own page of its function, at its anchor.
+  std::vector<std::string> pages;
+  std::size_t of_full = 0;
+  for (std::string href : quoted_after(report, "<figure><a href=\"")) {
+    for (std::size_t at; (at = href.find("%2B")) != std::string::npos;) href.replace(at, 3, "+");
+    of_full += href.rfind("full/html/", 0) == 0;
+    pages.push_back(top + "/out/" + href);
+  }
+  EXPECT_EQ(of_full, shown.size());
+  expect_links_lead_somewhere(pages, "the report's pictures");
 
   // In a browser, every graph's picture loads and each link of its map leads to a page there.
   if (!on_path("chromium")) GTEST_SKIP() << "chromium is not installed: the pages were not opened";

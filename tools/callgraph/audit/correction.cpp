@@ -377,7 +377,9 @@ class corrector {
     again.log.clear();
     result_.row = judge_output(std::move(again), by_, asked_.has_structure, clock_);
     result_.row.description = asked_.name + ", every call and caller graph drawn again from the compiler's call graph";
-    result_.row.html_folder = corrected_.lexically_relative(asked_.directory).generic_string();
+    // Its folder holds only its pictures: the pages are beside the run it corrects.
+    result_.row.html_folder =
+        corrected_.lexically_relative(asked_.directory.parent_path() / result_.row.configuration).generic_string();
     if (!asked_.keep_sources) {
       std::error_code failed;
       std::vector<fs::path> sources;

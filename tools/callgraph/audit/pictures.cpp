@@ -15,6 +15,15 @@ namespace {
 // Enough to see what a configuration gets wrong; a page of thousands would not load.
 constexpr std::size_t most_pictures = 60;
 
+// The generator's page of `function` under the out folder, its anchor kept; empty where it has none.
+std::string page_of(const report::row& row, const std::string& function) {
+  auto page = row.calls.pages.find(function);
+  if (page == row.calls.pages.end()) return "";
+  std::size_t anchor = page->second.find('#');
+  fs::path file = (fs::path(row.configuration) / row.html_folder / page->second.substr(0, anchor)).lexically_normal();
+  return file.generic_string() + (anchor == std::string::npos ? "" : page->second.substr(anchor));
+}
+
 }  // namespace
 
 void draw_pictures(report::row& row, const fs::path& out, int jobs) {
@@ -37,7 +46,8 @@ void draw_pictures(report::row& row, const fs::path& out, int jobs) {
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     fs::remove(folder / std::to_string(i), failed);
     row.pictures.push_back({row.configuration + "/pictures/" + std::to_string(i) + ".svg", pictures[i].function,
-                            call_judge::text_of(pictures[i].cause), pictures[i].kind, pictures[i].wrong});
+                            call_judge::text_of(pictures[i].cause), page_of(row, pictures[i].function),
+                            pictures[i].kind, pictures[i].wrong});
   }
   for (const auto& entry : fs::directory_iterator(folder, failed))
     if (entry.path().extension() == ".log") fs::remove(entry.path(), failed);

@@ -1308,6 +1308,11 @@ judgement edge_judge::count() {
     for (const edge& e : result_.edges)
       if (e.graph == k) ++c.edges[e.verdict];
   }
+  for (std::size_t m = 0; m < functions_.size(); ++m) {
+    if (functions_[m].page.empty()) continue;
+    result_.pages.emplace(member_name(m), functions_[m].page);
+    for (std::size_t t : matches_[m].definitions) result_.pages.emplace(truth_names_[t], functions_[m].page);
+  }
   return std::move(result_);
 }
 

@@ -124,6 +124,8 @@ struct judgement {
   // The macros whose calls it took for functions' definitions, by name, sorted: those none of
   // whose nodes is a function a macro writes.
   std::vector<std::string> macros_read_as_functions;
+  // The page the generator documents each function on, by the names the edges give it.
+  std::map<std::string, std::string> pages;
   // What a true graph draws. For each documented function, the one that stands for its
   // definitions on every graph (the first documented with a body); `functions.size()` where it
   // stands for none the compiler emitted.

@@ -22,7 +22,8 @@ struct row {
   std::vector<std::string> generator_said;  // its first error lines, or warnings where none
   std::vector<std::string> changed_settings;  // those the generator ran with away from its default
   std::vector<std::string> macros;            // the macros it documents
-  // Where its HTML is, under its folder: "html", or the HTML_OUTPUT of a user's configuration.
+  // Where its HTML is, from its folder: "html", the HTML_OUTPUT of a user's configuration, or
+  // "../full/corrected" for the run corrected.
   std::string html_folder = "html";
   // Names the generator wrote for two or more of the files it read, with those files: their
   // functions cannot be told apart, and are not judged.
@@ -38,6 +39,7 @@ struct row {
   // Pictures of the graphs it gets most wrong, each a file under the out folder.
   struct picture {
     std::string file, function, cause;
+    std::string page;  // the generator's own page of the function, under the out folder; empty: none
     dot_graph::graph_kind kind;
     std::size_t wrong = 0;  // its edges missed, referenced or invented
   };

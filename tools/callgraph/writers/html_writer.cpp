@@ -164,6 +164,13 @@ std::string chart(const std::vector<summary::row>& rows) {
   return svg + "</svg>\n";
 }
 
+// A link to a page of the generator's, its anchor kept: "dir/a b.html#x" -> "dir/a%20b.html#x".
+std::string page_link(const std::string& page) {
+  std::size_t anchor = page.find('#');
+  if (anchor == std::string::npos) return path_part(page);
+  return path_part(page.substr(0, anchor)) + "#" + path_part(page.substr(anchor + 1));
+}
+
 // The pictures of the graphs a configuration gets most wrong, by cause, loaded as the reader
 // opens them.
 std::string pictures(const report::row& row) {
@@ -175,11 +182,18 @@ std::string pictures(const report::row& row) {
   for (const report::row::picture& p : row.pictures) by_cause[p.cause].push_back(&p);
   for (const auto& [cause, shown] : by_cause) {
     html += "<h4>" + escaped(cause) + "</h4>\n";
-    for (const report::row::picture* p : shown)
-      html += "<figure><img loading=\"lazy\" src=\"" + path_part(p->file) + "\" alt=\"" + escaped(p->function) +
-              "\"><figcaption>" + escaped(p->function) + ", its " +
+    for (const report::row::picture* p : shown) {
+      std::string picture = "<img loading=\"lazy\" src=\"" + path_part(p->file) + "\" alt=\"" + escaped(p->function) + "\">";
+      std::string name = escaped(p->function);
+      // Each picture leads to the generator's own page of the function, where there is one.
+      if (!p->page.empty()) {
+        picture = "<a href=\"" + page_link(p->page) + "\">" + picture + "</a>";
+        name = "<a href=\"" + page_link(p->page) + "\">" + name + "</a>";
+      }
+      html += "<figure>" + picture + "<figcaption>" + name + ", its " +
               (p->kind == dot_graph::graph_kind::call ? "call" : "caller") + " graph: " + std::to_string(p->wrong) +
               " edges wrong</figcaption></figure>\n";
+    }
   }
   return html + "</details>\n";
 }
