@@ -105,6 +105,41 @@ TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
   fs::remove_all(top);
 }
 
+// A unity unit (shelf-all.cpp, two sources included as one unit): the fault of the second is
+// cut from that source alone, compiled with the unit's options, not from the whole unit.
+TEST(Reduce, AFaultOfAUnityUnitIsCutFromTheSourceThatHoldsIt) {
+  if (!tools_installed()) GTEST_SKIP() << "doxygen, graphviz or C-Vise (cvise) is not installed";
+  if (!std::string(ZIB_SANITIZED).empty()) GTEST_SKIP() << "C-Vise's checks are too slow sanitized";
+  std::string top = temporary_path("reduce-unity");
+  fs::remove_all(top);
+  fs::create_directories(top + "/project/src");
+  for (const char* file : {"shelf.h", "first.cpp", "second.cpp", "shelf-all.cpp"})
+    fs::copy_file(std::string(ZIB_UNITY_FIXTURE "/") + file, top + "/project/src/" + file);
+  write_file(top + "/project/compile_commands.json",
+             "[{\"directory\": \"" + top + "/project\", \"file\": \"src/shelf-all.cpp\", \"arguments\": "
+             "[\"g++\", \"-std=c++17\", \"-I\", \"src\", \"-c\", \"src/shelf-all.cpp\"]}]\n");
+  captured audit = run_capturing({CALLGRAPH_REPORT_PATH, "--compile-commands", top + "/project/compile_commands.json",
+                                  "--source-root", top + "/project/src", "--out", top + "/out", "--only", "full"});
+  ASSERT_EQ(audit.result.exit_status, 0) << audit.result.standard_error;
+  captured reduced = run_capturing({CALLGRAPH_REPORT_PATH, "--reduce", "--from", top + "/out", "--limit", "1",
+                                    "--cause", "an overload taken for another", "--time-limit", "60"});
+  ASSERT_EQ(reduced.result.exit_status, 0) << reduced.result.standard_error << reduced.standard_output;
+  std::string example = top + "/out/reproducers/full/invented-an-overload-taken-for-1";
+  std::vector<std::string> files;
+  for (const fs::directory_entry& f : fs::directory_iterator(example))
+    if (f.path().extension() == ".cpp" || f.path().extension() == ".h") files.push_back(f.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"second.cpp"});
+  EXPECT_NE(file_contents(example + "/second.cpp").find("second_total"), std::string::npos);
+  std::string readme = file_contents(example + "/README.md");
+  EXPECT_NE(readme.find("Cut by C-Vise from `second.cpp` of the project in " + top +
+                        "/project/src (a source that `shelf-all.cpp` includes, compiled alone with its options)"),
+            std::string::npos)
+      << readme;
+  captured shows = run_capturing({"sh", example + "/reproduce"});
+  EXPECT_EQ(shows.result.exit_status, 0) << shows.standard_output << shows.result.standard_error;
+  fs::remove_all(top);
+}
+
 // The check the reduction's test script runs refuses a cut that loses the fault: with a
 // stand-in generator that draws the fault only while a marker line is there, the check holds
 // with the line and fails without it, or where the cut no longer compiles; whether GCC's front

@@ -30,23 +30,29 @@ step::status choose(const context& x, const std::vector<chosen_edge>& group, std
   audit::clock_type::time_point start = audit::clock_type::now();
   std::string first_why;
   using layout = example::layout;
-  static const std::map<layout, std::string> said = {{layout::one_file, " made one file"},
+  static const std::map<layout, std::string> said = {{layout::own_source, " alone, of the unit that includes it"},
+                                                     {layout::one_file, " made one file"},
                                                      {layout::callers_file_apart, " with the caller's header apart"},
                                                      {layout::apart, " with its files apart"}};
   // Each way in every unit tried before the next: made one file, a unit is cut the furthest.
   const chosen_edge* found = nullptr;
   check_result first;
   std::size_t units_tried_here = 0;
-  for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) {
+  for (layout l : {layout::own_source, layout::one_file, layout::callers_file_apart, layout::apart}) {
     std::set<std::size_t> units;
     for (std::size_t i = 0; !found && i < group.size() && units.size() < units_tried; ++i) {
       const chosen_edge& p = group[i];
       if (!units.insert(unit_for(x.d, p)).second) continue;
       c = example_work{};
-      c.ex = {slug_of(p.verdict, p.cause) + "-" + std::to_string(number), p.verdict, p.cause, p.graph,
-              p.caller, p.callee, "", "", 0, 0, 0, 0, 0, false, 0, false, "", {}, {}};
+      c.ex.name = slug_of(p.verdict, p.cause) + "-" + std::to_string(number);
+      c.ex.verdict = p.verdict;
+      c.ex.cause = p.cause;
+      c.ex.graph = p.graph;
+      c.ex.caller = p.caller;
+      c.ex.callee = p.callee;
       if (step::status prepared = prepare(x, p, l, c); !prepared) {
-        if (first_why.empty()) first_why = prepared.why();
+        // Most units include no other source: that says nothing of why the fault does not show.
+        if (first_why.empty() && l != layout::own_source) first_why = prepared.why();
         continue;
       }
       x.shown.say("checking " + c.ex.name + said.at(l), number, static_cast<std::size_t>(o.limit));

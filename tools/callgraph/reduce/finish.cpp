@@ -116,7 +116,9 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
   std::snprintf(seconds, sizeof seconds, "%.0f", ex.seconds);
   std::string text =
       "\n## Where it came from\n\nCut by C-Vise from `" + ex.unit + "` of the project in " +
-      a.root.string() + ", where the edge `" +
+      a.root.string() +
+      (ex.within.empty() ? "" : " (a source that `" + ex.within + "` includes, compiled alone with its options)") +
+      ", where the edge `" +
       ex.caller + " -> " + ex.callee + "` reads `" + ex.verdict +
       "` (" + ex.cause + ") in the " + ex.graph + " graphs of `" + a.configuration + "`, at " +
       ex.origin + ": " + std::to_string(ex.lines_before) + " lines of code, with the project's "

@@ -1,10 +1,13 @@
 #include "reduce/layouts.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/atomic_file.h"
 #include "base/paths.h"
+#include "base/source_files.h"
 #include "readers/file_text.h"
 #include "runs/truth_compile.h"
 #include "runs/unit_sources.h"
@@ -52,6 +55,24 @@ std::set<std::string> callers_files(const callgraph_xml::functions& documented, 
   return files;
 }
 
+// Where the unit is made of other sources (a unity build's `-all.cpp`), the one of them that
+// defines the edge's end, as an entry of its own with the unit's options: a fault of one source
+// is cut from that source alone, not from the library made one unit. Empty where the end is
+// defined in the unit's own file, in a header, or in a source the unit does not read.
+std::optional<compile_database::entry> own_source(const audit_folder& a, const truth::function& end,
+                                                  const compile_database::entry& unit) {
+  if (!source_files::is_source(end.file)) return std::nullopt;
+  fs::path source = (a.root / end.file).lexically_normal();
+  fs::path own = (fs::path(unit.directory) / unit.file).lexically_normal();
+  std::vector<std::string> read;
+  if (source == own || !unit_sources::files_read(unit, a.root, read)) return std::nullopt;
+  if (std::none_of(read.begin(), read.end(), [&](const std::string& f) { return fs::path(f).lexically_normal() == source; }))
+    return std::nullopt;
+  compile_database::entry alone = unit;
+  alone.file = source.string();
+  return alone;
+}
+
 }  // namespace
 
 // The caller's unit in the work folder, laid out as asked (files apart under their paths below the
@@ -71,7 +92,13 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
   c.ex.origin = p.call_site.empty()
                     ? end.file + ":" + std::to_string(end.line)
                     : p.call_site;
-  const compile_database::entry& entry = a.entries[unit];
+  compile_database::entry entry = a.entries[unit];
+  if (layout == example::layout::own_source) {
+    std::optional<compile_database::entry> alone = own_source(a, end, entry);
+    if (!alone) return step::status::failed(end.file + " is the unit's own file or a header, not a source it includes");
+    c.ex.within = paths::shown_path(entry.file, a.root.string());
+    entry = *alone;
+  }
   c.ex.unit = paths::shown_path(entry.file, a.root.string());
 
   c.work = a.from / "reduce" / a.configuration / c.ex.name;
