@@ -18,15 +18,16 @@ using namespace test_support;
 
 bool tools_installed() { return on_path("doxygen") && on_path("dot") && on_path("cvise"); }
 
-// The fixture as a project of its own, with its compile database.
-std::string project_in(const std::string& top) {
+// A fixture as a project of its own, its one unit `unit` in its compile database.
+std::string project_in(const std::string& top, const std::string& fixture = ZIB_REDUCE_FIXTURE,
+                       const std::vector<std::string>& files = {"box.h", "box.cpp", "export.h", "wide.h"},
+                       const std::string& unit = "box.cpp") {
   fs::remove_all(top);
   fs::create_directories(top + "/project/src");
-  for (const char* file : {"box.h", "box.cpp", "export.h", "wide.h"})
-    fs::copy_file(std::string(ZIB_REDUCE_FIXTURE "/") + file, top + "/project/src/" + file);
+  for (const std::string& file : files) fs::copy_file(fixture + "/" + file, top + "/project/src/" + file);
   write_file(top + "/project/compile_commands.json",
-             "[{\"directory\": \"" + top + "/project\", \"file\": \"src/box.cpp\", \"arguments\": "
-             "[\"g++\", \"-std=c++17\", \"-I\", \"src\", \"-c\", \"src/box.cpp\"]}]\n");
+             "[{\"directory\": \"" + top + "/project\", \"file\": \"src/" + unit + "\", \"arguments\": "
+             "[\"g++\", \"-std=c++17\", \"-I\", \"src\", \"-c\", \"src/" + unit + "\"]}]\n");
   return top + "/project";
 }
 
@@ -111,13 +112,7 @@ TEST(Reduce, AFaultOfAUnityUnitIsCutFromTheSourceThatHoldsIt) {
   if (!tools_installed()) GTEST_SKIP() << "doxygen, graphviz or C-Vise (cvise) is not installed";
   if (!std::string(ZIB_SANITIZED).empty()) GTEST_SKIP() << "C-Vise's checks are too slow sanitized";
   std::string top = temporary_path("reduce-unity");
-  fs::remove_all(top);
-  fs::create_directories(top + "/project/src");
-  for (const char* file : {"shelf.h", "first.cpp", "second.cpp", "shelf-all.cpp"})
-    fs::copy_file(std::string(ZIB_UNITY_FIXTURE "/") + file, top + "/project/src/" + file);
-  write_file(top + "/project/compile_commands.json",
-             "[{\"directory\": \"" + top + "/project\", \"file\": \"src/shelf-all.cpp\", \"arguments\": "
-             "[\"g++\", \"-std=c++17\", \"-I\", \"src\", \"-c\", \"src/shelf-all.cpp\"]}]\n");
+  project_in(top, ZIB_UNITY_FIXTURE, {"shelf.h", "first.cpp", "second.cpp", "shelf-all.cpp"}, "shelf-all.cpp");
   captured audit = run_capturing({CALLGRAPH_REPORT_PATH, "--compile-commands", top + "/project/compile_commands.json",
                                   "--source-root", top + "/project/src", "--out", top + "/out", "--only", "full"});
   ASSERT_EQ(audit.result.exit_status, 0) << audit.result.standard_error;
