@@ -30,15 +30,18 @@ step::status choose(const context& x, const std::vector<chosen_edge>& group, std
   audit::clock_type::time_point start = audit::clock_type::now();
   std::string first_why;
   using layout = example::layout;
-  static const std::map<layout, std::string> said = {{layout::own_source, " alone, of the unit that includes it"},
-                                                     {layout::one_file, " made one file"},
+  static const std::map<layout, std::string> said = {{layout::one_file, " made one file"},
                                                      {layout::callers_file_apart, " with the caller's header apart"},
                                                      {layout::apart, " with its files apart"}};
-  // Each way in every unit tried before the next: made one file, a unit is cut the furthest.
+  // Each way in every unit tried before the next: made one file, a unit is cut the furthest. A
+  // source of a unity unit alone first, in each way: the unit is the whole library.
   const chosen_edge* found = nullptr;
   check_result first;
   std::size_t units_tried_here = 0;
-  for (layout l : {layout::own_source, layout::one_file, layout::callers_file_apart, layout::apart}) {
+  std::vector<std::pair<bool, layout>> ways;
+  for (bool alone : {true, false})
+    for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) ways.emplace_back(alone, l);
+  for (const auto& [alone, l] : ways) {
     std::set<std::size_t> units;
     for (std::size_t i = 0; !found && i < group.size() && units.size() < units_tried; ++i) {
       const chosen_edge& p = group[i];
@@ -50,15 +53,16 @@ step::status choose(const context& x, const std::vector<chosen_edge>& group, std
       c.ex.graph = p.graph;
       c.ex.caller = p.caller;
       c.ex.callee = p.callee;
-      if (step::status prepared = prepare(x, p, l, c); !prepared) {
+      if (step::status prepared = prepare(x, p, l, alone, c); !prepared) {
         // Most units include no other source: that says nothing of why the fault does not show.
-        if (first_why.empty() && l != layout::own_source) first_why = prepared.why();
+        if (first_why.empty() && !alone) first_why = prepared.why();
         continue;
       }
-      x.shown.say("checking " + c.ex.name + said.at(l), number, static_cast<std::size_t>(o.limit));
+      std::string way = said.at(l) + (alone ? ", alone of the unit that includes it" : "");
+      x.shown.say("checking " + c.ex.name + way, number, static_cast<std::size_t>(o.limit));
       first = check(c.wanted, c.work / "cut");
       if (first.shows) found = &p;
-      else if (first_why.empty()) first_why = "the fault does not show in " + c.name + said.at(l) + ": " + first.why;
+      else if (first_why.empty() && !alone) first_why = "the fault does not show in " + c.name + way + ": " + first.why;
     }
     units_tried_here = units.size();
     if (found) break;

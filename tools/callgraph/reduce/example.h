@@ -31,12 +31,13 @@ struct example {
   std::vector<std::string> reproduced_by;
   std::filesystem::path directory;
   bool instantiated = false;  // its caller and callee instantiated explicitly, where templates'
-  // How its files are laid out, the first where the fault shows: where the unit is made of other
-  // sources (a unity build's), the one that defines the caller made one file and compiled alone;
-  // the unit made one file; that with the header where the generator has the caller a file of its
-  // own beside it; or the files apart, as the project has them.
-  enum class layout { own_source, one_file, callers_file_apart, apart } laid_out = layout::one_file;
-  std::string within;  // of its own source, the unit that includes it
+  // How its files are laid out, the first where the fault shows: the unit made one file; that
+  // with the header where the generator has the caller a file of its own beside it; or the files
+  // apart, as the project has them.
+  enum class layout { one_file, callers_file_apart, apart } laid_out = layout::one_file;
+  // Where the unit is made of other sources (a unity build's), the unit that includes the one
+  // the example is cut from, compiled alone; else empty.
+  std::string within;
 };
 
 // One example's work: the folder it is cut in and the check that says whether the fault shows.

@@ -78,7 +78,7 @@ std::optional<compile_database::entry> own_source(const audit_folder& a, const t
 // The caller's unit in the work folder, laid out as asked (files apart under their paths below the
 // root), with the entry's options, and the check written beside it; why not, where it
 // cannot be.
-step::status prepare(const context& x, const chosen_edge& p, example::layout layout, example_work& c) {
+step::status prepare(const context& x, const chosen_edge& p, example::layout layout, bool alone, example_work& c) {
   const audit_folder& a = x.a;
   const definitions& d = x.d;
   std::size_t unit = unit_for(d, p);
@@ -93,11 +93,11 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
                     ? end.file + ":" + std::to_string(end.line)
                     : p.call_site;
   compile_database::entry entry = a.entries[unit];
-  if (layout == example::layout::own_source) {
-    std::optional<compile_database::entry> alone = own_source(a, end, entry);
-    if (!alone) return step::status::failed(end.file + " is the unit's own file or a header, not a source it includes");
+  if (alone) {
+    std::optional<compile_database::entry> source = own_source(a, end, entry);
+    if (!source) return step::status::failed(end.file + " is the unit's own file or a header, not a source it includes");
     c.ex.within = paths::shown_path(entry.file, a.root.string());
-    entry = *alone;
+    entry = *source;
   }
   c.ex.unit = paths::shown_path(entry.file, a.root.string());
 

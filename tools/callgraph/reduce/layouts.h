@@ -7,7 +7,9 @@
 namespace reduction {
 
 // The unit in the work folder, laid out as asked, with the entry's options, and the check written
-// beside it; why not, where it cannot be.
-[[nodiscard]] step::status prepare(const context& x, const chosen_edge& p, example::layout layout, example_work& c);
+// beside it; why not, where it cannot be. `alone`: of a unit made of other sources, the one that
+// defines the edge's end, compiled alone with the unit's options.
+[[nodiscard]] step::status prepare(const context& x, const chosen_edge& p, example::layout layout, bool alone,
+                                   example_work& c);
 
 }  // namespace reduction
