@@ -1,13 +1,17 @@
 # The audit on googletest: configures Debian's googletest sources, with their own tests and
-# samples, for their compile database and runs callgraph_report over googletest/. Where the
-# package is missing, it says so and does nothing else.
+# samples (or, with TESTS=OFF, its library alone: one unity unit, gtest-all.cc), for their
+# compile database and runs callgraph_report over googletest/. Where the package is missing, it
+# says so and does nothing else.
 if(NOT EXISTS ${SOURCE}/CMakeLists.txt)
   message(STATUS "callgraph_googletest: ${SOURCE} is not there (apt-get install googletest): nothing to do")
   return()
 endif()
+if(NOT DEFINED TESTS)
+  set(TESTS ON)
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-          -DCMAKE_BUILD_TYPE=Release -Dgtest_build_tests=ON -Dgtest_build_samples=ON
+          -DCMAKE_BUILD_TYPE=Release -Dgtest_build_tests=${TESTS} -Dgtest_build_samples=${TESTS}
   OUTPUT_QUIET
   RESULT_VARIABLE configured)
 if(NOT configured EQUAL 0)
