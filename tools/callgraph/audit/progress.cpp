@@ -15,10 +15,7 @@ double seconds_since(clock_type::time_point start) {
 progress::progress() : shown_(isatty(STDERR_FILENO) == 1), start_(clock_type::now()) {}
 
 void progress::say(const std::string& what, std::size_t done, std::size_t all) {
-  if (!shown_) return;
-  std::fprintf(stderr, "\r\033[Kcallgraph_report: %s %zu of %zu, %.0f s elapsed", what.c_str(),
-               done, all, seconds_since(start_));
-  std::fflush(stderr);
+  if (shown_) say(what + " " + std::to_string(done) + " of " + std::to_string(all));
 }
 
 void progress::say(const std::string& text) {
