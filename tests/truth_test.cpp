@@ -8,6 +8,7 @@
 
 #include "model/call_structure.h"
 #include "model/names.h"
+#include "model/unit_store.h"
 #include "model/verdict.h"
 #include "readers/compile_database.h"
 #include "runs/truth_compile.h"
@@ -275,7 +276,6 @@ class TruthOfAProject : public ::testing::Test {
     truth_compile::compiled compiled = truth_compile::compile(d.entries, top + "/truth", 4);
     units = compiled.units;
     left_out = compiled.left_out;
-    std::vector<truth::unit_files> files;
     for (const truth_compile::unit& u : units) {
       if (!u.compiled) continue;
       truth::unit_files f;
@@ -312,11 +312,13 @@ class TruthOfAProject : public ::testing::Test {
 
   static std::string top;
   static std::vector<truth_compile::unit> units;
+  static std::vector<truth::unit_files> files;
   static std::vector<std::string> left_out;
   static truth::program program;
 };
 std::string TruthOfAProject::top;
 std::vector<truth_compile::unit> TruthOfAProject::units;
+std::vector<truth::unit_files> TruthOfAProject::files;
 std::vector<std::string> TruthOfAProject::left_out;
 truth::program TruthOfAProject::program;
 
@@ -416,6 +418,35 @@ TEST_F(TruthOfAProject, EveryFunctionOnceWhereItIsDefined) {
                              "second() part2.cpp:2",
                              "walk() a.cpp:15",
                          }));
+}
+
+// A header's functions, and a template's every instance, come up in every unit that includes it:
+// the truth is read keeping each name once, so that more units that say the same add nothing,
+// neither to what is kept nor to the truth.
+TEST_F(TruthOfAProject, EachNameIsKeptOnceWhateverTheUnitsThatSayIt) {
+  truth::unit_store once(top + "/project"), thrice(top + "/project");
+  for (std::size_t u = 0; u < files.size(); ++u) {
+    once.add(u, files[u]);
+    for (std::size_t copy = 0; copy < 3; ++copy) thrice.add(3 * u + copy, files[u]);
+  }
+  EXPECT_EQ(thrice.texts(), once.texts());
+  EXPECT_EQ(tsv_writer::write_truth(truth::build(thrice)), tsv_writer::write_truth(program));
+
+  // b.cpp says again what shapes.h declares and defines: only its own names are new.
+  auto unit_of = [&](const std::string& name) {
+    for (std::size_t u = 0; u < files.size(); ++u)
+      if (files[u].callgraph.source_file.ends_with("/" + name)) return u;
+    return files.size();
+  };
+  std::size_t a = unit_of("a.cpp"), b = unit_of("b.cpp");
+  ASSERT_LT(a, files.size());
+  ASSERT_LT(b, files.size());
+  truth::unit_store a_alone(top + "/project"), b_alone(top + "/project"), both(top + "/project");
+  a_alone.add(0, files[a]);
+  b_alone.add(0, files[b]);
+  both.add(0, files[a]);
+  both.add(1, files[b]);
+  EXPECT_LT(both.texts() - a_alone.texts(), b_alone.texts());
 }
 
 TEST_F(TruthOfAProject, EachCallGoesToTheFunctionTheCompilerChose) {

@@ -1,6 +1,7 @@
 // callgraph_report: the documentation generator's call and caller graphs of a C or C++ project,
 // held against the compiler's own call graph. main reads the flags and hands over to the mode
 // they ask for; each mode is a short sequence of stages (modes/).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -66,6 +67,13 @@ void said_stopped(const processes::stopped& s, const options::options& o, const 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // A unit's files, its call graph and the tables are megabytes each: buffers that large go back
+  // to the system when let go, not kept for a size the run never asks for again; and two heaps,
+  // not one a thread, since freed memory stays with the heap that gave it.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_ARENA_MAX, 2);
+#endif
   options::parsed parsed = options::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.values.help) {
     std::fputs(options::usage, stdout);

@@ -86,4 +86,11 @@ step::status write_results(const fs::path& out, const std::vector<std::pair<std:
   return atomic_file::write_all(out, files);
 }
 
+step::status write_results(const fs::path& out, const std::vector<made_file>& files) {
+  processes::stop_if_asked();
+  for (const auto& [name, make] : files)
+    if (step::status written = atomic_file::write(out / name, make()); !written) return written;
+  return step::done();
+}
+
 }  // namespace audit

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,5 +32,10 @@ step::status select(std::vector<configuration::configuration>& all, const std::v
 // Writes each (name, text) of a run's results into `out`, unless the run was asked to stop.
 step::status write_results(const std::filesystem::path& out,
                               const std::vector<std::pair<std::string, std::string>>& files);
+
+// The same, each text made just before it is written and let go after: a large project's
+// tables are tens of megabytes each.
+using made_file = std::pair<std::string, std::function<std::string()>>;
+step::status write_results(const std::filesystem::path& out, const std::vector<made_file>& files);
 
 }  // namespace audit

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include <malloc.h>
+
 #include "base/atomic_file.h"
 #include "base/paths.h"
+#include "model/unit_store.h"
 #include "readers/file_text.h"
 #include "readers/gcc_callgraph.h"
 #include "readers/gcc_ipa_dump.h"
@@ -25,11 +29,9 @@ using paths::under;
 
 struct truth_reader::state {
   fs::path root;
-  struct read_unit {
-    truth::unit_files files;
-    step::status status;  // where its call-graph file cannot be read
-  };
-  std::vector<read_unit> read;
+  truth::unit_store store;
+  std::vector<step::status> status;  // of each unit's call-graph file, where it cannot be read
+  std::size_t added = 0;
   std::mutex lock;
   std::condition_variable wake;
   struct job {
@@ -43,24 +45,49 @@ struct truth_reader::state {
   bool closed = false;
   std::vector<std::thread> threads;
 
+  explicit state(const fs::path& r) : root(r), store(r.string()) {}
+
+  // A unit read, into the store; what it read whole is given back to the system before the
+  // next unit's files take their room, since a reading thread's freed memory stays its own.
+  void keep_read(std::size_t i, truth::unit_files files) {
+    store.add(i, files);
+    {
+      std::lock_guard<std::mutex> held(lock);
+      ++added;
+    }
+    files = {};
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  }
+
   // A unit from the cache: its call-graph file, and the rest as read before.
   void read_kept(std::size_t i, const truth_compile::unit& u, const std::string& summary) {
-    truth::unit_files& f = read[i].files;
+    truth::unit_files f;
     f.directory = u.directory;
     if (!truth::read_summary(file_text(summary), f)) {
-      read[i].status = step::status::failed(summary + ": not what the cache keeps");
+      status[i] = step::status::failed(summary + ": not what the cache keeps");
       return;
     }
-    if (step::status parsed = gcc_callgraph::read(file_text(u.callgraph), f.callgraph); !parsed)
-      read[i].status = parsed;
+    if (step::status parsed = gcc_callgraph::read(file_text(u.callgraph), f.callgraph); !parsed) {
+      status[i] = parsed;
+      return;
+    }
+    keep_read(i, std::move(f));
   }
 
   // What a unit's compile left, read, then kept in the cache where one is asked for.
   void read_and_keep(const job& j) {
-    read_one(j.index, j.unit);
-    if (!j.cache || !j.unit.compiled || !read[j.index].status) return;
+    if (!j.unit.compiled) return;
+    truth::unit_files f;
+    if (!read_one(j.index, j.unit, f)) return;
+    if (j.cache) keep_in_cache(j, f);
+    keep_read(j.index, std::move(f));
+  }
+
+  void keep_in_cache(const job& j, const truth::unit_files& f) {
     fs::path summary = fs::path(j.unit.callgraph).parent_path() / "unit.summary";
-    if (!atomic_file::write(summary, truth::summary_of(read[j.index].files))) return;
+    if (!atomic_file::write(summary, truth::summary_of(f))) return;
     std::vector<std::string> inputs = truth_cache::dependencies(file_text(j.dependencies), j.unit.directory);
     fs::path callgraph(j.unit.callgraph);
     if (!inputs.empty())
@@ -74,18 +101,19 @@ struct truth_reader::state {
     fs::remove(j.dependencies, failed);
   }
 
-  void read_one(std::size_t i, const truth_compile::unit& u) {
-    if (!u.compiled) return;
-    truth::unit_files& f = read[i].files;
+  bool read_one(std::size_t i, const truth_compile::unit& u, truth::unit_files& f) {
     f.directory = u.directory;
     // The three files at once: the last unit to end is the largest, and the truth waits on it.
+    // The dumps a line at a time: a large unit's is tens of megabytes.
     std::future<void> dump = std::async(std::launch::async, [&] {
-      std::string text = file_text(u.dump);
-      f.references = gcc_ipa_dump::address_references(text);
-      f.artificial = gcc_ipa_dump::artificial_functions(text);
-      if (!u.class_dump.empty())
-        f.virtual_calls = truth::virtual_calls_of(gcc_ipa_dump::indirect_calls(text),
-                                                  gcc_ipa_dump::virtual_members(file_text(u.class_dump)));
+      std::ifstream in(u.dump);
+      gcc_ipa_dump::contents read = gcc_ipa_dump::read(in);
+      f.references = std::move(read.references);
+      f.artificial = std::move(read.artificial);
+      if (!u.class_dump.empty()) {
+        std::ifstream classes(u.class_dump);
+        f.virtual_calls = truth::virtual_calls_of(read.indirect, gcc_ipa_dump::virtual_members(classes));
+      }
     });
     std::future<void> preprocessed = std::async(std::launch::async, [&] {
       if (!u.preprocessed.empty())
@@ -93,16 +121,17 @@ struct truth_reader::state {
                                           [&](const std::string& file) { return under(file, root); });
     });
     step::status read_callgraph = gcc_callgraph::read(file_text(u.callgraph), f.callgraph);
-    if (!read_callgraph) read[i].status = read_callgraph;
+    if (!read_callgraph) status[i] = read_callgraph;
     dump.get();
     preprocessed.get();
-    if (!read_callgraph) return;
+    if (!read_callgraph) return false;
     // Read, the dump and the preprocessed source are of no more use, and large: gone before
     // they take the disk's time or room.
     std::error_code failed;
     fs::remove(u.dump, failed);
     if (!u.class_dump.empty()) fs::remove(u.class_dump, failed);
     if (!u.preprocessed.empty()) fs::remove(u.preprocessed, failed);
+    return true;
   }
 
   void work() {
@@ -129,9 +158,8 @@ struct truth_reader::state {
   }
 };
 
-truth_reader::truth_reader(const fs::path& root, std::size_t units) : state_(new state) {
-  state_->root = root;
-  state_->read.resize(units);
+truth_reader::truth_reader(const fs::path& root, std::size_t units) : state_(new state(root)) {
+  state_->status.resize(units);
   // A large project's call-graph files and dumps are hundreds of megabytes: one reader a
   // processor.
   std::size_t count = std::min<std::size_t>(units, static_cast<std::size_t>(processes::processors()));
@@ -162,7 +190,6 @@ bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging
   state_->close();
   const fs::path& root = state_->root;
   by.context.source_root = root.string();
-  std::vector<truth::unit_files> unit_files;
   for (std::size_t i = 0; i < units.size(); ++i) {
     const truth_compile::unit& u = units[i];
     std::string shown_file = paths::shown_path(u.file, root.string());
@@ -171,16 +198,14 @@ bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging
       std::string first = u.errors.substr(0, u.errors.find('\n'));
       by.context.files_not_judged[shown_file] = {call_judge::edge_cause::did_not_compile,
                                                  "did not compile (" + first + ")"};
-    } else if (!state_->read[i].status) {
-      not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + state_->read[i].status.why());
+    } else if (!state_->status[i]) {
+      not_compiled.push_back(shown_file + ": its call-graph file cannot be read: " + state_->status[i].why());
       by.context.files_not_judged[shown_file] = {call_judge::edge_cause::call_graph_unreadable,
                                                  "its call-graph file cannot be read"};
-    } else {
-      unit_files.push_back(std::move(state_->read[i].files));
     }
   }
-  if (unit_files.empty()) return false;
-  by.truth = truth::build(unit_files, root.string());
+  if (state_->added == 0) return false;
+  by.truth = truth::build(state_->store);
   // The sources the truth names, for the lines the generator may have read as calls.
   std::set<std::string> files;
   for (const truth::function& f : by.truth.functions) files.insert(f.file);

@@ -13,8 +13,10 @@
 #include <sstream>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/names.h"
+#include "model/unit_store.h"
 
 namespace truth {
 
@@ -78,9 +80,10 @@ namespace {
 // are.
 class builder {
  public:
-  builder(const std::vector<unit_files>& units, const std::string& source_root)
-      : units_(units), source_root_(source_root), root_(fs::path(source_root).lexically_normal()),
-        own_(units.size()), lambdas_(units.size()) {}
+  explicit builder(const unit_store& units)
+      : store_(units), units_(units.units()), source_root_(units.source_root()),
+        root_(fs::path(source_root_).lexically_normal()), indirect_(units.find(gcc_callgraph::indirect_call)),
+        own_(units_.size()), lambdas_(units_.size()) {}
 
   program build() {
     for (std::size_t u = 0; u < units_.size(); ++u) collect_definitions(u);
@@ -99,41 +102,44 @@ class builder {
   }
 
  private:
+  using text = unit_store::text;
+  static constexpr text none = unit_store::none;
+
   struct place {
     std::string absolute, shown;
     bool under_root = false;
   };
 
-  const place& place_of(const std::string& file, const std::string& directory) {
-    std::string key = directory;
-    key += '\n';
-    key += file;
+  const std::string& str(text t) const {
+    static const std::string empty;
+    return t == none ? empty : store_.text_of(t);
+  }
+
+  const place& place_of(text file, text directory) {
+    std::uint64_t key = (static_cast<std::uint64_t>(directory) << 32) | file;
     auto found = places_.find(key);
     if (found != places_.end()) return found->second;
     place p;
-    p.absolute = absolute_in(file, directory);
+    p.absolute = absolute_in(str(file), str(directory));
     p.under_root = under(p.absolute, root_);
     p.shown = shown_path(p.absolute, source_root_);
-    return places_.emplace(std::move(key), std::move(p)).first->second;
+    return places_.emplace(key, std::move(p)).first->second;
   }
 
-  const std::string& full_of(const std::string& symbol) {
+  const std::string& full_of(text symbol) {
     auto found = demangled_.find(symbol);
     if (found != demangled_.end()) return found->second;
-    return demangled_.emplace(symbol, demangled_in_full(symbol)).first->second;
+    return demangled_.emplace(symbol, demangled_in_full(str(symbol))).first->second;
   }
 
   // The same functions come up in every unit that includes their header.
-  const std::string& name_of(const std::string& symbol, const std::string& signature,
-                             const std::string& file) {
-    std::string key = symbol;
-    key += '\n';
-    key += signature;
-    key += '\n';
+  const std::string& name_of(text symbol, text signature, const std::string& file) {
+    std::string key(reinterpret_cast<const char*>(&symbol), sizeof symbol);
+    key.append(reinterpret_cast<const char*>(&signature), sizeof signature);
     key += file;
     auto found = names_.find(key);
     if (found != names_.end()) return found->second;
-    return names_.emplace(std::move(key), names::generator_name(symbol, signature, file)).first->second;
+    return names_.emplace(std::move(key), names::generator_name(str(symbol), str(signature), file)).first->second;
   }
 
   static void add_once(std::vector<std::size_t>& list, std::size_t index) {
@@ -153,8 +159,7 @@ class builder {
 
   // The string literal a macro call on line `line` of `file` opens with ("TEST_CASE(\"adds\"," ->
   // "adds"), where the line does not spell the name the generator gives `symbol`; else empty.
-  std::string macro_label_at(const std::string& file, int line, const std::string& symbol,
-                             const std::string& signature) {
+  std::string macro_label_at(const std::string& file, int line, text symbol, text signature) {
     const std::vector<std::string>& lines = lines_of(file);
     if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return "";
     const std::string& text = lines[static_cast<std::size_t>(line) - 1];
@@ -178,39 +183,36 @@ class builder {
   }
 
   // Whether line `line` of `file` spells the name the generator gives `symbol`.
-  bool spelt_at(const std::string& file, int line, const std::string& symbol,
-                const std::string& signature) {
-    auto found = source_lines_.find(file);
-    if (found == source_lines_.end()) lines_of(file), found = source_lines_.find(file);
-    if (line < 1 || static_cast<std::size_t>(line) > found->second.size()) return true;
-    std::string word = names::last_component(
-        names::without_template_arguments(name_of(symbol, signature, file)));
+  bool spelt_at(const std::string& file, int line, text symbol, text signature) {
+    const std::vector<std::string>& lines = lines_of(file);
+    if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return true;
+    std::string word = names::last_component(names::without_template_arguments(name_of(symbol, signature, file)));
     if (!word.empty() && word[0] == '~') word.erase(0, 1);
-    return word.empty() || found->second[static_cast<std::size_t>(line) - 1].find(word) != std::string::npos;
+    return word.empty() || lines[static_cast<std::size_t>(line) - 1].find(word) != std::string::npos;
   }
 
   // Every function unit `u` defines under the root, once, by where it is defined and what it is
   // named. A lambda, and a member of a class a macro writes inside a function's body, are set
   // aside for the function they are written in.
   void collect_definitions(std::size_t u) {
-    const unit_files& unit = units_[u];
-    for (const gcc_callgraph::node& n : unit.callgraph.nodes) {
-      if (!n.defined || n.file.empty()) continue;
+    const unit_store::unit& unit = units_[u];
+    for (const unit_store::node& n : unit.nodes) {
+      if (!n.defined || n.file == none) continue;
       const place& at = place_of(n.file, unit.directory);
       if (!at.under_root) continue;
       const std::string& file = at.absolute;
-      std::string symbol = gcc_callgraph::symbol_of(n.title);
-      std::string full = full_of(symbol);
+      text symbol = n.name.symbol;
+      const std::string& full = full_of(symbol);
+      const std::string& signature = str(n.signature);
       // A lambda is a scope of its own, outside every bracket: one among a template's arguments
       // ("apply<main()::{lambda()#1}>") makes no lambda of the function.
       if (std::size_t lambda = outside_brackets(full, "::{lambda("); lambda != std::string::npos) {
-        lambdas_[u].push_back({n.title, names::without_return_type(full.substr(0, lambda)), at.shown, n.line});
+        lambdas_[u].push_back({n.name.key(), names::without_return_type(full.substr(0, lambda)), at.shown, n.line});
         continue;
       }
       // A generic lambda's symbol may not demangle; GCC's signature names it all the same.
-      if (std::size_t lambda = outside_brackets(n.signature, "::<lambda(");
-          lambda != std::string::npos) {
-        lambdas_[u].push_back({n.title, names::without_return_type(n.signature.substr(0, lambda)), at.shown, n.line});
+      if (std::size_t lambda = outside_brackets(signature, "::<lambda("); lambda != std::string::npos) {
+        lambdas_[u].push_back({n.name.key(), names::without_return_type(signature.substr(0, lambda)), at.shown, n.line});
         continue;
       }
       if (std::binary_search(unit.artificial.begin(), unit.artificial.end(), symbol)) continue;
@@ -218,34 +220,33 @@ class builder {
       // helper) is part of that function too: nothing the reader sees names it.
       if (std::size_t local = local_scope_end(full);
           local != std::string::npos && !spelt_at(file, n.line, symbol, n.signature)) {
-        lambdas_[u].push_back({n.title, names::without_return_type(full.substr(0, local)), at.shown, n.line});
+        lambdas_[u].push_back({n.name.key(), names::without_return_type(full.substr(0, local)), at.shown, n.line});
         continue;
       }
-      std::string parameters = names::parameters_in_signature(n.signature);
-      if (parameters.empty()) parameters = names::parameters_of(symbol);
-      function f{symbol, name_of(symbol, n.signature, file), parameters,
-                 at.shown, n.line, n.column, n.signature.rfind("virtual ", 0) == 0,
+      std::string parameters = names::parameters_in_signature(signature);
+      if (parameters.empty()) parameters = names::parameters_of(str(symbol));
+      function f{str(symbol), name_of(symbol, n.signature, file), parameters,
+                 at.shown, n.line, n.column, signature.rfind("virtual ", 0) == 0,
                  "", macro_label_at(file, n.line, symbol, n.signature)};
       identity key{f.file, f.line, f.column, f.name};
       auto [found, fresh] = by_identity_.emplace(key, result_.functions.size());
       if (fresh) result_.functions.push_back(f);
-      own_[u][n.title] = found->second;
-      bool local = n.title != symbol;
-      if (symbol.find("_GLOBAL__N_") == std::string::npos)
+      own_[u][n.name.key()] = found->second;
+      bool local = n.name.prefix != none;
+      if (str(symbol).find("_GLOBAL__N_") == std::string::npos)
         add_once(local ? copies_[symbol] : external_[symbol], found->second);
       add_once(by_demangled_[full], found->second);
     }
   }
 
   void collect_kept_lines() {
-    for (const unit_files& u : units_)
-      for (const auto& [file, lines] : u.kept) {
-        if (!under(file, root_)) continue;
-        std::vector<bool>& kept = result_.kept_lines[shown_path(file, source_root_)];
-        if (kept.size() < lines.size()) kept.resize(lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i)
-          if (lines[i]) kept[i] = true;
-      }
+    for (const auto& [file, lines] : store_.kept()) {
+      if (!under(file, root_)) continue;
+      std::vector<bool>& kept = result_.kept_lines[shown_path(file, source_root_)];
+      if (kept.size() < lines.size()) kept.resize(lines.size());
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i]) kept[i] = true;
+    }
   }
 
   // Each lambda into the function that defines it: of the functions its enclosing name names
@@ -271,26 +272,28 @@ class builder {
       }
   }
 
+  using node_map = std::unordered_map<std::uint64_t, const unit_store::node*>;
+
   // The functions a title of unit `u` stands for: its own definition; a global symbol's
   // definitions elsewhere; a complete-object constructor or destructor, which GCC emits as an
   // alias of another, by its demangled signature; and, where two compilers spell a type
   // differently (uintptr_t) and so mangle the same function two ways, the functions under the
   // root of the same name and parameter count.
-  std::vector<std::size_t> targets_of(std::size_t u, const std::string& title,
-                                      const std::unordered_map<std::string, const gcc_callgraph::node*>& nodes) {
-    if (auto found = own_[u].find(title); found != own_[u].end()) return {found->second};
-    auto declared = nodes.find(title);
+  std::vector<std::size_t> targets_of(std::size_t u, unit_store::title title, const node_map& nodes) {
+    if (auto found = own_[u].find(title.key()); found != own_[u].end()) return {found->second};
+    auto declared = nodes.find(title.key());
     if (declared != nodes.end() && declared->second->defined) return {};  // defined outside
-    std::string symbol = gcc_callgraph::symbol_of(title);
+    text symbol = title.symbol;
     if (auto found = external_.find(symbol); found != external_.end()) return found->second;
     if (auto found = copies_.find(symbol); found != copies_.end()) return found->second;
     if (auto found = by_demangled_.find(full_of(symbol)); found != by_demangled_.end())
       return found->second;
-    if (declared == nodes.end() || declared->second->file.empty() ||
+    if (declared == nodes.end() || declared->second->file == none ||
         !place_of(declared->second->file, units_[u].directory).under_root)
       return {};
-    const std::string& name = name_of(symbol, declared->second->signature, declared->second->file);
-    int parameters = names::parameter_count(names::parameters_in_signature(declared->second->signature));
+    const unit_store::node& d = *declared->second;
+    const std::string& name = name_of(symbol, d.signature, str(d.file));
+    int parameters = names::parameter_count(names::parameters_in_signature(str(d.signature)));
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < result_.functions.size(); ++i)
       if (result_.functions[i].name == name &&
@@ -311,46 +314,53 @@ class builder {
     return unique;
   }
 
+  // A call site once, whichever units make it: a header's inline function makes its calls in
+  // every unit that includes it.
+  void add_call(call c) {
+    result_.calls.push_back(std::move(c));
+    if (!seen_calls_.insert(result_.calls.size() - 1).second) result_.calls.pop_back();
+  }
+
   // Each call unit `u` makes from a function under the root, by its kind.
   void collect_calls(std::size_t u) {
-    const unit_files& unit = units_[u];
-    std::unordered_map<std::string, const gcc_callgraph::node*> nodes;
-    for (const gcc_callgraph::node& n : unit.callgraph.nodes) nodes[n.title] = &n;
-    auto callee_name = [&](const std::string& title) {
-      auto declared = nodes.find(title);
-      return name_of(gcc_callgraph::symbol_of(title),
-                     declared == nodes.end() ? "" : declared->second->signature,
-                     declared == nodes.end() ? "" : declared->second->file);
+    const unit_store::unit& unit = units_[u];
+    node_map nodes;
+    for (const unit_store::node& n : unit.nodes) nodes[n.name.key()] = &n;
+    auto callee_name = [&](unit_store::title title) {
+      auto declared = nodes.find(title.key());
+      return name_of(title.symbol, declared == nodes.end() ? none : declared->second->signature,
+                     declared == nodes.end() ? "" : str(declared->second->file));
     };
     // A function this unit declares and does not define: its declaration's place.
-    for (const gcc_callgraph::node& n : unit.callgraph.nodes) {
-      if (n.defined || n.file.empty()) continue;
+    for (const unit_store::node& n : unit.nodes) {
+      if (n.defined || n.file == none) continue;
       const place& at = place_of(n.file, unit.directory);
       if (!at.under_root) continue;
-      for (std::size_t f : targets_of(u, n.title, nodes))
+      for (std::size_t f : targets_of(u, n.name, nodes))
         if (result_.functions[f].declared_in.empty()) result_.functions[f].declared_in = at.shown;
     }
-    std::map<std::pair<std::string, std::size_t>, const std::string*> virtual_member;
-    for (const virtual_call& v : unit.virtual_calls) virtual_member[{v.caller, v.nth}] = &v.member;
-    std::unordered_map<std::string, std::size_t> indirect_made;  // by caller, so far
-    for (const gcc_callgraph::edge& e : unit.callgraph.edges) {
-      std::size_t nth = e.target == gcc_callgraph::indirect_call ? indirect_made[e.source]++ : 0;
-      auto caller = own_[u].find(e.source);
+    std::map<std::pair<text, std::size_t>, text> virtual_member;
+    for (const unit_store::virtual_call& v : unit.virtual_calls) virtual_member[{v.caller, v.nth}] = v.member;
+    std::unordered_map<std::uint64_t, std::size_t> indirect_made;  // by caller, so far
+    for (const unit_store::edge& e : unit.edges) {
+      bool indirect = e.target.prefix == none && e.target.symbol == indirect_;
+      std::size_t nth = indirect ? indirect_made[e.source.key()]++ : 0;
+      auto caller = own_[u].find(e.source.key());
       if (caller == own_[u].end()) continue;  // a call made outside the root
-      std::string file = e.file.empty() ? "" : place_of(e.file, unit.directory).shown;
+      std::string file = e.file == none ? "" : place_of(e.file, unit.directory).shown;
       auto add = [&](call_kind kind, std::size_t callee, const std::string& name) {
-        result_.calls.push_back({kind, caller->second, callee, name, file, e.line, e.column});
+        add_call({kind, caller->second, callee, name, file, e.line, e.column});
       };
-      if (e.target == gcc_callgraph::indirect_call) {
+      if (indirect) {
         // A virtual call is a call of the member the code names, where the compiler says which.
-        auto member = virtual_member.find({gcc_callgraph::symbol_of(e.source), nth});
+        auto member = virtual_member.find({e.source.symbol, nth});
         std::vector<std::size_t> named = member == virtual_member.end() ? std::vector<std::size_t>{}
-                                                                        : functions_named(*member->second);
+                                                                        : functions_named(str(member->second));
         if (named.size() == 1) add(call_kind::direct, named.front(), result_.functions[named.front()].name);
         else add(call_kind::indirect, 0, "(through a pointer)");
         continue;
       }
-      std::string target_symbol = gcc_callgraph::symbol_of(e.target);
+      text target_symbol = e.target.symbol;
       if (std::binary_search(unit.artificial.begin(), unit.artificial.end(), target_symbol)) {
         add(call_kind::implicit, 0, callee_name(e.target));
         continue;
@@ -360,12 +370,12 @@ class builder {
       // the complete one) is the compiler's own plumbing: two symbols of one name. A template's
       // instance calling another instance (a recursion over a type list) is a call the source
       // makes.
-      if (std::string source_symbol = gcc_callgraph::symbol_of(e.source);
+      if (text source_symbol = e.source.symbol;
           callees.size() == 1 && callees.front() == caller->second && source_symbol != target_symbol &&
           full_of(source_symbol) == full_of(target_symbol))
         continue;
       // A function calling its own lambda, or its local helper's member, calls nothing of another.
-      if (callees.size() == 1 && callees.front() == caller->second && folded_.count({u, e.target})) continue;
+      if (callees.size() == 1 && callees.front() == caller->second && folded_.count({u, e.target.key()})) continue;
       if (callees.empty()) add(call_kind::outside, 0, callee_name(e.target));
       for (std::size_t callee : callees) add(call_kind::direct, callee, result_.functions[callee].name);
     }
@@ -374,30 +384,25 @@ class builder {
   // The addresses unit `u` takes of functions under the root; the dump names symbols, the unit's
   // titles mark its local ones with the file.
   void collect_references(std::size_t u) {
-    std::unordered_map<std::string, std::size_t> own_by_symbol;
-    for (const auto& [title, index] : own_[u]) own_by_symbol[gcc_callgraph::symbol_of(title)] = index;
-    auto functions_of = [&](const std::string& symbol) -> std::vector<std::size_t> {
+    std::unordered_map<text, std::size_t> own_by_symbol;
+    for (const auto& [title, index] : own_[u]) own_by_symbol[static_cast<text>(title)] = index;
+    auto functions_of = [&](text symbol) -> std::vector<std::size_t> {
       if (auto found = own_by_symbol.find(symbol); found != own_by_symbol.end()) return {found->second};
       if (auto found = external_.find(symbol); found != external_.end()) return found->second;
       if (auto found = copies_.find(symbol); found != copies_.end()) return found->second;
       return {};
     };
-    for (const gcc_ipa_dump::reference& r : units_[u].references)
+    for (const unit_store::reference& r : units_[u].references)
       for (std::size_t from : functions_of(r.from))
         for (std::size_t to : functions_of(r.to)) result_.references.push_back({from, to});
   }
 
-  // One entry per call site: calls from a function that several units emit are the same calls.
+  static auto key_of(const call& c) { return std::tie(c.file, c.line, c.caller, c.callee_name, c.callee, c.kind); }
+
+  // In the order of their place; each reference once.
   void once_each() {
-    // References, not copies: a large project has hundreds of thousands of calls to sort.
-    auto key = [](const call& c) {
-      return std::tie(c.file, c.line, c.caller, c.callee_name, c.callee, c.kind);
-    };
     std::sort(result_.calls.begin(), result_.calls.end(),
-              [&](const call& a, const call& b) { return key(a) < key(b); });
-    result_.calls.erase(std::unique(result_.calls.begin(), result_.calls.end(),
-                                    [&](const call& a, const call& b) { return key(a) == key(b); }),
-                        result_.calls.end());
+              [&](const call& a, const call& b) { return key_of(a) < key_of(b); });
     auto reference_key = [](const reference& r) { return std::make_pair(r.from, r.to); };
     std::sort(result_.references.begin(), result_.references.end(),
               [&](const reference& a, const reference& b) { return reference_key(a) < reference_key(b); });
@@ -409,36 +414,60 @@ class builder {
 
   using identity = std::tuple<std::string, int, int, std::string>;
 
-  const std::vector<unit_files>& units_;
+  // The calls so far by their key, as indices into them.
+  struct call_hash {
+    const std::vector<call>* calls;
+    std::size_t operator()(std::size_t i) const {
+      const call& c = (*calls)[i];
+      std::size_t h = std::hash<std::string>()(c.file) ^ (std::hash<std::string>()(c.callee_name) << 1);
+      return h ^ (static_cast<std::size_t>(c.line) * 1000003u) ^ (c.caller * 7919u) ^ (c.callee * 131u) ^
+             static_cast<std::size_t>(c.kind);
+    }
+  };
+  struct call_equal {
+    const std::vector<call>* calls;
+    bool operator()(std::size_t a, std::size_t b) const { return key_of((*calls)[a]) == key_of((*calls)[b]); }
+  };
+
+  const unit_store& store_;
+  const std::vector<unit_store::unit>& units_;
   const std::string& source_root_;
   fs::path root_;
+  text indirect_;  // the title of a call through a pointer
   program result_;
-  std::unordered_map<std::string, place> places_;
-  std::unordered_map<std::string, std::string> demangled_;
+  std::unordered_set<std::size_t, call_hash, call_equal> seen_calls_{64, call_hash{&result_.calls},
+                                                                     call_equal{&result_.calls}};
+  std::unordered_map<std::uint64_t, place> places_;  // by directory and file
+  std::unordered_map<text, std::string> demangled_;
   std::unordered_map<std::string, std::string> names_;  // by symbol, signature and file
   std::map<std::string, std::vector<std::string>> source_lines_;
   std::map<identity, std::size_t> by_identity_;
   // Global symbols to their definitions: those a unit defines for the others first, then inline
   // and template definitions, which each unit has a copy of.
-  std::unordered_map<std::string, std::vector<std::size_t>> external_, copies_;
+  std::unordered_map<text, std::vector<std::size_t>> external_, copies_;
   std::unordered_map<std::string, std::vector<std::size_t>> by_demangled_;  // for constructor aliases
   std::unordered_map<std::string, std::vector<std::size_t>> by_name_;  // by name, with and without template arguments
-  std::vector<std::unordered_map<std::string, std::size_t>> own_;  // per unit, by title
+  std::vector<std::unordered_map<std::uint64_t, std::size_t>> own_;  // per unit, by title
   // A lambda is part of the function it is written in: the calls its body makes are that
   // function's, as the source shows them. Per unit: its title, the enclosing function's name.
   struct scoped {
-    std::string title, enclosing;  // the unit's title of it, the demangled name of its function
-    std::string file;              // where it is written, shown
+    std::uint64_t title;    // the unit's title of it
+    std::string enclosing;  // the demangled name of its function
+    std::string file;       // where it is written, shown
     int line = 0;
   };
   std::vector<std::vector<scoped>> lambdas_;
-  std::set<std::pair<std::size_t, std::string>> folded_;  // by unit, the titles folded so
+  std::set<std::pair<std::size_t, std::uint64_t>> folded_;  // by unit, the titles folded so
 };
 
 }  // namespace
 
+program build(const unit_store& units) { return builder(units).build(); }
+
 program build(const std::vector<unit_files>& units, const std::string& source_root) {
-  return builder(units, source_root).build();
+  unit_store store(source_root);
+  for (std::size_t u = 0; u < units.size(); ++u) store.add(u, units[u]);
+  return build(store);
 }
 
 program restricted(const program& p, const std::function<bool(const std::string& file)>& judged,

@@ -152,7 +152,6 @@ step::status compile_and_run(const inputs& in, const fs::path& out, runs& all,
     for (const std::string& n : r.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
     return step::status::failed("no unit of the compile database compiled: nothing can be judged");
   }
-  r.truth = done.by.truth;
   r.has_structure = audit::has_zibs_structure(done.by.truth);
   // --reduce reads the audit's source root back from it.
   if (step::status written = atomic_file::write(out / "truth" / "source-root", in.project.root.string() + "\n");
@@ -173,7 +172,7 @@ void add_rows(const inputs& in, const fs::path& out, runs& all, const audit::jud
     runs::done d;
     std::vector<std::pair<std::string, std::string>> found_settings;
     if (c.candidates.empty()) {
-      d = fixed[next_fixed++];
+      d = std::move(fixed[next_fixed++]);
     } else if (!r.has_structure) {
       r.notes.push_back(c.name + ": not searched: it looks for the settings that draw zib's six "
                                  "calls, and this program does not have them");
@@ -186,7 +185,7 @@ void add_rows(const inputs& in, const fs::path& out, runs& all, const audit::jud
                         " candidates draws all six calls (" + std::to_string(s.tried) + " tried)";
         d.row.verdict = verdict::judge({}, {}, {});
       } else {
-        d = s.winner;
+        d = std::move(s.winner);
         found_settings = s.found;
         r.notes.push_back(c.name + ": " + c.from + ", then " + joined(s.found) +
                           ": the smallest combination of the candidates (" +
@@ -208,7 +207,7 @@ void add_rows(const inputs& in, const fs::path& out, runs& all, const audit::jud
     d.row.description = described(c.from, c.changes);
     if (!c.candidates.empty() && d.row.ran)
       d.row.description = c.from + ", then " + joined(found_settings) + ", found by the runs";
-    r.rows.push_back(d.row);
+    r.rows.push_back(std::move(d.row));
   }
 }
 
@@ -217,9 +216,11 @@ std::vector<std::string> correct_rows(const fs::path& out, int jobs, const audit
                                       audit::progress& shown, report::report& r) {
   std::vector<std::string> said;
   std::vector<report::row> rows;
+  rows.reserve(r.rows.size() * 2);  // a row's reference below outlives the next push
   double seconds = 0;
-  for (const report::row& row : r.rows) {
-    rows.push_back(row);
+  for (report::row& each : r.rows) {
+    rows.push_back(std::move(each));
+    const report::row& row = rows.back();
     if (!row.ran) continue;
     shown.say("correcting " + row.configuration, rows.size(), r.rows.size() * 2);
     audit::correction c = audit::correct(
@@ -248,15 +249,19 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
         status = std::max(status, 1);
       }
     }
-  std::vector<summary::row> rows = summary::rows_of(r);
-  std::vector<std::pair<std::string, std::string>> files = {
-      {"truth.tsv", tsv_writer::write_truth(r.truth)},
-      {"truth_apart.tsv", tsv_writer::write_truth_apart(r.truth)},
-      {"edges.tsv", tsv_writer::write_edges(r)}};
-  if (r.has_structure) files.emplace_back("verdicts.tsv", tsv_writer::write(r));
+  audit::clock_type::time_point start = audit::clock_type::now();
+  std::vector<audit::made_file> tables = {
+      {"truth.tsv", [&] { return tsv_writer::write_truth(r.truth); }},
+      {"truth_apart.tsv", [&] { return tsv_writer::write_truth_apart(r.truth); }},
+      {"edges.tsv", [&] { return tsv_writer::write_edges(r); }}};
+  if (r.has_structure) tables.emplace_back("verdicts.tsv", [&] { return tsv_writer::write(r); });
+  if (step::status written = audit::write_results(out, tables); !written) return fail(written.why());
+  // The tables are the largest texts a run makes: its own peak is known once they are written.
+  r.costs.push_back({"writing the tables", audit::seconds_since(start), audit::own_peak_memory_kib()});
   // The summary and the page last: while they are not there, the results are not finished.
-  files.emplace_back("summary.tsv", tsv_writer::write_summary(rows));
-  files.emplace_back("index.html", html_writer::write(r, rows));
+  std::vector<summary::row> rows = summary::rows_of(r);
+  std::vector<audit::made_file> files = {{"summary.tsv", [&] { return tsv_writer::write_summary(rows); }},
+                                         {"index.html", [&] { return html_writer::write(r, rows); }}};
   if (step::status written = audit::write_results(out, files); !written) return fail(written.why());
 
   std::printf("%s, %zu runs; %zu units of the truth%s\n\n", r.generator.c_str(),
@@ -302,6 +307,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   add_rows(in, out, all, first.by, std::move(first.fixed), r);
   std::vector<std::string> corrected;
   if (o.correct) corrected = correct_rows(out, audit::jobs_for(o), first.by, all, shown, r);
+  r.truth = std::move(first.by.truth);  // judged by for the last time
   shown.clear();
   r.costs.push_back({"the generator's runs", all.generator_seconds, all.generator_memory});
   r.costs.push_back({"reading", all.clock.reading, all.clock.reading_memory});

@@ -53,65 +53,6 @@ std::vector<std::pair<int, std::string>> references_of(const std::string& list) 
   return found;
 }
 
-}  // namespace
-
-std::vector<reference> address_references(const std::string& dump) {
-  std::map<int, symbol> symbols;
-  std::vector<std::pair<int, std::vector<std::pair<int, std::string>>>> referring;
-  std::istringstream in(dump);
-  int current = -1;
-  for (std::string line; std::getline(in, line);) {
-    std::string name;
-    int order = 0;
-    if (read_header(line, name, order)) {
-      current = order;
-      symbols[order].name = name;
-    } else if (current >= 0 && line.rfind("  Type: function", 0) == 0) {
-      symbols[current].function = true;
-    } else if (current >= 0 && line.rfind("  References:", 0) == 0) {
-      referring.emplace_back(current, references_of(line.substr(13)));
-    }
-  }
-
-  std::vector<reference> result;
-  for (const auto& [from, list] : referring) {
-    if (!symbols[from].function) continue;
-    for (const auto& [to, kind] : list) {
-      auto target = symbols.find(to);
-      if (kind != "addr" || target == symbols.end() || !target->second.function) continue;
-      reference r{symbols[from].name, target->second.name};
-      if (std::find(result.begin(), result.end(), r) == result.end()) result.push_back(r);
-    }
-  }
-  return result;
-}
-
-std::vector<std::string> artificial_functions(const std::string& dump) {
-  std::vector<std::string> found;
-  std::istringstream in(dump);
-  std::string current;
-  bool function = false;
-  for (std::string line; std::getline(in, line);) {
-    std::string name;
-    int order = 0;
-    if (read_header(line, name, order)) {
-      current = name;
-      function = false;
-    } else if (!current.empty() && line.rfind("  Type: function", 0) == 0) {
-      function = true;
-    } else if (!current.empty() && function && line.rfind("  Visibility:", 0) == 0) {
-      std::istringstream words(line.substr(13));
-      for (std::string word; words >> word;)
-        if (word == "artificial") found.push_back(current);
-    }
-  }
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  return found;
-}
-
-namespace {
-
 // "const struct ns::Shape" -> "ns::Shape".
 std::string type_named(std::string type) {
   for (const char* word : {"const ", "volatile ", "struct ", "class ", "union "})
@@ -122,46 +63,89 @@ std::string type_named(std::string type) {
 
 }  // namespace
 
-std::map<std::string, std::vector<indirect_call>> indirect_calls(const std::string& dump) {
-  std::map<std::string, std::vector<indirect_call>> found;
-  std::istringstream in(dump);
-  std::string current;
-  bool first = false;  // the current function's first listing
+contents read(std::istream& in) {
+  contents c;
+  std::map<int, symbol> symbols;
+  std::vector<std::pair<int, std::vector<int>>> referring;  // the addresses each entry takes
+  int current = -1;
+  std::string name;  // the current entry's
+  bool function = false;
+  bool first = false;  // the current function's first listing: its indirect calls are read there
   const std::string polymorphic = "   Polymorphic indirect call of type ", plain = "   Indirect call";
   for (std::string line; std::getline(in, line);) {
-    std::string name;
     int order = 0;
     if (read_header(line, name, order)) {
-      current = name;
-      first = !found.count(name);
-      if (first) found[name];
+      current = order;
+      symbols[order].name = name;
+      function = false;
+      first = !c.indirect.count(name);
+      if (first) c.indirect[name];
       continue;
     }
-    if (current.empty() || !first) continue;
-    if (line.rfind(polymorphic, 0) == 0) {
+    if (current < 0) continue;
+    if (line.rfind("  Type: function", 0) == 0) {
+      symbols[current].function = function = true;
+    } else if (line.rfind("  References:", 0) == 0) {
+      std::vector<int> taken;
+      for (const auto& [to, kind] : references_of(line.substr(13)))
+        if (kind == "addr") taken.push_back(to);
+      if (!taken.empty()) referring.emplace_back(current, std::move(taken));
+    } else if (!name.empty() && function && line.rfind("  Visibility:", 0) == 0) {
+      std::istringstream words(line.substr(13));
+      for (std::string word; words >> word;)
+        if (word == "artificial") c.artificial.push_back(name);
+    } else if (!name.empty() && first && line.rfind(polymorphic, 0) == 0) {
       std::size_t token = line.find(" token:", polymorphic.size());
       if (token == std::string::npos) continue;
-      found[current].push_back(
+      c.indirect[name].push_back(
           {type_named(line.substr(polymorphic.size(), token - polymorphic.size())), std::atoi(line.c_str() + token + 7)});
-    } else if (line.rfind(plain, 0) == 0) {
-      found[current].push_back({});
+    } else if (!name.empty() && first && line.rfind(plain, 0) == 0) {
+      c.indirect[name].push_back({});
     }
   }
+
+  for (const auto& [from, list] : referring) {
+    if (!symbols[from].function) continue;
+    for (int to : list) {
+      auto target = symbols.find(to);
+      if (target == symbols.end() || !target->second.function) continue;
+      reference r{symbols[from].name, target->second.name};
+      if (std::find(c.references.begin(), c.references.end(), r) == c.references.end()) c.references.push_back(r);
+    }
+  }
+  std::sort(c.artificial.begin(), c.artificial.end());
+  c.artificial.erase(std::unique(c.artificial.begin(), c.artificial.end()), c.artificial.end());
   // GCC lists a function's indirect calls last made first.
-  for (auto it = found.begin(); it != found.end();) {
+  for (auto it = c.indirect.begin(); it != c.indirect.end();) {
     if (it->second.empty()) {
-      it = found.erase(it);
+      it = c.indirect.erase(it);
       continue;
     }
     std::reverse(it->second.begin(), it->second.end());
     ++it;
   }
-  return found;
+  return c;
 }
 
-std::map<std::string, std::vector<std::string>> virtual_members(const std::string& class_dump) {
+namespace {
+
+contents read_text(const std::string& dump) {
+  std::istringstream in(dump);
+  return read(in);
+}
+
+}  // namespace
+
+std::vector<reference> address_references(const std::string& dump) { return read_text(dump).references; }
+
+std::vector<std::string> artificial_functions(const std::string& dump) { return read_text(dump).artificial; }
+
+std::map<std::string, std::vector<indirect_call>> indirect_calls(const std::string& dump) {
+  return read_text(dump).indirect;
+}
+
+std::map<std::string, std::vector<std::string>> virtual_members(std::istream& in) {
   std::map<std::string, std::vector<std::string>> tables;
-  std::istringstream in(class_dump);
   const std::string heading = "Vtable for ", entry = "(int (*)(...))";
   for (std::string line; std::getline(in, line);) {
     if (line.rfind(heading, 0) != 0) continue;
@@ -192,6 +176,11 @@ std::map<std::string, std::vector<std::string>> virtual_members(const std::strin
     }
   }
   return tables;
+}
+
+std::map<std::string, std::vector<std::string>> virtual_members(const std::string& class_dump) {
+  std::istringstream in(class_dump);
+  return virtual_members(in);
 }
 
 }  // namespace gcc_ipa_dump

@@ -3,6 +3,7 @@
 // source text may take for calls.
 #pragma once
 
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,5 +40,14 @@ std::map<std::string, std::vector<indirect_call>> indirect_calls(const std::stri
 // table: "Shape" -> {"Shape::~Shape", "Shape::~Shape", "Shape::area"}; a pure virtual slot is
 // empty, since the layout names no member there.
 std::map<std::string, std::vector<std::string>> virtual_members(const std::string& class_dump);
+std::map<std::string, std::vector<std::string>> virtual_members(std::istream& class_dump);
+
+// All three of a dump, read in one pass line by line: a unit's dump is tens of megabytes.
+struct contents {
+  std::vector<reference> references;
+  std::vector<std::string> artificial;
+  std::map<std::string, std::vector<indirect_call>> indirect;
+};
+contents read(std::istream& dump);
 
 }  // namespace gcc_ipa_dump
