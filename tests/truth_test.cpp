@@ -430,7 +430,7 @@ TEST_F(TruthOfAProject, EachNameIsKeptOnceWhateverTheUnitsThatSayIt) {
     for (std::size_t copy = 0; copy < 3; ++copy) thrice.add(3 * u + copy, files[u]);
   }
   EXPECT_EQ(thrice.texts(), once.texts());
-  EXPECT_EQ(tsv_writer::write_truth(truth::build(thrice)), tsv_writer::write_truth(program));
+  EXPECT_EQ(tsv_writer::write_truth(truth::build(std::move(thrice))), tsv_writer::write_truth(program));
 
   // b.cpp says again what shapes.h declares and defines: only its own names are new.
   auto unit_of = [&](const std::string& name) {

@@ -45,6 +45,19 @@ TEST(UnitSources, AUnitIsMadeOneFileOrKeepsAHeaderApart) {
   fs::remove_all(top);
 }
 
+// A unity unit made one file with all its sources but one left out: its own lines and the
+// headers it includes stay, the source kept is written in, the others go with what they bring.
+TEST(UnitSources, AUnityUnitIsMadeOneFileWithItsOtherSourcesLeftOut) {
+  std::string top = project_in(temporary_path("unit_sources_unity"));
+  write_file(top + "/src/first.cpp", "#include \"p/c.h\"\nint first() { return c(); }\n");
+  write_file(top + "/src/second.cpp", "int second() { return SIZE + b(); }\n");
+  write_file(top + "/src/all.cpp", "#define SIZE 4\n#include \"p/b.h\"\n#include \"first.cpp\"\n#include \"second.cpp\"\n");
+  compile_database::entry e{top + "/src", top + "/src/all.cpp", {"g++", "-I../include", "-c", "all.cpp"}};
+  EXPECT_EQ(unit_sources::one_file(e, top, {}, nullptr, {top + "/src/first.cpp"}),
+            "#define SIZE 4\n#include <vector>\nint b();\nint second() { return SIZE + b(); }\n");
+  fs::remove_all(top);
+}
+
 TEST(UnitSources, TheIncludesOfAFileThatWentGoAndFilesApartHaveNamesOfTheirOwn) {
   const std::string text = "#include \"p/b.h\"\n#include <b.h>\n#include \"pp/b.h\"\n  # include \"b.h\"\nint x;\n";
   EXPECT_EQ(unit_sources::without_includes_of(text, "include/p/b.h"), "#include \"pp/b.h\"\nint x;\n");

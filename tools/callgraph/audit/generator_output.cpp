@@ -209,7 +209,10 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
   }
   clock.judging += seconds_since(start);
   clock.judging_memory = own_peak_memory_kib();
-  return std::move(row);
+  report::row judged = std::move(row);
+  read = {};  // the generator's graphs and pages, of no more use
+  give_back_memory();
+  return judged;
 }
 
 report::row read_run(const std::string& name, const fs::path& directory,

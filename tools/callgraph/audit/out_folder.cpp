@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 
+#include "audit/tool.h"
 #include "base/atomic_file.h"
 #include "base/printable.h"
 #include "runs/processes.h"
@@ -88,8 +89,10 @@ step::status write_results(const fs::path& out, const std::vector<std::pair<std:
 
 step::status write_results(const fs::path& out, const std::vector<made_file>& files) {
   processes::stop_if_asked();
-  for (const auto& [name, make] : files)
-    if (step::status written = atomic_file::write(out / name, make()); !written) return written;
+  for (const auto& [name, make] : files) {
+    if (step::status written = atomic_file::write_streamed(out / name, make); !written) return written;
+    give_back_memory();
+  }
   return step::done();
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/step.h"
 #include "options.h"
 #include "readers/configuration.h"
@@ -33,9 +34,9 @@ step::status select(std::vector<configuration::configuration>& all, const std::v
 step::status write_results(const std::filesystem::path& out,
                               const std::vector<std::pair<std::string, std::string>>& files);
 
-// The same, each text made just before it is written and let go after: a large project's
-// tables are tens of megabytes each.
-using made_file = std::pair<std::string, std::function<std::string()>>;
+// The same, each text made as it is written, a part at a time: a large project's tables are tens
+// of megabytes each.
+using made_file = std::pair<std::string, std::function<void(const atomic_file::sink&)>>;
 step::status write_results(const std::filesystem::path& out, const std::vector<made_file>& files);
 
 }  // namespace audit

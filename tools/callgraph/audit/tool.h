@@ -13,6 +13,10 @@ namespace audit {
 // The resident high-water mark of this process so far.
 long own_peak_memory_kib();
 
+// What the run let go of handed back to the system: after a stage that read much, so that the
+// next does not add its own on top of pages the first no longer uses.
+void give_back_memory();
+
 // "callgraph_report: WHY" on standard error; the status of bad input, 2.
 int fail(const std::string& why);
 

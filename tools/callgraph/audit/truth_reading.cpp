@@ -6,12 +6,12 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
 
-#include <malloc.h>
-
+#include "audit/tool.h"
 #include "base/atomic_file.h"
 #include "base/paths.h"
 #include "model/unit_store.h"
@@ -29,7 +29,7 @@ using paths::under;
 
 struct truth_reader::state {
   fs::path root;
-  truth::unit_store store;
+  std::optional<truth::unit_store> store;  // let go of once the truth is built
   std::vector<step::status> status;  // of each unit's call-graph file, where it cannot be read
   std::size_t added = 0;
   std::mutex lock;
@@ -45,20 +45,18 @@ struct truth_reader::state {
   bool closed = false;
   std::vector<std::thread> threads;
 
-  explicit state(const fs::path& r) : root(r), store(r.string()) {}
+  explicit state(const fs::path& r) : root(r), store(std::in_place, r.string()) {}
 
   // A unit read, into the store; what it read whole is given back to the system before the
   // next unit's files take their room, since a reading thread's freed memory stays its own.
   void keep_read(std::size_t i, truth::unit_files files) {
-    store.add(i, files);
+    store->add(i, files);
     {
       std::lock_guard<std::mutex> held(lock);
       ++added;
     }
     files = {};
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    give_back_memory();
   }
 
   // A unit from the cache: its call-graph file, and the rest as read before.
@@ -134,6 +132,22 @@ struct truth_reader::state {
     return true;
   }
 
+  // What reading a unit holds at once is a few times the size of its call-graph file and its
+  // preprocessed source (the dumps are read a line at a time): units are read side by side up to
+  // so many bytes of those, the largest alone.
+  static constexpr std::uintmax_t bytes_read_at_once = 32u << 20;
+  std::uintmax_t bytes_reading = 0;
+  std::condition_variable room;
+
+  static std::uintmax_t weight_of(const job& j) {
+    std::uintmax_t bytes = 0;
+    std::error_code failed;
+    for (const std::string& file : {j.unit.callgraph, j.unit.preprocessed})
+      if (!file.empty())
+        if (std::uintmax_t size = fs::file_size(file, failed); !failed) bytes += size;
+    return bytes;
+  }
+
   void work() {
     for (;;) {
       std::unique_lock<std::mutex> held(lock);
@@ -142,8 +156,17 @@ struct truth_reader::state {
       job j = std::move(queue.front());
       queue.pop_front();
       held.unlock();
+      std::uintmax_t weight = weight_of(j);
+      held.lock();
+      room.wait(held, [&] { return bytes_reading == 0 || bytes_reading + weight <= bytes_read_at_once; });
+      bytes_reading += weight;
+      held.unlock();
       if (j.summary.empty()) read_and_keep(j);
       else read_kept(j.index, j.unit, j.summary);
+      held.lock();
+      bytes_reading -= weight;
+      held.unlock();
+      room.notify_all();
     }
   }
 
@@ -205,7 +228,9 @@ bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging
     }
   }
   if (state_->added == 0) return false;
-  by.truth = truth::build(state_->store);
+  by.truth = truth::build(std::move(*state_->store));
+  state_->store.reset();
+  give_back_memory();
   // The sources the truth names, for the lines the generator may have read as calls.
   std::set<std::string> files;
   for (const truth::function& f : by.truth.functions) files.insert(f.file);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,11 @@ namespace atomic_file {
 // Writes `text` as `path`, through a file beside it renamed over it; why not, with the system's
 // words.
 step::status write(const std::filesystem::path& path, const std::string& text);
+
+// The same, the text made a part at a time by `make` and written as it comes: a table of tens
+// of megabytes is never whole in memory.
+using sink = std::function<void(std::string_view)>;
+step::status write_streamed(const std::filesystem::path& path, const std::function<void(const sink&)>& make);
 
 // The same, without waiting for the disk to hold it: for the many files of a folder that is
 // whole only once all of them are written, where a wait for each would cost more than the work.

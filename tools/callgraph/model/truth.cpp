@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,7 +82,7 @@ namespace {
 // are.
 class builder {
  public:
-  explicit builder(const unit_store& units)
+  explicit builder(unit_store& units)
       : store_(units), units_(units.units()), source_root_(units.source_root()),
         root_(fs::path(source_root_).lexically_normal()), indirect_(units.find(gcc_callgraph::indirect_call)),
         own_(units_.size()), lambdas_(units_.size()) {}
@@ -89,13 +91,20 @@ class builder {
     for (std::size_t u = 0; u < units_.size(); ++u) collect_definitions(u);
     collect_kept_lines();
     fold_lambdas();
+    // Views of the functions' names: the functions are all there now, and stay put.
     for (std::size_t f = 0; f < result_.functions.size(); ++f) {
-      by_name_[result_.functions[f].name].push_back(f);
-      by_name_[names::without_template_arguments(result_.functions[f].name)].push_back(f);
+      const std::string& name = result_.functions[f].name;
+      by_name_[name].push_back(f);
+      if (std::string bare = names::without_template_arguments(name); bare != name)
+        by_name_[bare_names_.emplace_back(std::move(bare))].push_back(f);
     }
+    lambdas_.clear();
     for (std::size_t u = 0; u < units_.size(); ++u) {
       collect_calls(u);
       collect_references(u);
+      // Of no more use, and the larger part of what was read: let go as the calls grow.
+      units_[u] = {};
+      own_[u] = {};
     }
     once_each();
     return std::move(result_);
@@ -108,6 +117,7 @@ class builder {
   struct place {
     std::string absolute, shown;
     bool under_root = false;
+    std::uint32_t key = 0;  // for the names' cache: apart from every text's number
   };
 
   const std::string& str(text t) const {
@@ -123,6 +133,7 @@ class builder {
     p.absolute = absolute_in(str(file), str(directory));
     p.under_root = under(p.absolute, root_);
     p.shown = shown_path(p.absolute, source_root_);
+    p.key = static_cast<std::uint32_t>(places_.size()) | (1u << 31);
     return places_.emplace(key, std::move(p)).first->second;
   }
 
@@ -132,14 +143,19 @@ class builder {
     return demangled_.emplace(symbol, demangled_in_full(str(symbol))).first->second;
   }
 
-  // The same functions come up in every unit that includes their header.
-  const std::string& name_of(text symbol, text signature, const std::string& file) {
-    std::string key(reinterpret_cast<const char*>(&symbol), sizeof symbol);
-    key.append(reinterpret_cast<const char*>(&signature), sizeof signature);
-    key += file;
+  // The same functions come up in every unit that includes their header. `file_key`: the text's
+  // number of a path as the unit gives it, or a place's key for its absolute path.
+  const std::string& name_of(text symbol, text signature, std::uint32_t file_key, const std::string& file) {
+    name_key key{symbol, signature, file_key};
     auto found = names_.find(key);
     if (found != names_.end()) return found->second;
-    return names_.emplace(std::move(key), names::generator_name(str(symbol), str(signature), file)).first->second;
+    return names_.emplace(key, names::generator_name(str(symbol), str(signature), file)).first->second;
+  }
+  const std::string& name_of(text symbol, text signature, const place& at) {
+    return name_of(symbol, signature, at.key, at.absolute);
+  }
+  const std::string& name_of(text symbol, text signature, text file) {
+    return name_of(symbol, signature, file, str(file));
   }
 
   static void add_once(std::vector<std::size_t>& list, std::size_t index) {
@@ -159,8 +175,8 @@ class builder {
 
   // The string literal a macro call on line `line` of `file` opens with ("TEST_CASE(\"adds\"," ->
   // "adds"), where the line does not spell the name the generator gives `symbol`; else empty.
-  std::string macro_label_at(const std::string& file, int line, text symbol, text signature) {
-    const std::vector<std::string>& lines = lines_of(file);
+  std::string macro_label_at(const place& at, int line, text symbol, text signature) {
+    const std::vector<std::string>& lines = lines_of(at.absolute);
     if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return "";
     const std::string& text = lines[static_cast<std::size_t>(line) - 1];
     std::size_t start = text.find_first_not_of(" \t");
@@ -176,17 +192,17 @@ class builder {
     std::string literal;
     for (std::size_t i = quote + 1; i < text.size(); ++i) {
       if (text[i] == '\\' && i + 1 < text.size()) literal += text[++i];
-      else if (text[i] == '"') return spelt_at(file, line, symbol, signature) ? "" : literal;
+      else if (text[i] == '"') return spelt_at(at, line, symbol, signature) ? "" : literal;
       else literal += text[i];
     }
     return "";
   }
 
   // Whether line `line` of `file` spells the name the generator gives `symbol`.
-  bool spelt_at(const std::string& file, int line, text symbol, text signature) {
-    const std::vector<std::string>& lines = lines_of(file);
+  bool spelt_at(const place& at, int line, text symbol, text signature) {
+    const std::vector<std::string>& lines = lines_of(at.absolute);
     if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return true;
-    std::string word = names::last_component(names::without_template_arguments(name_of(symbol, signature, file)));
+    std::string word = names::last_component(names::without_template_arguments(name_of(symbol, signature, at)));
     if (!word.empty() && word[0] == '~') word.erase(0, 1);
     return word.empty() || lines[static_cast<std::size_t>(line) - 1].find(word) != std::string::npos;
   }
@@ -200,7 +216,6 @@ class builder {
       if (!n.defined || n.file == none) continue;
       const place& at = place_of(n.file, unit.directory);
       if (!at.under_root) continue;
-      const std::string& file = at.absolute;
       text symbol = n.name.symbol;
       const std::string& full = full_of(symbol);
       const std::string& signature = str(n.signature);
@@ -219,15 +234,15 @@ class builder {
       // A member of a class that a macro writes inside a function's body (an assertion macro's
       // helper) is part of that function too: nothing the reader sees names it.
       if (std::size_t local = local_scope_end(full);
-          local != std::string::npos && !spelt_at(file, n.line, symbol, n.signature)) {
+          local != std::string::npos && !spelt_at(at, n.line, symbol, n.signature)) {
         lambdas_[u].push_back({n.name.key(), names::without_return_type(full.substr(0, local)), at.shown, n.line});
         continue;
       }
       std::string parameters = names::parameters_in_signature(signature);
       if (parameters.empty()) parameters = names::parameters_of(str(symbol));
-      function f{str(symbol), name_of(symbol, n.signature, file), parameters,
+      function f{str(symbol), name_of(symbol, n.signature, at), parameters,
                  at.shown, n.line, n.column, signature.rfind("virtual ", 0) == 0,
-                 "", macro_label_at(file, n.line, symbol, n.signature)};
+                 "", macro_label_at(at, n.line, symbol, n.signature)};
       identity key{f.file, f.line, f.column, f.name};
       auto [found, fresh] = by_identity_.emplace(key, result_.functions.size());
       if (fresh) result_.functions.push_back(f);
@@ -286,13 +301,16 @@ class builder {
     text symbol = title.symbol;
     if (auto found = external_.find(symbol); found != external_.end()) return found->second;
     if (auto found = copies_.find(symbol); found != copies_.end()) return found->second;
+    // A function the unit declares outside the root is a library's: no alias of one of the
+    // root's, and not worth its demangled name, which for a library's template runs long.
+    bool declared_outside = declared != nodes.end() && (declared->second->file == none ||
+                                                        !place_of(declared->second->file, units_[u].directory).under_root);
+    if (declared_outside) return {};
     if (auto found = by_demangled_.find(full_of(symbol)); found != by_demangled_.end())
       return found->second;
-    if (declared == nodes.end() || declared->second->file == none ||
-        !place_of(declared->second->file, units_[u].directory).under_root)
-      return {};
+    if (declared == nodes.end()) return {};
     const unit_store::node& d = *declared->second;
-    const std::string& name = name_of(symbol, d.signature, str(d.file));
+    const std::string& name = name_of(symbol, d.signature, d.file);
     int parameters = names::parameter_count(names::parameters_in_signature(str(d.signature)));
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < result_.functions.size(); ++i)
@@ -329,7 +347,7 @@ class builder {
     auto callee_name = [&](unit_store::title title) {
       auto declared = nodes.find(title.key());
       return name_of(title.symbol, declared == nodes.end() ? none : declared->second->signature,
-                     declared == nodes.end() ? "" : str(declared->second->file));
+                     declared == nodes.end() ? none : declared->second->file);
     };
     // A function this unit declares and does not define: its declaration's place.
     for (const unit_store::node& n : unit.nodes) {
@@ -430,7 +448,7 @@ class builder {
   };
 
   const unit_store& store_;
-  const std::vector<unit_store::unit>& units_;
+  std::vector<unit_store::unit>& units_;
   const std::string& source_root_;
   fs::path root_;
   text indirect_;  // the title of a call through a pointer
@@ -439,14 +457,29 @@ class builder {
                                                                      call_equal{&result_.calls}};
   std::unordered_map<std::uint64_t, place> places_;  // by directory and file
   std::unordered_map<text, std::string> demangled_;
-  std::unordered_map<std::string, std::string> names_;  // by symbol, signature and file
+  struct name_key {
+    text symbol, signature;
+    std::uint32_t file;
+    bool operator==(const name_key&) const = default;
+  };
+  struct name_key_hash {
+    std::size_t operator()(const name_key& k) const {
+      return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(k.symbol) << 32 | k.signature) ^
+                                        (static_cast<std::uint64_t>(k.file) * 0x9e3779b97f4a7c15u));
+    }
+  };
+  std::unordered_map<name_key, std::string, name_key_hash> names_;
   std::map<std::string, std::vector<std::string>> source_lines_;
   std::map<identity, std::size_t> by_identity_;
   // Global symbols to their definitions: those a unit defines for the others first, then inline
   // and template definitions, which each unit has a copy of.
   std::unordered_map<text, std::vector<std::size_t>> external_, copies_;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_demangled_;  // for constructor aliases
-  std::unordered_map<std::string, std::vector<std::size_t>> by_name_;  // by name, with and without template arguments
+  // Keyed by views of the demangled names above: for constructor aliases.
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_demangled_;
+  // By name, with and without template arguments: views of the functions' names, and of those
+  // without their arguments kept here.
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_name_;
+  std::deque<std::string> bare_names_;
   std::vector<std::unordered_map<std::uint64_t, std::size_t>> own_;  // per unit, by title
   // A lambda is part of the function it is written in: the calls its body makes are that
   // function's, as the source shows them. Per unit: its title, the enclosing function's name.
@@ -462,12 +495,12 @@ class builder {
 
 }  // namespace
 
-program build(const unit_store& units) { return builder(units).build(); }
+program build(unit_store&& units) { return builder(units).build(); }
 
 program build(const std::vector<unit_files>& units, const std::string& source_root) {
   unit_store store(source_root);
   for (std::size_t u = 0; u < units.size(); ++u) store.add(u, units[u]);
-  return build(store);
+  return build(std::move(store));
 }
 
 program restricted(const program& p, const std::function<bool(const std::string& file)>& judged,

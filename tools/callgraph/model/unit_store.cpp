@@ -109,6 +109,8 @@ const std::string& unit_store::source_root() const { return state_->source_root;
 
 const std::vector<unit_store::unit>& unit_store::units() const { return state_->units; }
 
+std::vector<unit_store::unit>& unit_store::units() { return state_->units; }
+
 const std::string& unit_store::text_of(text t) const { return state_->texts[t]; }
 
 std::string unit_store::title_of(title t) const {

@@ -66,6 +66,7 @@ class unit_store {
   // What was added; for after the last add().
   const std::string& source_root() const;
   const std::vector<unit>& units() const;
+  std::vector<unit>& units();
   const std::string& text_of(text t) const;
   std::string title_of(title t) const;
   text find(std::string_view s) const;  // none where no unit named it
@@ -78,6 +79,7 @@ class unit_store {
   std::unique_ptr<state> state_;
 };
 
-program build(const unit_store& units);
+// The store's units are let go of as they are put together.
+program build(unit_store&& units);
 
 }  // namespace truth

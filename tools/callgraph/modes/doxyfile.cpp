@@ -413,17 +413,18 @@ class judging_of_doxyfile {
     r_.preface_html = advice_writer::write_html(r_.rows.front(), own_.rows, changed_,
                                                 o_.advise ? &own_ : nullptr, tried_, judged_part_);
     std::vector<audit::made_file> files = {
-        {"truth.tsv", [&] { return tsv_writer::write_truth(r_.truth); }},
-        {"truth_apart.tsv", [&] { return tsv_writer::write_truth_apart(r_.truth); }},
-        {"edges.tsv", [&] { return tsv_writer::write_edges(r_); }}};
+        {"truth.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_truth(r_.truth, out); }},
+        {"truth_apart.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_truth_apart(r_.truth, out); }},
+        {"edges.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_edges(r_, out); }}};
     if (o_.advise) {
-      files.emplace_back("advice.tsv", [&] { return advice_writer::write_tsv(own_, tried_); });
-      files.emplace_back("Doxyfile.advised", [&] {
-        return advice_writer::advised_doxyfile(user_.original, drawing_needed(), own_, helped);
+      files.emplace_back("advice.tsv",
+                         [&](const atomic_file::sink& out) { out(advice_writer::write_tsv(own_, tried_)); });
+      files.emplace_back("Doxyfile.advised", [&](const atomic_file::sink& out) {
+        out(advice_writer::advised_doxyfile(user_.original, drawing_needed(), own_, helped));
       });
     }
-    files.emplace_back("summary.tsv", [&] { return tsv_writer::write_summary(rows_); });
-    files.emplace_back("index.html", [&] { return html_writer::write(r_, rows_); });
+    files.emplace_back("summary.tsv", [&](const atomic_file::sink& out) { out(tsv_writer::write_summary(rows_)); });
+    files.emplace_back("index.html", [&](const atomic_file::sink& out) { out(html_writer::write(r_, rows_)); });
     return audit::write_results(out_, files);
   }
 

@@ -251,17 +251,19 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
     }
   audit::clock_type::time_point start = audit::clock_type::now();
   std::vector<audit::made_file> tables = {
-      {"truth.tsv", [&] { return tsv_writer::write_truth(r.truth); }},
-      {"truth_apart.tsv", [&] { return tsv_writer::write_truth_apart(r.truth); }},
-      {"edges.tsv", [&] { return tsv_writer::write_edges(r); }}};
-  if (r.has_structure) tables.emplace_back("verdicts.tsv", [&] { return tsv_writer::write(r); });
+      {"truth.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_truth(r.truth, out); }},
+      {"truth_apart.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_truth_apart(r.truth, out); }},
+      {"edges.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_edges(r, out); }}};
+  if (r.has_structure)
+    tables.emplace_back("verdicts.tsv", [&](const atomic_file::sink& out) { out(tsv_writer::write(r)); });
   if (step::status written = audit::write_results(out, tables); !written) return fail(written.why());
   // The tables are the largest texts a run makes: its own peak is known once they are written.
   r.costs.push_back({"writing the tables", audit::seconds_since(start), audit::own_peak_memory_kib()});
   // The summary and the page last: while they are not there, the results are not finished.
   std::vector<summary::row> rows = summary::rows_of(r);
-  std::vector<audit::made_file> files = {{"summary.tsv", [&] { return tsv_writer::write_summary(rows); }},
-                                         {"index.html", [&] { return html_writer::write(r, rows); }}};
+  std::vector<audit::made_file> files = {
+      {"summary.tsv", [&](const atomic_file::sink& out) { out(tsv_writer::write_summary(rows)); }},
+      {"index.html", [&](const atomic_file::sink& out) { out(html_writer::write(r, rows)); }}};
   if (step::status written = audit::write_results(out, files); !written) return fail(written.why());
 
   std::printf("%s, %zu runs; %zu units of the truth%s\n\n", r.generator.c_str(),

@@ -34,14 +34,20 @@ step::status choose(const context& x, const std::vector<chosen_edge>& group, std
                                                      {layout::callers_file_apart, " with the caller's header apart"},
                                                      {layout::apart, " with its files apart"}};
   // Each way in every unit tried before the next: made one file, a unit is cut the furthest. A
-  // source of a unity unit alone first, in each way: the unit is the whole library.
+  // source of a unity unit alone first, in each way, then the unit with its other sources left
+  // out, then the whole: the unit is the whole library.
   const chosen_edge* found = nullptr;
   check_result first;
   std::size_t units_tried_here = 0;
-  std::vector<std::pair<bool, layout>> ways;
-  for (bool alone : {true, false})
-    for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) ways.emplace_back(alone, l);
-  for (const auto& [alone, l] : ways) {
+  std::vector<std::pair<part_of_unit, layout>> ways;
+  for (part_of_unit part : {part_of_unit::source_alone, part_of_unit::source_in_unit, part_of_unit::whole})
+    for (layout l : {layout::one_file, layout::callers_file_apart, layout::apart}) ways.emplace_back(part, l);
+  static const std::map<part_of_unit, std::string> of_unit = {
+      {part_of_unit::source_alone, ", alone of the unit that includes it"},
+      {part_of_unit::source_in_unit, ", the unit's other sources left out"},
+      {part_of_unit::whole, ""}};
+  for (const auto& [part, l] : ways) {
+    bool one_source = part != part_of_unit::whole;
     std::set<std::size_t> units;
     for (std::size_t i = 0; !found && i < group.size() && units.size() < units_tried; ++i) {
       const chosen_edge& p = group[i];
@@ -53,16 +59,16 @@ step::status choose(const context& x, const std::vector<chosen_edge>& group, std
       c.ex.graph = p.graph;
       c.ex.caller = p.caller;
       c.ex.callee = p.callee;
-      if (step::status prepared = prepare(x, p, l, alone, c); !prepared) {
+      if (step::status prepared = prepare(x, p, l, part, c); !prepared) {
         // Most units include no other source: that says nothing of why the fault does not show.
-        if (first_why.empty() && !alone) first_why = prepared.why();
+        if (first_why.empty() && !one_source) first_why = prepared.why();
         continue;
       }
-      std::string way = said.at(l) + (alone ? ", alone of the unit that includes it" : "");
+      std::string way = said.at(l) + of_unit.at(part);
       x.shown.say("checking " + c.ex.name + way, number, static_cast<std::size_t>(o.limit));
       first = check(c.wanted, c.work / "cut");
       if (first.shows) found = &p;
-      else if (first_why.empty() && !alone) first_why = "the fault does not show in " + c.name + way + ": " + first.why;
+      else if (first_why.empty() && !one_source) first_why = "the fault does not show in " + c.name + way + ": " + first.why;
     }
     units_tried_here = units.size();
     if (found) break;

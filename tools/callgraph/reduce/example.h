@@ -38,6 +38,8 @@ struct example {
   // Where the unit is made of other sources (a unity build's), the unit that includes the one
   // the example is cut from, compiled alone; else empty.
   std::string within;
+  // Where the example is cut from such a unit with its other sources left out, the one kept.
+  std::string kept_source;
 };
 
 // One example's work: the folder it is cut in and the check that says whether the fault shows.

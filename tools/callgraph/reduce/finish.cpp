@@ -118,6 +118,7 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
       "\n## Where it came from\n\nCut by C-Vise from `" + ex.unit + "` of the project in " +
       a.root.string() +
       (ex.within.empty() ? "" : " (a source that `" + ex.within + "` includes, compiled alone with its options)") +
+      (ex.kept_source.empty() ? "" : " (with the other sources it includes left out, but `" + ex.kept_source + "`)") +
       ", where the edge `" +
       ex.caller + " -> " + ex.callee + "` reads `" + ex.verdict +
       "` (" + ex.cause + ") in the " + ex.graph + " graphs of `" + a.configuration + "`, at " +

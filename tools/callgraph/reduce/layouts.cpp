@@ -78,7 +78,8 @@ std::optional<compile_database::entry> own_source(const audit_folder& a, const t
 // The caller's unit in the work folder, laid out as asked (files apart under their paths below the
 // root), with the entry's options, and the check written beside it; why not, where it
 // cannot be.
-step::status prepare(const context& x, const chosen_edge& p, example::layout layout, bool alone, example_work& c) {
+step::status prepare(const context& x, const chosen_edge& p, example::layout layout, part_of_unit part,
+                     example_work& c) {
   const audit_folder& a = x.a;
   const definitions& d = x.d;
   std::size_t unit = unit_for(d, p);
@@ -93,11 +94,26 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
                     ? end.file + ":" + std::to_string(end.line)
                     : p.call_site;
   compile_database::entry entry = a.entries[unit];
-  if (alone) {
+  std::set<std::string> other_sources;  // of the unit, where only one is kept
+  if (part != part_of_unit::whole) {
     std::optional<compile_database::entry> source = own_source(a, end, entry);
     if (!source) return step::status::failed(end.file + " is the unit's own file or a header, not a source it includes");
-    c.ex.within = paths::shown_path(entry.file, a.root.string());
-    entry = *source;
+    if (part == part_of_unit::source_alone) {
+      c.ex.within = paths::shown_path(entry.file, a.root.string());
+      entry = *source;
+    } else {
+      // Its files apart would keep the other sources' #includes: only made one file.
+      if (layout == example::layout::apart)
+        return step::status::failed("the unit's files apart keep all its sources");
+      std::vector<std::string> read;
+      if (step::status listed = unit_sources::files_read(entry, a.root, read); !listed) return listed;
+      for (const std::string& f : read)
+        if (std::string file = fs::path(f).lexically_normal().string();
+            source_files::is_source(file) && file != source->file &&
+            file != fs::path(entry.file).lexically_normal().string())
+          other_sources.insert(file);
+      c.ex.kept_source = paths::shown_path(source->file, a.root.string());
+    }
   }
   c.ex.unit = paths::shown_path(entry.file, a.root.string());
 
@@ -139,7 +155,7 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
         return step::status::failed("the generator has " + p.caller + " in no header");
       }
     }
-    std::string text = unit_sources::one_file(entry, a.root, callers, &apart);
+    std::string text = unit_sources::one_file(entry, a.root, callers, &apart, other_sources);
     apart[c.name] = text;
     c.ex.lines_before = 0;
     for (const auto& [name, file_text] : apart) {

@@ -144,7 +144,7 @@ std::string without_includes_of(const std::string& text, const std::string& path
 }
 
 std::string one_file(const compile_database::entry& e, const fs::path& root, const std::set<std::string>& apart,
-                     std::map<std::string, std::string>* apart_texts) {
+                     std::map<std::string, std::string>* apart_texts, const std::set<std::string>& left_out) {
   include_folders folders = folders_of(e);
   std::set<std::string> written;
   std::string out;
@@ -166,6 +166,7 @@ std::string one_file(const compile_database::entry& e, const fs::path& root, con
             found = (folder / name).lexically_normal();
             break;
           }
+        if (left_out.count(found.string())) continue;
         if (!found.empty() && paths::under(found, root)) {
           if (!written.insert(found.string()).second) continue;
           if (apart.count(found.string()) && apart_texts) {

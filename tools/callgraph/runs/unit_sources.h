@@ -29,10 +29,13 @@ std::vector<std::string> options_under(const std::vector<std::string>& options, 
 // in place of its #include, once: the first time it is included (later ones are left out, as
 // their guards would). Headers outside the root stay #includes. Each header of `apart` (by its
 // absolute path) stays a file of its own, in `apart_texts` by its file name, and is included by
-// that name; the project's headers it includes are written into the unit just before it.
+// that name; the project's headers it includes are written into the unit just before it. The
+// #includes of the files of `left_out` (absolute) go, with what those files would have brought:
+// of a unity unit, the sources but one.
 std::string one_file(const compile_database::entry& e, const std::filesystem::path& root,
                      const std::set<std::string>& apart = {},
-                     std::map<std::string, std::string>* apart_texts = nullptr);
+                     std::map<std::string, std::string>* apart_texts = nullptr,
+                     const std::set<std::string>& left_out = {});
 
 // `text` without the #include lines that may name the file at `path` (its path, or the end of it).
 std::string without_includes_of(const std::string& text, const std::string& path);

@@ -21,38 +21,51 @@ std::string place(const truth::call& c) {
 
 }  // namespace
 
-std::string write_truth(const truth::program& t) {
-  std::string text = truth_header;
+void write_truth(const truth::program& t, const sink& out) {
+  out(truth_header);
   std::vector<std::string> names = truth::shown_names(t);
   for (const truth::call& c : t.calls)
-    if (c.kind == truth::call_kind::direct)
-      text += names[c.caller] + "\t" + names[c.callee] + "\t" + place(c) + "\n";
-  return text;
+    if (c.kind == truth::call_kind::direct) out(names[c.caller] + "\t" + names[c.callee] + "\t" + place(c) + "\n");
 }
 
-std::string write_truth_apart(const truth::program& t) {
-  std::string text = truth_apart_header;
+void write_truth_apart(const truth::program& t, const sink& out) {
+  out(truth_apart_header);
   std::vector<std::string> names = truth::shown_names(t);
   for (const truth::call& c : t.calls)
     if (c.kind != truth::call_kind::direct)
-      text += names[c.caller] + "\t" + c.callee_name + "\t" +
-              (c.kind == truth::call_kind::outside    ? "outside"
-               : c.kind == truth::call_kind::implicit ? "implicit"
-                                                      : "indirect") +
-              "\t" + place(c) + "\n";
+      out(names[c.caller] + "\t" + c.callee_name + "\t" +
+          (c.kind == truth::call_kind::outside    ? "outside"
+           : c.kind == truth::call_kind::implicit ? "implicit"
+                                                  : "indirect") +
+          "\t" + place(c) + "\n");
+}
+
+void write_edges(const report::report& r, const sink& out) {
+  out(result_rows::edges_header);
+  for (const report::row& row : r.rows)
+    for (const call_judge::edge& e : row.calls.edges)
+      out(result_rows::line_of(result_rows::edge_row{
+          row.configuration, e.graph == dot_graph::graph_kind::call ? "call" : "caller", e.caller, e.callee,
+          call_judge::name_of(e.verdict), e.call_site,
+          e.verdict == call_judge::edge_verdict::drawn ? "" : call_judge::text_of(e.cause)}));
+}
+
+namespace {
+
+template <class... Of>
+std::string whole(void (*write)(const Of&..., const sink&), const Of&... of) {
+  std::string text;
+  write(of..., [&](std::string_view part) { text += part; });
   return text;
 }
 
-std::string write_edges(const report::report& r) {
-  std::string text = result_rows::edges_header;
-  for (const report::row& row : r.rows)
-    for (const call_judge::edge& e : row.calls.edges)
-      text += result_rows::line_of(result_rows::edge_row{
-          row.configuration, e.graph == dot_graph::graph_kind::call ? "call" : "caller", e.caller, e.callee,
-          call_judge::name_of(e.verdict), e.call_site,
-          e.verdict == call_judge::edge_verdict::drawn ? "" : call_judge::text_of(e.cause)});
-  return text;
-}
+}  // namespace
+
+std::string write_truth(const truth::program& t) { return whole<truth::program>(write_truth, t); }
+
+std::string write_truth_apart(const truth::program& t) { return whole<truth::program>(write_truth_apart, t); }
+
+std::string write_edges(const report::report& r) { return whole<report::report>(write_edges, r); }
 
 std::string write_summary(const std::vector<summary::row>& rows) {
   std::string text = result_rows::summary_header;
