@@ -47,8 +47,8 @@ struct truth_reader::state {
 
   explicit state(const fs::path& r) : root(r), store(std::in_place, r.string()) {}
 
-  // A unit read, into the store; what it read whole is given back to the system before the
-  // next unit's files take their room, since a reading thread's freed memory stays its own.
+  // A unit read, into the store; what it read is given back to the system before the next
+  // unit's files take their room: only freed, it would stay with the heap that gave it.
   void keep_read(std::size_t i, truth::unit_files files) {
     store->add(i, files);
     {
