@@ -47,7 +47,12 @@ fs::path data_folder() {
 
 std::string own_program() {
   std::error_code failed;
-  return fs::read_symlink("/proc/self/exe", failed).string();
+  std::string program = fs::read_symlink("/proc/self/exe", failed).string();
+  // Rebuilt while it runs, the file it started from is gone and the system says so after its
+  // path: the scripts it writes run the program that is there now.
+  constexpr std::string_view deleted = " (deleted)";
+  if (program.ends_with(deleted)) program.erase(program.size() - deleted.size());
+  return program;
 }
 
 std::string configurations_path(const options::options& o) {
