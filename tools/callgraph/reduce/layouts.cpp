@@ -58,13 +58,13 @@ std::set<std::string> callers_files(const callgraph_xml::functions& documented, 
 // Where the unit is made of other sources (a unity build's `-all.cpp`), the one of them that
 // defines the edge's end, as an entry of its own with the unit's options: a fault of one source
 // is cut from that source alone, not from the library made one unit. Empty where the end is
-// defined in the unit's own file, in a header, or in a source the unit does not read.
+// defined in the unit's own file, in a header, or in a source the unit does not read. `read`: the
+// files the unit reads.
 std::optional<compile_database::entry> own_source(const audit_folder& a, const truth::function& end,
-                                                  const compile_database::entry& unit) {
+                                                  const compile_database::entry& unit, std::vector<std::string>& read) {
   if (!source_files::is_source(end.file)) return std::nullopt;
   fs::path source = (a.root / end.file).lexically_normal();
   fs::path own = (fs::path(unit.directory) / unit.file).lexically_normal();
-  std::vector<std::string> read;
   if (source == own || !unit_sources::files_read(unit, a.root, read)) return std::nullopt;
   if (std::none_of(read.begin(), read.end(), [&](const std::string& f) { return fs::path(f).lexically_normal() == source; }))
     return std::nullopt;
@@ -96,7 +96,8 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
   compile_database::entry entry = a.entries[unit];
   std::set<std::string> other_sources;  // of the unit, where only one is kept
   if (part != part_of_unit::whole) {
-    std::optional<compile_database::entry> source = own_source(a, end, entry);
+    std::vector<std::string> read;
+    std::optional<compile_database::entry> source = own_source(a, end, entry, read);
     if (!source) return step::status::failed(end.file + " is the unit's own file or a header, not a source it includes");
     if (part == part_of_unit::source_alone) {
       c.ex.within = paths::shown_path(entry.file, a.root.string());
@@ -105,8 +106,6 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
       // Its files apart would keep the other sources' #includes: only made one file.
       if (layout == example::layout::apart)
         return step::status::failed("the unit's files apart keep all its sources");
-      std::vector<std::string> read;
-      if (step::status listed = unit_sources::files_read(entry, a.root, read); !listed) return listed;
       for (const std::string& f : read)
         if (std::string file = fs::path(f).lexically_normal().string();
             source_files::is_source(file) && file != source->file &&

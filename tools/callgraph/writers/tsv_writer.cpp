@@ -52,20 +52,25 @@ void write_edges(const report::report& r, const sink& out) {
 
 namespace {
 
-template <class... Of>
-std::string whole(void (*write)(const Of&..., const sink&), const Of&... of) {
+std::string collected(const std::function<void(const sink&)>& write) {
   std::string text;
-  write(of..., [&](std::string_view part) { text += part; });
+  write([&](std::string_view part) { text += part; });
   return text;
 }
 
 }  // namespace
 
-std::string write_truth(const truth::program& t) { return whole<truth::program>(write_truth, t); }
+std::string write_truth(const truth::program& t) {
+  return collected([&](const sink& out) { write_truth(t, out); });
+}
 
-std::string write_truth_apart(const truth::program& t) { return whole<truth::program>(write_truth_apart, t); }
+std::string write_truth_apart(const truth::program& t) {
+  return collected([&](const sink& out) { write_truth_apart(t, out); });
+}
 
-std::string write_edges(const report::report& r) { return whole<report::report>(write_edges, r); }
+std::string write_edges(const report::report& r) {
+  return collected([&](const sink& out) { write_edges(r, out); });
+}
 
 std::string write_summary(const std::vector<summary::row>& rows) {
   std::string text = result_rows::summary_header;

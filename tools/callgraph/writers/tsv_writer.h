@@ -1,10 +1,9 @@
 // The report for scripts: each table a fixed header line, then one fact per row.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <string_view>
 
+#include "base/atomic_file.h"
 #include "model/report.h"
 #include "model/result_rows.h"
 #include "model/summary.h"
@@ -17,7 +16,7 @@ inline constexpr char truth_header[] = "caller\tcallee\tsource\tline\n";
 inline constexpr char truth_apart_header[] = "caller\tcallee\tkind\tsource\tline\n";
 
 // Where a large table's text goes, a line at a time: the file it is written to.
-using sink = std::function<void(std::string_view)>;
+using sink = atomic_file::sink;
 
 // verdicts.tsv: one row per configuration and call of zib's structure.
 std::string write(const report::report& r);
