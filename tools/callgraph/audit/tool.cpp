@@ -23,8 +23,19 @@ long own_peak_memory_kib() {
   return usage.ru_maxrss;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define CALLGRAPH_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CALLGRAPH_SANITIZED_HEAP 1
+#endif
+
 void give_back_memory() {
-#ifdef __GLIBC__
+  // A sanitizer's allocator owns the heap there; glibc's own, never used, would be set up by
+  // the first trim, and two threads trimming at once race in that set-up.
+#if defined(__GLIBC__) && !defined(CALLGRAPH_SANITIZED_HEAP)
   malloc_trim(0);
 #endif
 }
