@@ -4,6 +4,12 @@ namespace paths {
 
 namespace fs = std::filesystem;
 
+std::string absolute_in(const std::string& path, const std::string& directory) {
+  fs::path p(path);
+  if (p.is_relative()) p = fs::path(directory) / p;
+  return p.lexically_normal().string();
+}
+
 bool under(const fs::path& path, const fs::path& root) {
   fs::path relative = path.lexically_relative(root);
   return !relative.empty() && *relative.begin() != ".." && relative != ".";

@@ -7,6 +7,9 @@
 
 namespace paths {
 
+// A path as a compile names it, absolute and normal: a relative one is of the folder it ran in.
+std::string absolute_in(const std::string& path, const std::string& directory);
+
 // `path` lies inside `root` (not `root` itself); both compared as written, lexically.
 bool under(const std::filesystem::path& path, const std::filesystem::path& root);
 

@@ -32,13 +32,6 @@ std::string demangled_in_full(const std::string& symbol) {
   return text ? text.get() : symbol;
 }
 
-// The absolute form of a path a unit names, which is relative to where its compiler ran.
-std::string absolute_in(const std::string& path, const std::string& directory) {
-  fs::path p(path);
-  if (p.is_relative()) p = fs::path(directory) / p;
-  return p.lexically_normal().string();
-}
-
 // Where `pattern` first stands in `name` outside every bracket; npos where it does not.
 std::size_t outside_brackets(const std::string& name, const std::string& pattern) {
   std::size_t found = std::string::npos;
@@ -73,6 +66,7 @@ std::size_t local_scope_end(const std::string& name) {
 }  // namespace
 
 using paths::shown_path;
+using paths::absolute_in;
 using paths::under;
 
 namespace {

@@ -52,11 +52,7 @@ void unit_store::add(std::size_t index, const unit_files& files) {
   std::unordered_map<std::string, bool> under_root;
   auto under = [&](const std::string& file) {
     auto [found, fresh] = under_root.emplace(file, false);
-    if (fresh) {
-      fs::path p(file);
-      if (p.is_relative()) p = fs::path(files.directory) / p;
-      found->second = paths::under(p.lexically_normal(), state_->root);
-    }
+    if (fresh) found->second = paths::under(paths::absolute_in(file, files.directory), state_->root);
     return found->second;
   };
   std::unordered_set<std::string_view> callers, wanted;

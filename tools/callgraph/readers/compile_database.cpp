@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/paths.h"
+
 namespace compile_database {
 
 namespace fs = std::filesystem;
@@ -84,9 +86,7 @@ database parse(const std::string& text, const std::string& path) {
     if (directory.is_relative()) directory = fs::absolute(fs::path(path), ignored).parent_path() / directory;
     e.directory = directory.lexically_normal().string();
     if (e.directory.size() > 1 && e.directory.back() == '/') e.directory.pop_back();
-    fs::path f(file);
-    if (f.is_relative()) f = fs::path(e.directory) / f;
-    e.file = f.lexically_normal().string();
+    e.file = paths::absolute_in(file, e.directory);
     result.entries.push_back(std::move(e));
   }
   if (result.entries.empty()) result.status = step::status::failed(path + ": the compile database holds no entry");

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string_view>
+
+#include "base/paths.h"
 
 namespace preprocessed_lines {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A line marker, "# 12 \"src/a.cpp\" 2": its line number and file; false for any other line.
 // After a group it left out, GCC writes the marker where the group's #if was written, indented
@@ -60,9 +59,7 @@ kept_lines read(const std::string& text, const std::string& directory,
     if (marker(text, begin, end, marked, file)) {
       auto found = resolved.find(file);
       if (found == resolved.end()) {
-        fs::path p(file);
-        if (p.is_relative()) p = fs::path(directory) / p;
-        std::string absolute = p.lexically_normal().string();
+        std::string absolute = paths::absolute_in(file, directory);
         found = resolved.emplace(file, file.empty() || file[0] == '<' || !wanted(absolute)
                                            ? nullptr
                                            : &kept[absolute]).first;
