@@ -4,10 +4,12 @@
 #include <iterator>
 #include <set>
 
+#include "audit/progress.h"
 #include "audit/tool.h"
 #include "base/atomic_file.h"
 #include "base/printable.h"
 #include "runs/processes.h"
+#include "writers/tsv_writer.h"
 
 namespace audit {
 
@@ -93,6 +95,18 @@ step::status write_results(const fs::path& out, const std::vector<made_file>& fi
     if (step::status written = atomic_file::write_streamed(out / name, make); !written) return written;
     give_back_memory();
   }
+  return step::done();
+}
+
+step::status write_tables(report::report& r, const fs::path& out, bool verdicts) {
+  clock_type::time_point start = clock_type::now();
+  std::vector<made_file> tables = {
+      {"truth.tsv", [&](const atomic_file::sink& to) { tsv_writer::write_truth(r.truth, to); }},
+      {"truth_apart.tsv", [&](const atomic_file::sink& to) { tsv_writer::write_truth_apart(r.truth, to); }},
+      {"edges.tsv", [&](const atomic_file::sink& to) { tsv_writer::write_edges(r, to); }}};
+  if (verdicts) tables.emplace_back("verdicts.tsv", [&](const atomic_file::sink& to) { to(tsv_writer::write(r)); });
+  if (step::status written = write_results(out, tables); !written) return written;
+  r.costs.push_back({"writing the tables", seconds_since(start), own_peak_memory_kib()});
   return step::done();
 }
 

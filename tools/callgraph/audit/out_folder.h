@@ -11,6 +11,7 @@
 
 #include "base/atomic_file.h"
 #include "base/step.h"
+#include "model/report.h"
 #include "options.h"
 #include "readers/configuration.h"
 
@@ -38,5 +39,9 @@ step::status write_results(const std::filesystem::path& out,
 // of megabytes each.
 using made_file = std::pair<std::string, std::function<void(const atomic_file::sink&)>>;
 step::status write_results(const std::filesystem::path& out, const std::vector<made_file>& files);
+
+// The tables of the truth and of every edge, and of zib's verdicts where `verdicts`, so written;
+// then the stage they were, with the run's own peak: they are the largest texts a run makes.
+step::status write_tables(report::report& r, const std::filesystem::path& out, bool verdicts);
 
 }  // namespace audit

@@ -412,14 +412,7 @@ class judging_of_doxyfile {
       if (m.helped && m.change.name != "doxyfile+advised") helped.push_back(m);
     r_.preface_html = advice_writer::write_html(r_.rows.front(), own_.rows, changed_,
                                                 o_.advise ? &own_ : nullptr, tried_, judged_part_);
-    audit::clock_type::time_point start = audit::clock_type::now();
-    std::vector<audit::made_file> tables = {
-        {"truth.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_truth(r_.truth, out); }},
-        {"truth_apart.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_truth_apart(r_.truth, out); }},
-        {"edges.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_edges(r_, out); }}};
-    if (step::status written = audit::write_results(out_, tables); !written) return written;
-    // The tables are the largest texts a run makes: its own peak is known once they are written.
-    r_.costs.push_back({"writing the tables", audit::seconds_since(start), audit::own_peak_memory_kib()});
+    if (step::status written = audit::write_tables(r_, out_, false); !written) return written;
     std::vector<audit::made_file> files;
     if (o_.advise) {
       files.emplace_back("advice.tsv",

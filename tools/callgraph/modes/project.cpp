@@ -249,16 +249,7 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
         status = std::max(status, 1);
       }
     }
-  audit::clock_type::time_point start = audit::clock_type::now();
-  std::vector<audit::made_file> tables = {
-      {"truth.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_truth(r.truth, out); }},
-      {"truth_apart.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_truth_apart(r.truth, out); }},
-      {"edges.tsv", [&](const atomic_file::sink& out) { tsv_writer::write_edges(r, out); }}};
-  if (r.has_structure)
-    tables.emplace_back("verdicts.tsv", [&](const atomic_file::sink& out) { out(tsv_writer::write(r)); });
-  if (step::status written = audit::write_results(out, tables); !written) return fail(written.why());
-  // The tables are the largest texts a run makes: its own peak is known once they are written.
-  r.costs.push_back({"writing the tables", audit::seconds_since(start), audit::own_peak_memory_kib()});
+  if (step::status written = audit::write_tables(r, out, r.has_structure); !written) return fail(written.why());
   // The summary and the page last: while they are not there, the results are not finished.
   std::vector<summary::row> rows = summary::rows_of(r);
   std::vector<audit::made_file> files = {

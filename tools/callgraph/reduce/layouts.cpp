@@ -95,6 +95,9 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
                     : p.call_site;
   compile_database::entry entry = a.entries[unit];
   std::set<std::string> other_sources;  // of the unit, where only one is kept
+  // Its files apart would keep the other sources' #includes: only made one file.
+  if (part == part_of_unit::source_in_unit && layout == example::layout::apart)
+    return step::status::failed("the unit's files apart keep all its sources");
   if (part != part_of_unit::whole) {
     std::vector<std::string> read;
     std::optional<compile_database::entry> source = own_source(a, end, entry, read);
@@ -103,9 +106,6 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
       c.ex.within = paths::shown_path(entry.file, a.root.string());
       entry = *source;
     } else {
-      // Its files apart would keep the other sources' #includes: only made one file.
-      if (layout == example::layout::apart)
-        return step::status::failed("the unit's files apart keep all its sources");
       for (const std::string& f : read)
         if (std::string file = fs::path(f).lexically_normal().string();
             source_files::is_source(file) && file != source->file &&
