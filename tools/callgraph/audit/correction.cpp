@@ -145,7 +145,10 @@ class corrector {
     lists_ = {{graph_kind::call, doxyfile_settings::first(used.values, "REFERENCES_RELATION", "NO") == "YES"},
               {graph_kind::caller, doxyfile_settings::first(used.values, "REFERENCED_BY_RELATION", "NO") == "YES"}};
     judged_ = judge_output(read_, by_, false, clock_).calls;
-    for (const callgraph_xml::function& f : read_.documented) nodes_.push_back({f.page, f.qualified_name});
+    for (const callgraph_xml::function& f : read_.documented) {
+      member_at_.emplace(f.page, nodes_.size());
+      nodes_.push_back({f.page, f.qualified_name, f.page_written});
+    }
     return step::done();
   }
 
@@ -170,18 +173,35 @@ class corrector {
     return step::done();
   }
 
+  // The page of the member that stands on every graph for the one `page` links to; `page` where
+  // it links none. Sets `dead_link` where `page` is one the generator never wrote.
+  std::string standing_page(const std::string& page, bool& dead_link) const {
+    auto m = member_at_.find(page);
+    if (m == member_at_.end()) return page;
+    dead_link |= !nodes_[m->second].linked;
+    std::size_t s = calls_.stand_in(m->second);
+    return s == calls_.none() ? page : nodes_[s].page;
+  }
+
   step::status plan_one(graph_kind k, std::size_t m, const corrected_graphs::calls& calls) {
+    // A member on no page the generator wrote has no graph to draw there.
+    if (!nodes_[m].linked) return step::done();
     const std::string& page = read_.documented[m].page;
     auto existing = drawn_.find({k, page});
     bool had = existing != drawn_.end();
     if (!had && !asked_for_[k]) return step::done();
     corrected_graphs::graph g = corrected_graphs::draw(k, m, calls, limits_);
     if (!had && g.trivial()) return step::done();
+    // The generator's edges by the members that stand for their ends; one that links a page it
+    // never wrote is drawn again, to link one that is there.
     std::set<std::pair<std::string, std::string>> before, after;
+    bool dead_link = false;
     if (had)
-      for (const dot_graph::call& c : existing->second->calls) before.insert({c.caller_page, c.callee_page});
+      for (const dot_graph::call& c : existing->second->calls) {
+        before.insert({standing_page(c.caller_page, dead_link), standing_page(c.callee_page, dead_link)});
+      }
     for (const auto& [a, b] : g.edges) after.insert({nodes_[g.nodes[a]].page, nodes_[g.nodes[b]].page});
-    if (had && before == after) {
+    if (had && before == after && !dead_link) {
       ++result_.kept;
       return step::done();
     }
@@ -404,6 +424,7 @@ class corrector {
   std::map<std::string, std::vector<std::size_t>> named_;  // documented functions by "name()"
   std::map<std::size_t, std::string> linked_;               // where the generator's lists link each
   std::vector<corrected_pages::node> nodes_;
+  std::map<std::string, std::size_t> member_at_;  // nodes_ by page
   std::map<std::pair<graph_kind, std::string>, const dot_graph::graph*> drawn_;
   corrected_pages::look look_;
   std::vector<planned> plan_;

@@ -65,6 +65,22 @@ std::vector<std::string> lines_in(const std::string& text) {
 
 }  // namespace
 
+void add_linked_members(const dot_graph::directory& graphs, const callgraph_xml::functions& read,
+                        std::vector<callgraph_xml::function>& documented) {
+  std::set<std::string> known, linked;
+  for (const callgraph_xml::function& f : documented) known.insert(f.page);
+  for (const dot_graph::graph& g : graphs.graphs)
+    for (const dot_graph::call& c : g.calls)
+      for (const std::string* page : {&c.caller_page, &c.callee_page})
+        if (!page->empty() && !known.count(*page)) linked.insert(*page);
+  // The link names the member by its id, the page's compound and its anchor, as the XML does.
+  for (const callgraph_xml::function& f : read.list)
+    if (linked.count(f.page) && known.insert(f.page).second) {
+      documented.push_back(f);
+      documented.back().page_written = false;
+    }
+}
+
 std::vector<std::string> read_back_filtered_lines(const doxyfile_settings::values& settings,
                                                   const fs::path& run_in, const fs::path& work,
                                                   callgraph_xml::functions& read) {
@@ -179,6 +195,7 @@ generator_output read_output(const std::string& name, const fs::path& directory,
       if (!said.empty()) row.not_run += " (it says: " + said.front() + ")";
     } else {
       out.documented = html_pages::documented(layout.html.string(), out.functions.list);
+      add_linked_members(out.graphs, out.functions, out.documented);
       row.changed_settings = used.changed;
       row.macros = out.functions.macros;
     }

@@ -527,6 +527,7 @@ class edge_judge {
   void not_judged(std::size_t m, edge_cause cause, const std::string& detail, const std::string& described);
   std::string member_name(std::size_t m) const;
   std::size_t member_of(const std::string& page) const;
+  bool documented(std::size_t t) const;
   end_key key_of(std::size_t m, const std::string& label) const;
   edge_cause cut_before(const std::string& file, int line) const;
   std::string call_through_pointer(const std::vector<std::size_t>& callers, const std::string& word) const;
@@ -813,9 +814,11 @@ void edge_judge::merge_platform_definitions() {
       if (truth_.functions[matches_[m].definitions[i]].file != truth_.functions[matches_[m].definitions[0]].file)
         merged_away_.insert(matches_[m].definitions[i]);
   for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
-    if (members_[t].size() < 2) continue;
     std::string pages;
-    for (std::size_t m : members_[t]) pages += (pages.empty() ? "" : " and ") + functions_[m].page;
+    std::size_t written = 0;
+    for (std::size_t m : members_[t])
+      if (functions_[m].page_written) pages += (written++ ? " and " : "") + functions_[m].page;
+    if (written < 2) continue;
     result_.twice.push_back(truth_.functions[t].name + " (" + position_of(truth_.functions[t]) + "): on " + pages);
   }
   std::sort(result_.twice.begin(), result_.twice.end());
@@ -836,6 +839,11 @@ std::string edge_judge::member_name(std::size_t m) const {
   for (std::size_t other : members_named_.at(functions_[m].qualified_name))
     if (functions_[other].arguments != functions_[m].arguments) return functions_[m].qualified_name + functions_[m].arguments;
   return functions_[m].qualified_name;
+}
+
+// Whether the generator documents truth function `t` on a page it wrote.
+bool edge_judge::documented(std::size_t t) const {
+  return std::any_of(members_[t].begin(), members_[t].end(), [&](std::size_t m) { return functions_[m].page_written; });
 }
 
 std::size_t edge_judge::member_of(const std::string& page) const {
@@ -878,9 +886,10 @@ void edge_judge::find_reading_cuts() {
 void edge_judge::find_left_out_by_generator() {
   std::map<std::string, std::set<int>> documented_groups;  // by shown file
   std::map<std::string, std::vector<std::pair<int, std::string>>> groups_of;
+  // Read from the code, where a comment after a condition is blanks.
   auto groups_in = [&](const std::string& file) -> const std::vector<std::pair<int, std::string>>* {
-    auto lines = with_.sources.find(file);
-    if (lines == with_.sources.end()) return nullptr;
+    auto lines = code_of_file_.find(file);
+    if (lines == code_of_file_.end()) return nullptr;
     auto [found, fresh] = groups_of.try_emplace(file);
     if (fresh) found->second = conditional_groups(lines->second);
     return &found->second;
@@ -1217,7 +1226,7 @@ edge edge_judge::true_call(graph_kind kind, std::size_t caller, std::size_t call
             : left_out_by_generator_.count(owner)                                       ? edge_cause::generator_preprocessor
             : merged_bodies_.count(owner)                                               ? edge_cause::bodies_merged
             : files_shared_.count(owning.file)                                          ? edge_cause::shared_name
-            : members_[owner].empty() ? (call ? edge_cause::caller_not_documented : edge_cause::callee_not_documented)
+            : !documented(owner) ? (call ? edge_cause::caller_not_documented : edge_cause::callee_not_documented)
                                       : (call ? edge_cause::caller_got_no_graph : edge_cause::callee_got_no_graph);
   return e;
 }
@@ -1262,7 +1271,9 @@ void edge_judge::collect_documented_calls() {
   std::vector<std::size_t> primary(truth_.functions.size(), none_);
   for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
     for (std::size_t m : members_[t])
-      if (primary[t] == none_ || (functions_[m].has_body && !functions_[primary[t]].has_body)) primary[t] = m;
+      if (primary[t] == none_ || std::pair(functions_[m].page_written, functions_[m].has_body) >
+                                     std::pair(functions_[primary[t]].page_written, functions_[primary[t]].has_body))
+        primary[t] = m;
   }
   result_.stands_for.assign(functions_.size(), none_);
   for (std::size_t m = 0; m < functions_.size(); ++m)
@@ -1308,8 +1319,9 @@ judgement edge_judge::count() {
     for (const edge& e : result_.edges)
       if (e.graph == k) ++c.edges[e.verdict];
   }
+  // A page the generator never wrote is no page to link.
   for (std::size_t m = 0; m < functions_.size(); ++m) {
-    if (functions_[m].page.empty()) continue;
+    if (functions_[m].page.empty() || !functions_[m].page_written) continue;
     result_.pages.emplace(member_name(m), functions_[m].page);
     for (std::size_t t : matches_[m].definitions) result_.pages.emplace(truth_names_[t], functions_[m].page);
   }

@@ -21,6 +21,9 @@ struct function {
   bool body_ended = true;      // false where the generator could not end its body (bodyend -1)
   int declaration_line = 0;    // the line its head is on, where it is written
   bool has_body = false;
+  // False for a member the generator documents on no page it wrote (a definition in a file it
+  // does not document, whose declaration it documents elsewhere), though its graphs link to it.
+  bool page_written = true;
   std::string virtuality;      // "non-virtual", "virtual" or "pure-virtual"
   std::vector<std::string> references;     // qualified names of the functions it calls
   std::vector<std::string> referenced_by;  // qualified names of the functions that call it

@@ -39,6 +39,15 @@ std::string with_value(std::string line, const std::string& name, const std::str
   return line.insert(close, "," + name + "=\"" + value + "\"");
 }
 
+// `line` without attribute `name`.
+std::string without_value(std::string line, const std::string& name) {
+  auto [start, end] = value_span(line, name);
+  if (start == std::string::npos) return line;
+  std::size_t begin = start - name.size() - 2;
+  if (begin > 0 && line[begin - 1] == ',') --begin;
+  return line.erase(begin, end + 1 - begin);
+}
+
 // A node's line renamed NodeN.
 std::string numbered(const std::string& line, std::size_t n) {
   std::size_t open = line.find(" [");
@@ -225,7 +234,10 @@ std::string graph_source(const corrected_graphs::graph& g, const std::vector<nod
   }
   for (std::size_t at = 0; at < g.nodes.size(); ++at) {
     look::shown s = shown(at);
-    std::string line = at == 0 ? k.root_line : with_value(k.node_line, "URL", "$" + nodes[g.nodes[at]].page);
+    const node& n = nodes[g.nodes[at]];
+    std::string line = at == 0     ? k.root_line
+                       : n.linked ? with_value(k.node_line, "URL", "$" + n.page)
+                                  : without_value(k.node_line, "URL");
     line = with_value(with_value(line, "label", s.label), "tooltip", s.tooltip);
     if (g.truncated[at]) line = with_value(line, "color", "red");
     text += numbered(line, at + 1) + "\n";

@@ -46,6 +46,7 @@ std::string label_of(const std::string& name);
 struct node {
   std::string page;  // the page that documents it: "namespaceLOWER.html#a49ef..."
   std::string name;  // its name with its scopes, for a label the generator never wrote
+  bool linked = true;  // false where that page was never written: the node links nowhere
 };
 
 // The graph source of `g`, its nodes `nodes` (by g.nodes' indices), written as the generator
