@@ -1,8 +1,12 @@
 #include "model/call_judge.h"
 
+#include <functional>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
+
+#include "model/self_check.h"
 
 namespace {
 
@@ -145,6 +149,75 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
   EXPECT_EQ(j.caller.graphs, 2u);  // a and b
   EXPECT_EQ(j.call.edges[edge_verdict::missed], 2u);
   EXPECT_EQ(j.caller.edges[edge_verdict::no_graph], 2u);
+}
+
+// The audit's check of its own verdicts: each invariant holds on a judged run, and each fault
+// planted in its verdicts is caught, its edges kept out of the counts.
+TEST(SelfCheck, EachInvariantHoldsOnAJudgedRunAndEachPlantedFaultIsCaught) {
+  judge_fixture f;
+  // A node that links to no member of the XML: not judged, with its cause.
+  f.graphs[0].calls.push_back({"a", "w", "a.html#a1", "w.html#a2"});
+  std::set<std::string> pages;
+  for (const callgraph_xml::function& m : f.documented) pages.insert(m.page);
+  call_judge::judgement judged = call_judge::judge(f.graphs, f.documented, f.truth, f.with, {{"STAMP"}, {}, {}});
+  auto w = std::find_if(judged.edges.begin(), judged.edges.end(), [](const call_judge::edge& e) { return e.callee == "w"; });
+  ASSERT_NE(w, judged.edges.end());
+  EXPECT_EQ(w->verdict, edge_verdict::not_judged);
+  EXPECT_EQ(w->cause, call_judge::edge_cause::unmatched_node);
+  EXPECT_TRUE(self_check::check(judged, f.truth, f.graphs, pages).empty());
+
+  auto find = [](call_judge::judgement& j, graph_kind k, const std::string& caller, const std::string& callee) {
+    return std::find_if(j.edges.begin(), j.edges.end(), [&](const call_judge::edge& e) {
+      return e.graph == k && e.caller == caller && e.callee == callee;
+    });
+  };
+  struct planted {
+    const char* fault;
+    std::function<void(call_judge::judgement&)> plant;
+    const char* broken;
+    std::vector<std::string> edges;
+  } cases[] = {
+      {"a true call judged twice, missed and invented",
+       [&](call_judge::judgement& j) {
+         call_judge::edge twice = *find(j, graph_kind::call, "a", "c");
+         twice.verdict = edge_verdict::invented;
+         twice.true_calls = 0;
+         j.edges.push_back(twice);
+       },
+       "an edge has two verdicts", {"call graph: a -> c"}},
+      {"a true call left out of the verdicts",
+       [&](call_judge::judgement& j) { j.edges.erase(find(j, graph_kind::caller, "p at src/p_win32.cpp:1", "q")); },
+       "the caller graphs' drawn, missed and no-graph edges stand for 4 true calls, of the truth's 5",
+       {"caller graph: p at src/p_win32.cpp:1 -> q"}},
+      {"a node no member stands for, judged",
+       [&](call_judge::judgement& j) { find(j, graph_kind::call, "a", "w")->verdict = edge_verdict::drawn; },
+       "a node of a graph is no member of the generator's XML, and its edge is judged", {"call graph: a -> w"}},
+  };
+  for (const planted& c : cases) {
+    SCOPED_TRACE(c.fault);
+    call_judge::judgement j = judged;
+    c.plant(j);
+    std::vector<self_check::fault> found = self_check::check(j, f.truth, f.graphs, pages);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].broken, c.broken);
+    EXPECT_EQ(found[0].edges, c.edges);
+    std::size_t edges = j.edges.size();
+    self_check::set_apart(j, found);
+    EXPECT_EQ(j.faults.size(), 1u);
+    // The edges a fault names are out of the verdicts and their counts.
+    std::size_t named = 0;
+    for (const std::string& e : c.edges) {
+      graph_kind k = e.rfind("call graph", 0) == 0 ? graph_kind::call : graph_kind::caller;
+      std::size_t arrow = e.find(" -> "), colon = e.find(": ");
+      named += find(j, k, e.substr(colon + 2, arrow - colon - 2), e.substr(arrow + 4)) != j.edges.end();
+    }
+    EXPECT_EQ(named, 0u);
+    std::size_t counted = 0;
+    for (const call_judge::counts* k : {&j.call, &j.caller})
+      for (const auto& [verdict, n] : k->edges) counted += n;
+    EXPECT_EQ(counted, j.edges.size());
+    EXPECT_LE(j.edges.size(), edges);
+  }
 }
 
 TEST(CallJudge, ALineOfTheCallerNamesTheCalleeOnlyInItsCode) {

@@ -78,7 +78,7 @@ TEST(Doxyfile, TheUsersConfigurationJudgedAsItIsAndTheAdviceMeasured) {
   EXPECT_NE(run.standard_output.find("\nyour call graphs: precision -, recall -; 0 drawn of 4 true calls"),
             std::string::npos)
       << run.standard_output;
-  EXPECT_NE(run.standard_output.find("\n  helps    EXTRACT_ALL=YES: score "), std::string::npos)
+  EXPECT_NE(run.standard_output.find("\n  helps    doxyfile+EXTRACT_ALL=YES: score "), std::string::npos)
       << run.standard_output;
   EXPECT_NE(run.standard_output.find("  CALLER_GRAPH = YES (yours: NO): the caller graphs are judged\n"),
             std::string::npos);

@@ -10,6 +10,7 @@
 #include "audit/tool.h"
 #include "base/line_map.h"
 #include "base/paths.h"
+#include "model/self_check.h"
 #include "model/verdict.h"
 #include "readers/file_text.h"
 #include "readers/generator_log.h"
@@ -65,8 +66,8 @@ std::vector<std::string> lines_in(const std::string& text) {
 
 }  // namespace
 
-void add_linked_members(const dot_graph::directory& graphs, const callgraph_xml::functions& read,
-                        std::vector<callgraph_xml::function>& documented) {
+void add_members_without_pages(const dot_graph::directory& graphs, const callgraph_xml::functions& read,
+                               std::vector<callgraph_xml::function>& documented) {
   std::set<std::string> known, linked;
   for (const callgraph_xml::function& f : documented) known.insert(f.page);
   for (const dot_graph::graph& g : graphs.graphs)
@@ -75,7 +76,7 @@ void add_linked_members(const dot_graph::directory& graphs, const callgraph_xml:
         if (!page->empty() && !known.count(*page)) linked.insert(*page);
   // The link names the member by its id, the page's compound and its anchor, as the XML does.
   for (const callgraph_xml::function& f : read.list)
-    if (linked.count(f.page) && known.insert(f.page).second) {
+    if ((linked.count(f.page) || (f.described && !f.has_body)) && known.insert(f.page).second) {
       documented.push_back(f);
       documented.back().page_written = false;
     }
@@ -195,7 +196,7 @@ generator_output read_output(const std::string& name, const fs::path& directory,
       if (!said.empty()) row.not_run += " (it says: " + said.front() + ")";
     } else {
       out.documented = html_pages::documented(layout.html.string(), out.functions.list);
-      add_linked_members(out.graphs, out.functions, out.documented);
+      add_members_without_pages(out.graphs, out.functions, out.documented);
       row.changed_settings = used.changed;
       row.macros = out.functions.macros;
     }
@@ -223,6 +224,9 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
         shared[n.name].push_back(paths::shown_path(file, by.context.source_root));
     row.calls = call_judge::judge(read.graphs.graphs, read.documented, by.truth, by.context,
                                   {read.functions.macros, shared, read.functions.friends});
+    std::set<std::string> member_pages;
+    for (const callgraph_xml::function& f : read.documented) member_pages.insert(f.page);
+    self_check::check_and_set_apart(row.calls, by.truth, read.graphs.graphs, member_pages);
   }
   clock.judging += seconds_since(start);
   clock.judging_memory = own_peak_memory_kib();

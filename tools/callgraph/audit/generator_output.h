@@ -57,10 +57,11 @@ std::vector<std::string> read_back_filtered_lines(const doxyfile_settings::value
                                                   const std::filesystem::path& run_in,
                                                   const std::filesystem::path& work, callgraph_xml::functions& read);
 
-// The members of `read` that a node of `graphs` links to on a page the generator never wrote,
-// added to `documented` with page_written false: a node is the member its link names.
-void add_linked_members(const dot_graph::directory& graphs, const callgraph_xml::functions& read,
-                        std::vector<callgraph_xml::function>& documented);
+// The members of `read` on no page the generator wrote, added to `documented` with page_written
+// false: those a node of `graphs` links to (a node is the member its link names), and the
+// declarations it holds a documentation comment of (their file undocumented).
+void add_members_without_pages(const dot_graph::directory& graphs, const callgraph_xml::functions& read,
+                               std::vector<callgraph_xml::function>& documented);
 
 // The functions a finished run documents, from its XML in `xml`, each file read back to the file
 // the generator read, run in `run_in`.

@@ -1,5 +1,7 @@
 #include "audit/report_notes.h"
 
+#include <algorithm>
+
 #include "base/paths.h"
 
 namespace audit {
@@ -21,14 +23,34 @@ void note_configurations_without_graphs(report::report& r) {
       r.notes.push_back(row.configuration + ": " + text);
     }
   if (r.truth.functions.empty()) return;
-  for (const report::row& row : r.rows)
-    if (row.ran && row.calls.call.graphs == 0 && row.calls.caller.graphs == 0)
-      r.notes.push_back(row.configuration + ": the generator drew no graph at all, though the "
-                        "compile database defines " + std::to_string(r.truth.functions.size()) +
-                        " functions under " + r.source_root + " (it documents none of them, or "
-                        "was given none of their files)");
+  for (const report::row& row : r.rows) {
+    if (!row.ran || row.calls.call.graphs != 0 || row.calls.caller.graphs != 0) continue;
+    std::size_t declared = static_cast<std::size_t>(
+        std::count_if(row.calls.declarations.begin(), row.calls.declarations.end(),
+                      [](const call_judge::judgement::declaration& d) { return !d.defined_in.empty(); }));
+    r.notes.push_back(row.configuration + ": the generator drew no graph at all, though the "
+                      "compile database defines " + std::to_string(r.truth.functions.size()) +
+                      " functions under " + r.source_root +
+                      (declared > 0 ? " (it documents " + std::to_string(declared) +
+                                          " functions from their declarations alone, without the files that define them)"
+                                    : " (it documents none of them, or was given none of their files)"));
+  }
 }
 
+
+namespace {
+
+// "BROKEN: EDGE, EDGE and N more".
+std::string fault_text(const call_judge::judgement::fault& f) {
+  constexpr std::size_t shown = 5;
+  std::string text = f.broken;
+  for (std::size_t i = 0; i < f.edges.size() && i < shown; ++i)
+    text += (i == 0 ? ": " : "; ") + f.edges[i] + (i < f.said.size() ? " (" + f.said[i] + ")" : "");
+  if (f.edges.size() > shown) text += "; and " + std::to_string(f.edges.size() - shown) + " more";
+  return text;
+}
+
+}  // namespace
 
 void note_what_was_not_judged(report::report& r) {
   for (const std::string& n : r.not_compiled)
@@ -37,6 +59,10 @@ void note_what_was_not_judged(report::report& r) {
     r.incomplete.push_back("an entry of the database names " + s + ", which is gone");
   for (const report::row& row : r.rows)
     if (!row.ran) r.incomplete.push_back(row.configuration + ": not run: " + row.not_run);
+  for (const report::row& row : r.rows)
+    for (const call_judge::judgement::fault& f : row.calls.faults)
+      r.incomplete.push_back(row.configuration + ": a fault of the audit's own, its edges left out of the figures: " +
+                             fault_text(f));
 }
 
 }  // namespace audit

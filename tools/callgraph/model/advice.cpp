@@ -46,6 +46,24 @@ std::vector<candidate> candidates(const evidence& e,
                                   const std::function<std::string(const std::string&)>& user,
                                   bool has_libclang, const std::string& database_folder) {
   std::vector<candidate> found;
+  if (!e.sources_not_given.empty()) {
+    candidate c;
+    c.name = "doxyfile+INPUT";
+    c.why = "functions documented from their declarations alone, whose definitions the generator is not given";
+    for (const std::string& file : e.sources_not_given) {
+      c.changes += (c.changes.empty() ? "" : " ") + std::string("INPUT+=") + file;
+      c.lines.push_back("INPUT += " + doxyfile_settings::quoted(file));
+    }
+    c.inputs = e.sources_not_given;
+    // A function documented on no page gets no graph; EXTRACT_ALL documents its file.
+    if (e.declarations_on_no_page && !is_yes(user("EXTRACT_ALL"))) {
+      c.changes += " EXTRACT_ALL=YES";
+      c.lines.push_back("EXTRACT_ALL = YES");
+      c.asked["EXTRACT_ALL"] = "YES";
+      c.why += ", and on no page, since the file that declares them is not documented";
+    }
+    found.push_back(c);
+  }
   if (e.undocumented) {
     const char* why = "graphs missing for functions that are not documented";
     for (const char* name : {"EXTRACT_ALL", "EXTRACT_STATIC", "EXTRACT_PRIVATE"})
@@ -124,6 +142,7 @@ candidate combined(const std::vector<measured>& helped, const std::string& name)
   for (const measured& m : helped) {
     c.changes += (c.changes.empty() ? "" : " ") + m.change.changes;
     c.lines.insert(c.lines.end(), m.change.lines.begin(), m.change.lines.end());
+    c.inputs.insert(c.inputs.end(), m.change.inputs.begin(), m.change.inputs.end());
     for (const auto& [setting, value] : m.change.asked) c.asked[setting] = value;
   }
   return c;

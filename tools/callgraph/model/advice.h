@@ -20,6 +20,9 @@ struct candidate {
   std::vector<std::string> lines;    // appended to the configuration, in its syntax
   configuration::setting_map asked;  // what the generator must have taken, to count
   std::string why;                   // the cause that points at it
+  // Files it gives the generator besides the user's (INPUT +=), as the configuration names
+  // them: its graphs are judged for their functions too.
+  std::vector<std::string> inputs = {};
 };
 
 // What a judged run and the generator's log say that a change could mend.
@@ -36,6 +39,11 @@ struct evidence {
   // "NAME=value": each macro an #if tests that the generator's preprocessor left out and the
   // build defines, as the compiler defines it.
   std::vector<std::string> build_definitions;
+  // The compiled sources that define functions the configuration documents from their
+  // declarations alone, which it does not give the generator, as it names a path.
+  std::vector<std::string> sources_not_given;
+  // Those functions are documented on no page: the file that declares them is not documented.
+  bool declarations_on_no_page = false;
 };
 
 // What `row` shows; the macros' definitions are the caller's to find.

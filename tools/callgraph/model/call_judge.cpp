@@ -456,8 +456,9 @@ constexpr const char* cause_texts[] = {
     "not compiled by any entry of the database",
     "did not compile",
     "its call-graph file cannot be read",
+    "a node that names no member of the generator's XML",
 };
-static_assert(std::size(cause_texts) == static_cast<std::size_t>(edge_cause::call_graph_unreadable) + 1);
+static_assert(std::size(cause_texts) == static_cast<std::size_t>(edge_cause::unmatched_node) + 1);
 
 }  // namespace
 
@@ -578,6 +579,7 @@ class edge_judge {
   std::set<std::size_t> merged_bodies_;
   std::map<graph_kind, std::vector<bool>> has_graph_;  // which functions got a graph of each kind
   std::map<graph_kind, std::vector<bool>> cut_graph_;  // whose graph of each kind a size limit cut
+  std::set<std::size_t> drawn_as_node_;                // the functions some graph has a node of
 
   // The drawn edges, as judged so far.
   std::set<std::tuple<graph_kind, end_key, end_key>> seen_;
@@ -747,6 +749,14 @@ void edge_judge::match_documented() {
     else
       match_declaration(m, file);
     for (std::size_t t : matches_[m].definitions) members_[t].push_back(m);
+    if (!f.has_body && (f.page_written || f.described)) {
+      judgement::declaration d{f.qualified_name, matches_[m].where, {}, f.page_written};
+      for (std::size_t t : matches_[m].definitions) d.defined_in.push_back(truth_.functions[t].file);
+      if (auto apart = with_.defined_apart.find(names::without_template_arguments(f.qualified_name));
+          d.defined_in.empty() && apart != with_.defined_apart.end())
+        d.defined_in.push_back(apart->second);
+      result_.declarations.push_back(std::move(d));
+    }
   }
   std::sort(result_.macro_written.begin(), result_.macro_written.end());
   // A macro that writes a function's head (TEST) is no fault where its nodes are matched: only
@@ -954,12 +964,17 @@ void edge_judge::find_graphs() {
     has_graph_[k].assign(truth_.functions.size(), false);
     cut_graph_[k].assign(truth_.functions.size(), false);
   }
-  for (const dot_graph::graph& g : graphs_)
+  for (const dot_graph::graph& g : graphs_) {
     if (std::size_t m = member_of(g.page); m != none_)
       for (std::size_t t : matches_[m].definitions) {
         has_graph_[g.kind][t] = true;
         if (g.truncated) cut_graph_[g.kind][t] = true;
       }
+    for (const dot_graph::call& c : g.calls)
+      for (const std::string* page : {&c.caller_page, &c.callee_page})
+        if (std::size_t m = member_of(*page); m != none_)
+          drawn_as_node_.insert(matches_[m].definitions.begin(), matches_[m].definitions.end());
+  }
 }
 
 // The cause of a true call left out where the generator read no further than before it.
@@ -1065,8 +1080,14 @@ edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
     }
   }
   std::string callee_word = spelled(b == none_ ? c.callee : functions_[b].qualified_name);
-  if (unknown || no_function) {
-    if (no_function) unmatched_.insert(no_function->why);
+  // A node is the member its link names; one that names none is not judged at all.
+  if (unknown) {
+    e.verdict = edge_verdict::not_judged;
+    e.cause = edge_cause::unmatched_node;
+    return e;
+  }
+  if (no_function) {
+    unmatched_.insert(no_function->why);
     e.verdict = edge_verdict::invented;
     e.cause = edge_cause::no_function;
     e.where = caller_lines(a, callee_word).kept;
@@ -1107,7 +1128,8 @@ edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
     e.where = unjudged->where;
   } else if (any_pair(caller.definitions, callee.definitions, calls_)) {
     for (std::size_t x : caller.definitions)
-      for (std::size_t y : callee.definitions) drawn_calls_.insert({kind, x, y});
+      for (std::size_t y : callee.definitions)
+        if (drawn_calls_.insert({kind, x, y}).second && calls_.count({x, y})) ++e.true_calls;
     for (std::size_t x : caller.definitions)
       for (std::size_t y : callee.definitions)
         if (auto found = calls_.find({x, y}); found != calls_.end() && e.call_site.empty()) e.call_site = found->second;
@@ -1212,7 +1234,7 @@ void edge_judge::judge_true_calls() {
 edge edge_judge::true_call(graph_kind kind, std::size_t caller, std::size_t callee, const std::string& site) const {
   std::size_t owner = kind == graph_kind::call ? caller : callee;
   const truth::function& owning = truth_.functions[owner];
-  edge e{kind, truth_names_[caller], truth_names_[callee], edge_verdict::missed, site, edge_cause::none, site};
+  edge e{kind, truth_names_[caller], truth_names_[callee], edge_verdict::missed, site, edge_cause::none, site, 1};
   if (has_graph_.at(kind)[owner]) {
     e.cause = cause_of_missed(kind, caller, callee, site);
     return e;
@@ -1240,8 +1262,11 @@ edge_cause edge_judge::cause_of_missed(graph_kind kind, std::size_t caller, std:
       unread != edge_cause::none)
     return unread;
   // The graph is drawn, and the other end has no node to be drawn with.
-  if (members_[kind == graph_kind::call ? callee : caller].empty())
-    return kind == graph_kind::call ? edge_cause::callee_not_documented : edge_cause::caller_not_documented;
+  std::size_t other = kind == graph_kind::call ? callee : caller;
+  if (!documented(other) && !drawn_as_node_.count(other))
+    return left_out_by_generator_.count(other) ? edge_cause::generator_preprocessor
+           : kind == graph_kind::call          ? edge_cause::callee_not_documented
+                                               : edge_cause::caller_not_documented;
   if (merged_away_.count(caller)) return edge_cause::merged_definitions;
   const truth::function& called = truth_.functions[callee];
   std::string word = spelled(called.name);

@@ -73,6 +73,7 @@ enum class edge_cause : unsigned char {
   not_compiled_by_any_entry,
   did_not_compile,
   call_graph_unreadable,
+  unmatched_node,            // a node whose link names no member of the generator's XML
 };
 
 // The cause as every table, the terminal and the page say it; "" for none.
@@ -94,6 +95,9 @@ struct edge {
   // Where the compiler makes the call (drawn, missed, no-graph) or the code takes the address
   // (reference), relative to the source root: "x.cpp:12"; empty where there is none.
   std::string call_site = "";
+  // The true calls it stands for: for a drawn edge, those between its ends' definitions (two
+  // where one end stands for definitions in two files); one for a missed or no-graph one.
+  std::size_t true_calls = 0;
 };
 
 // Per kind of graph: the functions the compiler sees under the root, how many of them got a
@@ -126,6 +130,23 @@ struct judgement {
   std::vector<std::string> macros_read_as_functions;
   // The page the generator documents each function on, by the names the edges give it.
   std::map<std::string, std::string> pages;
+  // The functions it documents from a declaration alone, with no body: each one's name, where it
+  // is declared, and the files (shown) the compiler defines it in, where it does.
+  struct declaration {
+    std::string name, where;
+    std::vector<std::string> defined_in;
+    bool on_page = true;  // false where it is documented on no page written: its file undocumented
+  };
+  std::vector<declaration> declarations;
+  // What the audit's check of its own verdicts found (model/self_check): each invariant broken,
+  // with the edges it concerns ("call graph: caller -> callee"), which are kept out of `edges`
+  // and the counts. Empty where every invariant holds.
+  struct fault {
+    std::string broken;
+    std::vector<std::string> edges;
+    std::vector<std::string> said;  // per edge, where there is more to say: "missed, invented"
+  };
+  std::vector<fault> faults;
   // What a true graph draws. For each documented function, the one that stands for its
   // definitions on every graph (the first documented with a body); `functions.size()` where it
   // stands for none the compiler emitted.

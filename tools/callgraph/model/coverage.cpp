@@ -120,8 +120,25 @@ finding of(const report::row& row, const truth::program& truth, const evidence& 
       if (!first_unread) first_unread = &x;
     }
   }
-  if (total == 0 || (judged > 0 && (not_documented + not_read) * 2 <= total)) return f;
+  // Where the generator documents mostly declarations whose bodies it is not given, no
+  // setting of how it draws can help: it has no calls to draw.
+  bool declarations = !e.declared_apart.empty() && judged * 2 <= e.declared_apart.size();
+  if (!declarations && (total == 0 || (judged > 0 && (not_documented + not_read) * 2 <= total))) return f;
   f.little = true;
+  if (declarations) {
+    const call_judge::judgement::declaration& d = e.declared_apart.front();
+    f.headline = std::string(judged == 0 ? "Nothing" : "Little") +
+                 " of your graphs could be judged: your Doxyfile gives the generator declarations "
+                 "only; call graphs need the files that define them.";
+    std::size_t sources = e.sources_not_given.size();
+    f.reason = "it documents " + std::to_string(e.declared_apart.size()) + " functions of which its input holds "
+               "only the declaration, such as " + d.name + " (" + d.where + "), defined in " + d.defined_in.front() +
+               (sources == 0 ? ": give the generator the files that define them (INPUT)"
+                             : ": INPUT += the " + std::to_string(sources) +
+                                   (sources == 1 ? " compiled source that defines" : " compiled sources that define") +
+                                   " them (--advise measures it)");
+    return f;
+  }
   f.headline = std::string(judged == 0 ? "Nothing" : "Little") + " of your graphs could be judged: of " +
                std::to_string(total) + " edges, " + std::to_string(judged) + " are judged, " +
                std::to_string(not_documented) + " are true calls of functions the generator does "

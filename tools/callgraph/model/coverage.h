@@ -25,6 +25,10 @@ struct evidence {
   std::string extract_all;  // the configuration's EXTRACT_ALL
   // The name the generator wrote for each file it read, by the file's shown path.
   std::map<std::string, std::string> names_written;
+  // The functions it documents from their declarations alone that the compiler defines in files
+  // it is not given, and those of them the database compiles, as the configuration names a path.
+  std::vector<call_judge::judgement::declaration> declared_apart;
+  std::vector<std::string> sources_not_given;
 };
 
 finding of(const report::row& row, const truth::program& truth, const evidence& e);

@@ -23,7 +23,8 @@ std::vector<row> rows_of(const report::report& r) {
       s.configuration = configuration.configuration;
       s.graph = graph;
       s.ran = configuration.ran;
-      s.functions = r.truth.functions.size();
+      // A run judged by a wider truth (given more files) counts its functions.
+      s.functions = configuration.ran && counts->functions > 0 ? counts->functions : r.truth.functions.size();
       if (configuration.ran) {
         auto n = [&](edge_verdict v) {
           auto found = counts->edges.find(v);

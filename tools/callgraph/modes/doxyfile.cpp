@@ -4,7 +4,10 @@
 // faults point at run on top of it and measured, then those that helped together.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -54,6 +57,19 @@ std::string value_of(const users_configuration& c, const std::string& name) {
   return doxyfile_settings::first(c.settings, name, doxyfile_settings::first(c.defaults, name));
 }
 
+// The variables of the environment that INPUT names as written and that are not set, which the
+// generator reads as empty: "; it names $(SRCDIR), which is not set"; empty where none.
+std::string unset_variables(const std::string& original) {
+  std::string said;
+  for (const std::string& name : doxyfile_settings::variables_of(original, "INPUT")) {
+    const char* value = std::getenv(name.c_str());
+    if (!value || !*value) said += std::string(said.empty() ? "" : ", ") + "$(" + name + ")";
+  }
+  if (said.empty()) return "";
+  return "; it names " + said + (said.find(',') == std::string::npos ? ", which is" : ", which are") +
+         " not set in the environment, and the generator reads it as empty";
+}
+
 // The file read by the generator itself (`doxygen -x`, run where it would run), then which files
 // it gives it.
 step::status read_configuration(const options::options& o, const std::string& doxygen,
@@ -84,7 +100,7 @@ step::status read_configuration(const options::options& o, const std::string& do
   doxyfile_settings::values used = c.defaults;
   for (const auto& [name, values] : c.settings) used[name] = values;
   generator_input::input in = generator_input::files_given(used, c.run_in);
-  if (!in.status) return step::status::failed(o.doxyfile + ": " + in.status.why());
+  if (!in.status) return step::status::failed(o.doxyfile + ": " + in.status.why() + unset_variables(c.original));
   c.given = in.files;
   return step::done();
 }
@@ -239,8 +255,22 @@ class judging_of_doxyfile {
     project_ = audit::read_project(o_.compile_commands, o_.source_root);
     if (!project_.status) return project_.status;
     if (step::status read = read_configuration(o_, doxygen_, user_); !read) return read;
-    if (std::none_of(user_.given.begin(), user_.given.end(),
-                     [&](const std::string& f) { return paths::under(f, project_.root); }))
+    auto given_under_root = [&] {
+      return std::any_of(user_.given.begin(), user_.given.end(),
+                         [&](const std::string& f) { return paths::under(f, project_.root); });
+    };
+    // Headers beside the sources (include/ beside src/): the root is taken wide enough to hold
+    // what the generator is given, where that is not the whole file system.
+    if (o_.source_root.empty() && !given_under_root() && !user_.given.empty()) {
+      fs::path wider = project_.root;
+      for (const std::string& f : user_.given)
+        while (!paths::under(f, wider) && wider.has_relative_path()) wider = wider.parent_path();
+      if (wider.has_relative_path()) {
+        audit::project again = audit::read_project(o_.compile_commands, wider.string());
+        if (again.status) project_ = std::move(again);
+      }
+    }
+    if (!given_under_root())
       return step::status::failed(o_.doxyfile + ": its INPUT names nothing the compile database compiles (under " +
              project_.root.string() + ")");
     if (step::status prepared = audit::prepare_out(out_, session_.earlier_results_removed); !prepared)
@@ -285,6 +315,21 @@ class judging_of_doxyfile {
     return lines;
   }
 
+  // What the user's own file lacks to draw each kind of graph.
+  advice_writer::turned_on graphs_turned_on() const {
+    advice_writer::turned_on on;
+    auto off = [&](const char* setting) { return value_of(user_, setting) != "YES"; };
+    auto needs = [&](const char* kind) {
+      std::string settings;
+      for (const char* s : {"GENERATE_HTML", "HAVE_DOT", kind})
+        if (off(s)) settings += std::string(settings.empty() ? "" : ", ") + s + " = YES";
+      return settings;
+    };
+    on.call = needs("CALL_GRAPH");
+    on.caller = needs("CALLER_GRAPH");
+    return on;
+  }
+
   // Where the generator writes the XML under a run's folder: the user's XML_OUTPUT, or the
   // audit's change of it.
   std::string xml_output() const {
@@ -308,12 +353,13 @@ class judging_of_doxyfile {
       return step::status::failed("no unit of the compile database compiled: nothing can be judged");
     }
     truth::program whole = std::move(by_.truth);
-    by_.truth = truth::restricted(whole, [this](const std::string& s) { return judged(s); }, true);
-    std::set<std::string> kept;
-    for (const truth::function& f : by_.truth.functions) kept.insert(f.name);
-    for (const truth::function& f : whole.functions)
-      if (!kept.count(f.name)) by_.context.defined_apart.emplace(f.name, f.file);
-    if (by_.truth.functions.empty()) return step::status::failed(o_.doxyfile + ": its INPUT names nothing the compile database compiles");
+    restrict_to(whole, [this](const std::string& s) { return judged(s); }, by_);
+    // Headers alone are judged too: their functions are defined in the files they leave out.
+    bool any_read = std::any_of(whole.kept_lines.begin(), whole.kept_lines.end(),
+                                [&](const auto& file) { return judged(file.first); });
+    if (by_.truth.functions.empty() && !any_read)
+      return step::status::failed(o_.doxyfile + ": its INPUT names nothing the compile database compiles");
+    if (o_.advise) whole_ = std::move(whole);
     r_.truth = by_.truth;
     // --reduce reads the audit's source root back from it.
     if (step::status written = atomic_file::write(out_ / "truth" / "source-root", project_.root.string() + "\n");
@@ -325,11 +371,68 @@ class judging_of_doxyfile {
     mine_.row.description = "your configuration, with what the audit needs";
     r_.rows.push_back(mine_.row);
     own_ = measure({}, mine_);
-    coverage::evidence e{value_of(user_, "EXTRACT_ALL"), {}};
+    coverage::evidence e;
+    e.extract_all = value_of(user_, "EXTRACT_ALL");
     for (const auto& [file, name] : mine_.row.names_written)
       e.names_written[paths::shown_path(file, project_.root.string())] = name;
+    find_declared_apart(e);
+    sources_not_given_ = e.sources_not_given;
+    declarations_on_no_page_ = std::any_of(e.declared_apart.begin(), e.declared_apart.end(),
+                                           [](const call_judge::judgement::declaration& d) { return !d.on_page; });
     judged_part_ = coverage::of(mine_.row, r_.truth, e);
     return step::done();
+  }
+
+  // `by` judging the functions of the files `judged` takes, of `whole`: the rest are said to be
+  // defined apart.
+  static void restrict_to(const truth::program& whole, const std::function<bool(const std::string&)>& judged,
+                          audit::judging& by) {
+    by.truth = truth::restricted(whole, judged, true);
+    std::set<std::string> kept;
+    for (const truth::function& f : by.truth.functions) kept.insert(f.name);
+    by.context.defined_apart.clear();
+    for (const truth::function& f : whole.functions)
+      if (!kept.count(f.name)) by.context.defined_apart.emplace(f.name, f.file);
+  }
+
+  // The functions the generator documents from their declarations alone that are defined in
+  // files it is not given, and of those files the compiled sources, as the user's file names a
+  // path: what its graphs of those functions need.
+  void find_declared_apart(coverage::evidence& e) const {
+    std::set<std::string> compiled;
+    for (const compile_database::entry& entry : project_.entries) compiled.insert(entry.file);
+    std::set<std::string> found;
+    for (const call_judge::judgement::declaration& d : mine_.row.calls.declarations) {
+      bool apart = false;
+      for (const std::string& shown : d.defined_in) {
+        std::string file = paths::absolute_of(shown, project_.root.string()).string();
+        if (user_.given.count(file)) continue;
+        apart = true;
+        if (compiled.count(file)) found.insert(file);
+      }
+      if (apart) e.declared_apart.push_back(d);
+    }
+    for (const std::string& file : found) {
+      fs::path relative = fs::path(file).lexically_relative(user_.run_in);
+      e.sources_not_given.push_back(relative.empty() || *relative.begin() == ".." ? file : relative.generic_string());
+    }
+  }
+
+  // What a run given `inputs` besides the user's files is judged by: the functions of those files
+  // too. Made once; all such runs give the same ones.
+  const audit::judging& judging_with(const std::vector<std::string>& inputs) {
+    if (inputs.empty()) return by_;
+    if (!wider_) {
+      std::set<std::string> added;
+      for (const std::string& named : inputs)
+        added.insert((fs::path(named).is_absolute() ? fs::path(named) : user_.run_in / named).lexically_normal().string());
+      wider_ = std::make_unique<audit::judging>();
+      wider_->context = by_.context;
+      restrict_to(whole_, [&](const std::string& shown) {
+        return judged(shown) || added.count(paths::absolute_of(shown, project_.root.string()).string()) > 0;
+      }, *wider_);
+    }
+    return *wider_;
   }
 
   // Each change the causes point at, run on top of the user's file; then those that helped together.
@@ -345,6 +448,8 @@ class judging_of_doxyfile {
       bool function_like = std::find(read_as_functions.begin(), read_as_functions.end(), name) != read_as_functions.end();
       (function_like ? e.macros : e.build_definitions).push_back(d);
     }
+    e.sources_not_given = sources_not_given_;
+    e.declarations_on_no_page = declarations_on_no_page_;
     if (!table_writer::uncompiled_advice(mine_.row, r_.truth).empty())
       for (const coverage::folder_count& f : coverage::folders_not_compiled(mine_.row, r_.truth)) {
         fs::path folder = paths::absolute_of(f.folder, project_.root.string());
@@ -359,21 +464,34 @@ class judging_of_doxyfile {
     std::vector<advice::measured> helped;
     for (const advice::measured& m : tried_)
       if (m.helped) helped.push_back(m);
-    if (helped.empty()) return;
+    // One change alone is its own combination.
+    if (helped.size() < 2) return;
     std::vector<advice::measured> together = run_candidates({advice::combined(helped, "doxyfile+advised")});
     tried_.insert(tried_.end(), together.begin(), together.end());
   }
 
   std::vector<advice::measured> run_candidates(const std::vector<advice::candidate>& batch) {
-    std::vector<runs::wanted> wanted;
-    for (const advice::candidate& c : batch) {
-      configuration::setting_map settings = settings_of(changes_);
-      for (const auto& [k, v] : c.asked) settings[k] = v;
-      std::string text = user_.resolved + "\n# Tried by callgraph_report: " + c.changes + "\n";
-      for (const std::string& line : c.lines) text += line + "\n";
-      wanted.push_back({c.name, out_ / c.name, settings, text, user_.run_in.string(), xml_output()});
+    // Those given more files are judged for their functions too: a batch apart.
+    std::vector<runs::done> done(batch.size());
+    for (bool more_inputs : {false, true}) {
+      std::vector<runs::wanted> wanted;
+      std::vector<std::size_t> which;
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        const advice::candidate& c = batch[i];
+        if (c.inputs.empty() == more_inputs) continue;
+        configuration::setting_map settings = settings_of(changes_);
+        for (const auto& [k, v] : c.asked) settings[k] = v;
+        std::string text = user_.resolved + "\n# Tried by callgraph_report: " + c.changes + "\n";
+        for (const std::string& line : c.lines) text += line + "\n";
+        wanted.push_back({c.name, out_ / c.name, settings, text, user_.run_in.string(), xml_output()});
+        which.push_back(i);
+      }
+      if (wanted.empty()) continue;
+      std::vector<runs::done> ran =
+          all_.run(wanted, judging_with(more_inputs ? batch[which.front()].inputs : std::vector<std::string>{}),
+                   r_.has_structure);
+      for (std::size_t k = 0; k < which.size(); ++k) done[which[k]] = std::move(ran[k]);
     }
-    std::vector<runs::done> done = all_.run(wanted, by_, r_.has_structure);
     std::vector<advice::measured> measured;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       measured.push_back(measure(batch[i], done[i]));
@@ -411,7 +529,8 @@ class judging_of_doxyfile {
     for (const advice::measured& m : tried_)
       if (m.helped && m.change.name != "doxyfile+advised") helped.push_back(m);
     r_.preface_html = advice_writer::write_html(r_.rows.front(), own_.rows, changed_,
-                                                o_.advise ? &own_ : nullptr, tried_, judged_part_);
+                                                o_.advise ? &own_ : nullptr, tried_, judged_part_,
+                                                graphs_turned_on());
     if (step::status written = audit::write_tables(r_, out_, false); !written) return written;
     std::vector<audit::made_file> files;
     if (o_.advise) {
@@ -429,10 +548,11 @@ class judging_of_doxyfile {
   // How much could be judged where it is little, the user's graphs, then the advice, then the
   // details.
   void print() const {
+    std::printf("%s", table_writer::write_faults(r_).c_str());
     if (judged_part_.little)
       std::printf("%s%s\n", table_writer::wrapped(judged_part_.headline).c_str(),
                   table_writer::wrapped("  The likeliest reason: " + judged_part_.reason + ".").c_str());
-    std::printf("%s", advice_writer::write_headline(r_.rows.front(), own_.rows).c_str());
+    std::printf("%s", advice_writer::write_headline(r_.rows.front(), own_.rows, graphs_turned_on()).c_str());
     if (o_.advise) std::printf("\n%s", advice_writer::write_table(own_, tried_).c_str());
     std::printf("\nchanged to judge it (the rest is yours):\n");
     for (const std::string& c : changed_) std::printf("%s", table_writer::wrapped("  " + c).c_str());
@@ -467,6 +587,10 @@ class judging_of_doxyfile {
   runs::done mine_;
   advice::measured own_;
   coverage::finding judged_part_;  // how much of the user's graphs could be judged
+  truth::program whole_;             // with --advise, the truth of every file, not only those judged
+  std::vector<std::string> sources_not_given_;  // see find_declared_apart
+  bool declarations_on_no_page_ = false;
+  std::unique_ptr<audit::judging> wider_;       // see judging_with
   std::vector<advice::measured> tried_;
   std::vector<summary::row> rows_;
   std::string corrected_said_;  // where the corrected documentation is, and what changed

@@ -257,6 +257,7 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
       {"index.html", [&](const atomic_file::sink& out) { out(html_writer::write(r, rows)); }}};
   if (step::status written = audit::write_results(out, files); !written) return fail(written.why());
 
+  std::printf("%s", table_writer::write_faults(r).c_str());
   std::printf("%s, %zu runs; %zu units of the truth%s\n\n", r.generator.c_str(),
               all.count(), r.units_compiled, audit::from_cache(all).c_str());
   if (r.has_structure) std::printf("%s\n", table_writer::write(r).c_str());

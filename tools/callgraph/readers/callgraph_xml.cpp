@@ -70,6 +70,7 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
       e.f.virtuality = attribute(node, "virt");
       e.reference_ids.clear();
       e.referenced_by_ids.clear();
+      e.f.described = false;
       for (xmlNode* child = node->children; child; child = child->next) {
         if (named(child, "name")) {
           e.f.name = text_of(child);
@@ -87,6 +88,9 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
           e.f.body_end = body.empty() ? 0 : std::atoi(attribute(child, "bodyend").c_str());
           e.f.body_ended = body.empty() || e.f.body_end >= 0;
           if (e.f.body_end < e.f.line) e.f.body_end = e.f.line;
+        } else if (named(child, "briefdescription") || named(child, "detaileddescription")) {
+          std::string text = text_of(child);
+          e.f.described |= text.find_first_not_of(" \t\r\n") != std::string::npos;
         } else if (named(child, "references")) {
           e.reference_ids.push_back(attribute(child, "refid"));
         } else if (named(child, "referencedby")) {

@@ -24,6 +24,7 @@ struct function {
   // False for a member the generator documents on no page it wrote (a definition in a file it
   // does not document, whose declaration it documents elsewhere), though its graphs link to it.
   bool page_written = true;
+  bool described = false;      // it carries a documentation comment, brief or detailed
   std::string virtuality;      // "non-virtual", "virtual" or "pure-virtual"
   std::vector<std::string> references;     // qualified names of the functions it calls
   std::vector<std::string> referenced_by;  // qualified names of the functions that call it

@@ -44,10 +44,8 @@ bool split_values(const std::string& text, std::vector<std::string>& out) {
   return true;
 }
 
-}  // namespace
-
-read_result read(const std::string& text) {
-  read_result result;
+// Each line of `text` with the lines a backslash continues it onto, and its number.
+std::vector<std::pair<std::size_t, std::string>> logical_lines(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t begin = 0; begin <= text.size();) {
     std::size_t end = text.find('\n', begin);
@@ -55,6 +53,7 @@ read_result read(const std::string& text) {
     lines.push_back(text.substr(begin, end - begin));
     begin = end + 1;
   }
+  std::vector<std::pair<std::size_t, std::string>> joined;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string line = lines[i];
     std::size_t number = i + 1;
@@ -63,6 +62,36 @@ read_result read(const std::string& text) {
       line.pop_back();
       line += " " + lines[++i];
     }
+    joined.emplace_back(number, line);
+  }
+  return joined;
+}
+
+}  // namespace
+
+std::vector<std::string> variables_of(const std::string& text, const std::string& setting) {
+  std::vector<std::string> names;
+  for (const auto& [number, line] : logical_lines(text)) {
+    (void)number;
+    std::size_t start = line.find_first_not_of(" \t\r"), equals = line.find('=');
+    if (start == std::string::npos || line[start] == '#' || equals == std::string::npos) continue;
+    std::string name = line.substr(start, equals - start);
+    while (!name.empty() && (name.back() == '+' || std::isspace(static_cast<unsigned char>(name.back()))))
+      name.pop_back();
+    if (name != setting) continue;
+    for (std::size_t at = line.find("$(", equals); at != std::string::npos; at = line.find("$(", at + 2)) {
+      std::size_t close = line.find(')', at);
+      if (close == std::string::npos) break;
+      std::string variable = line.substr(at + 2, close - at - 2);
+      if (std::find(names.begin(), names.end(), variable) == names.end()) names.push_back(variable);
+    }
+  }
+  return names;
+}
+
+read_result read(const std::string& text) {
+  read_result result;
+  for (const auto& [number, line] : logical_lines(text)) {
     std::size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string::npos || line[start] == '#') continue;
     std::size_t equals = line.find('=', start);

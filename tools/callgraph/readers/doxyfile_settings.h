@@ -23,6 +23,10 @@ struct read_result {
 
 read_result read(const std::string& text);
 
+// The environment variables that the lines setting `setting` in `text`, as written, name
+// ("$(SRCDIR)" gives "SRCDIR"), each once, in order: the generator puts each one's value there.
+std::vector<std::string> variables_of(const std::string& text, const std::string& setting);
+
 // The first value of `name`, or `otherwise` where it has none.
 std::string first(const values& v, const std::string& name, const std::string& otherwise = "");
 

@@ -53,11 +53,6 @@ std::vector<cause> largest_causes(const report::row& row, dot_graph::graph_kind 
   return causes;
 }
 
-std::string cut(std::string text, std::size_t most) {
-  if (text.size() > most) text = text.substr(0, most - 3) + "...";
-  return text;
-}
-
 // "precision 0.896 (+0.012)".
 std::string compared(const char* what, const std::string& now, const std::string& before) {
   std::string text = std::string(what) + " " + (now.empty() ? "-" : now);
@@ -80,21 +75,33 @@ std::vector<const advice::measured*> best_first(const std::vector<advice::measur
 
 }  // namespace
 
-std::string write_headline(const report::row& row, const std::vector<summary::row>& rows) {
+std::string write_headline(const report::row& row, const std::vector<summary::row>& rows, const turned_on& on) {
   std::string text;
+  if (!on.call.empty() && !on.caller.empty()) {
+    std::string settings = on.call;
+    for (std::size_t begin = 0; begin < on.caller.size();) {
+      std::size_t end = std::min(on.caller.find(", ", begin), on.caller.size());
+      std::string one = on.caller.substr(begin, end - begin);
+      if (settings.find(one) == std::string::npos) settings += ", " + one;
+      begin = end + 2;
+    }
+    text += table_writer::wrapped("Your Doxyfile draws no call or caller graph. The figures are of the graphs it "
+                                  "draws with " + settings + ":");
+  }
   for (auto [kind, graph] : {std::pair{dot_graph::graph_kind::call, "call"},
                              std::pair{dot_graph::graph_kind::caller, "caller"}}) {
     const summary::row* r = kind_of(rows, graph);
     if (!r) continue;
-    std::string line = std::string("your ") + graph + " graphs: precision " +
+    const std::string& needs = kind == dot_graph::graph_kind::call ? on.call : on.caller;
+    std::string line = std::string("your ") + graph + " graphs" + (needs.empty() ? "" : " with " + needs) +
+                       ": precision " +
                        (r->precision.empty() ? "-" : r->precision) + ", recall " +
                        (r->recall.empty() ? "-" : r->recall) + "; " + std::to_string(r->drawn) +
                        " drawn of " + std::to_string(r->drawn + r->missed + r->no_graph) +
                        " true calls";
     std::string causes;
     for (const cause& c : largest_causes(row, kind, 3))
-      causes += "; " + std::to_string(c.count) + " " + c.verdict + ": " + c.text + ", such as " +
-                cut(c.example, 60);
+      causes += "; " + std::to_string(c.count) + " " + c.verdict + ": " + c.text + ", such as " + c.example;
     text += table_writer::wrapped(line + causes);
   }
   return text;
@@ -128,8 +135,10 @@ std::string write_table(const advice::measured& own, const std::vector<advice::m
                      "calls drawn):\n";
   for (const advice::measured* m : best_first(tried)) {
     bool together = m->change.name == "doxyfile+advised";
-    std::string line = "  " + std::string(together ? "together" : m->helped ? "helps   " : "no gain ") +
-                       " " + cut(m->change.changes, 44);
+    // Named as the tables name its run; its lines as the Doxyfile takes them, where the name
+    // does not say them.
+    std::string head = "  " + std::string(together ? "together" : m->helped ? "helps   " : "no gain ") + " ";
+    std::string line = m->change.name;
     if (!m->ran) {
       line += ": not run: " + m->not_run;
     } else if (const summary::row* r = kind_of(m->rows, "call"); r && own_call) {
@@ -137,7 +146,9 @@ std::string write_table(const advice::measured& own, const std::vector<advice::m
               fixed(m->score - own.score) + "), " + compared("precision", r->precision, own_call->precision) +
               ", " + compared("recall", r->recall, own_call->recall);
     }
-    text += cut(line, 100) + "\n";
+    text += table_writer::wrapped(head, line);
+    if (m->change.name != "doxyfile+" + m->change.changes)
+      for (const std::string& l : m->change.lines) text += table_writer::wrapped("             " + l);
   }
   return text;
 }
@@ -145,18 +156,18 @@ std::string write_table(const advice::measured& own, const std::vector<advice::m
 std::string write_html(const report::row& row, const std::vector<summary::row>& rows,
                        const std::vector<std::string>& changed, const advice::measured* own,
                        const std::vector<advice::measured>& tried,
-                       const coverage::finding& judged_part) {
+                       const coverage::finding& judged_part, const turned_on& on) {
   std::string page = "<h2>Your configuration</h2>\n";
   if (judged_part.little)
     page += "<p class=\"warning\"><strong>" + escaped(judged_part.headline) + "</strong><br>The likeliest "
             "reason: " + escaped(judged_part.reason) + ".</p>\n";
-  page += "<pre>" + escaped(write_headline(row, rows)) + "</pre>\n";
+  page += "<pre>" + escaped(write_headline(row, rows, on)) + "</pre>\n";
   if (own && !tried.empty()) {
     page += "<h3>What to change, as measured</h3>\n<table>\n<tr><th>change</th><th></th>"
             "<th>score</th><th>call graphs: precision</th><th>recall</th><th>invented</th>"
             "<th>missed</th><th>seconds</th></tr>\n";
     for (const advice::measured* m : best_first(tried)) {
-      page += "<tr><th><code>" + escaped(m->change.changes) + "</code><br><small>" +
+      page += "<tr><th>" + escaped(m->change.name) + "<br><code>" + escaped(m->change.changes) + "</code><br><small>" +
               escaped(m->change.why) + "</small></th><td>" + (m->helped ? "helps" : "no gain") + "</td>";
       const summary::row* r = kind_of(m->rows, "call");
       if (!m->ran || !r) {

@@ -37,10 +37,16 @@ std::string cut(std::string text, std::size_t most) {
 std::string wrapped(const std::string& note) {
   std::size_t indent = note.find_first_not_of(' ');
   if (indent == std::string::npos) return "\n";
-  std::string text, line = note.substr(0, indent);
-  const std::string continuation(indent + 4, ' ');
+  return wrapped(note.substr(0, indent), note.substr(indent));
+}
+
+std::string wrapped(const std::string& head, const std::string& rest) {
+  std::string text, line = head;
+  const std::string continuation(head.find_first_not_of(' ') == std::string::npos ? head.size() + 4
+                                                                                   : head.find_first_not_of(' ') + 4,
+                                 ' ');
   bool line_has_words = false;
-  std::istringstream words(note.substr(indent));
+  std::istringstream words(rest);
   for (std::string word; words >> word;) {
     if (line_has_words && line.size() + 1 + word.size() > width) {
       text += line + "\n";
@@ -51,6 +57,18 @@ std::string wrapped(const std::string& note) {
     line_has_words = true;
   }
   return text + line + "\n";
+}
+
+std::string write_faults(const report::report& r) {
+  std::string text;
+  for (const report::row& row : r.rows)
+    for (const call_judge::judgement::fault& f : row.calls.faults)
+      text += wrapped("A fault of the audit's own, not the generator's: " + row.configuration + ": " + f.broken + " (" +
+                      std::to_string(f.edges.size()) + (f.edges.size() == 1 ? " edge" : " edges") +
+                      (f.edges.empty() ? "" : ", such as " + f.edges.front()) +
+                      (f.said.empty() ? "" : " (" + f.said.front() + ")") +
+                      "). Those edges are left out of the figures; the details are below.");
+  return text.empty() ? text : text + "\n";
 }
 
 namespace {

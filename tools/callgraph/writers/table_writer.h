@@ -16,6 +16,12 @@ std::string write(const report::report& r);
 // Breaks a note at blanks into lines of at most 100 columns, the later ones indented four more
 // than the first; ends in a line break.
 std::string wrapped(const std::string& note);
+// The same with `head` kept as it is written, the words of `rest` after it.
+std::string wrapped(const std::string& head, const std::string& rest);
+
+// Where the audit's check of its own verdicts failed, first of all: which invariant, in which
+// run, and how many edges it kept out of the figures; empty where every check held.
+std::string write_faults(const report::report& r);
 
 // The summary: a row per configuration and kind of graph, with a legend.
 std::string write_summary(const report::report& r, const std::vector<summary::row>& rows);
