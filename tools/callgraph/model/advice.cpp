@@ -17,6 +17,14 @@ candidate setting(const std::string& name, const std::string& value, const std::
           {name + " = " + doxyfile_settings::quoted(value)}, {{name, value}}, why};
 }
 
+// `c` with `values` added to the list `name`, one "NAME += value" line each.
+void add_to_list(candidate& c, const std::string& name, const std::vector<std::string>& values) {
+  for (const std::string& v : values) {
+    c.changes += (c.changes.empty() ? "" : " ") + name + "+=" + v;
+    c.lines.push_back(name + " += " + doxyfile_settings::quoted(v));
+  }
+}
+
 }  // namespace
 
 evidence evidence_of(const report::row& row, const std::string& log) {
@@ -50,10 +58,7 @@ std::vector<candidate> candidates(const evidence& e,
     candidate c;
     c.name = "doxyfile+INPUT";
     c.why = "functions documented from their declarations alone, whose definitions the generator is not given";
-    for (const std::string& file : e.sources_not_given) {
-      c.changes += (c.changes.empty() ? "" : " ") + std::string("INPUT+=") + file;
-      c.lines.push_back("INPUT += " + doxyfile_settings::quoted(file));
-    }
+    add_to_list(c, "INPUT", e.sources_not_given);
     c.inputs = e.sources_not_given;
     // A function documented on no page gets no graph; EXTRACT_ALL documents its file.
     if (e.declarations_on_no_page && !is_yes(user("EXTRACT_ALL"))) {
@@ -90,30 +95,21 @@ std::vector<candidate> candidates(const evidence& e,
     } else {
       c.name = "doxyfile+PREDEFINED";
     }
-    for (const std::string& m : e.macros) {
-      c.changes += (c.changes.empty() ? "" : " ") + std::string("PREDEFINED+=") + m;
-      c.lines.push_back("PREDEFINED += " + doxyfile_settings::quoted(m));
-    }
+    add_to_list(c, "PREDEFINED", e.macros);
     found.push_back(c);
   }
   if (!e.build_definitions.empty()) {
     candidate c;
     c.name = "doxyfile+PREDEFINED=build";
     c.why = "code the generator's preprocessor leaves out, not told the macros the build defines";
-    for (const std::string& d : e.build_definitions) {
-      c.changes += (c.changes.empty() ? "" : " ") + std::string("PREDEFINED+=") + d;
-      c.lines.push_back("PREDEFINED += " + doxyfile_settings::quoted(d));
-    }
+    add_to_list(c, "PREDEFINED", e.build_definitions);
     found.push_back(c);
   }
   if (!e.folders_not_compiled.empty()) {
     candidate c;
     c.name = "doxyfile+EXCLUDE";
     c.why = "edges not judged in files no unit compiles, which the generator reads beside those it does";
-    for (const std::string& folder : e.folders_not_compiled) {
-      c.changes += (c.changes.empty() ? "" : " ") + std::string("EXCLUDE+=") + folder;
-      c.lines.push_back("EXCLUDE += " + doxyfile_settings::quoted(folder));
-    }
+    add_to_list(c, "EXCLUDE", e.folders_not_compiled);
     found.push_back(c);
   }
   if (e.largest_graph > 0 && std::atoi(user("DOT_GRAPH_MAX_NODES").c_str()) < e.largest_graph)
