@@ -2,6 +2,7 @@
 // header, a Doxyfile given the headers alone, a condition with a comment on its line, a test
 // body whose macro writes a lambda, a Doxyfile that names the environment.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -240,6 +241,45 @@ TEST(ProjectShapes, TheCallsOfALambdaABodysMacroWritesAreTheBodys) {
     EXPECT_NE(edges.find(std::string("\ndoxyfile\tcall\t") + test + "\tvalues\tmissed\t"), std::string::npos) << edges;
   }
   EXPECT_EQ(edges.find("\tinvented\t"), std::string::npos) << edges;
+}
+
+// physfs, a C library whose own Doxyfile gives the generator its public header alone, with the
+// graphs off: configured as its users do, judged from its root, advised, and the advice drawn.
+TEST(ProjectShapes, PhysfsIsSaidToGiveDeclarationsAndItsAdviceDrawsCallGraphs) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  std::string snapshot = std::string(ZIB_REAL_PROJECTS) + "/physfs.tar.gz";
+  if (!fs::exists(snapshot)) GTEST_SKIP() << snapshot << " is not there (ZIB_REAL_PROJECTS)";
+  std::string top = temporary_path("physfs");
+  fs::remove_all(top);
+  fs::create_directories(top);
+  std::string root = top + "/physfs";
+  int quiet = open("/dev/null", O_WRONLY);
+  ASSERT_EQ(run_program({"tar", "-xzf", snapshot, "-C", top}, quiet).exit_status, 0);
+  ASSERT_EQ(run_program({"cmake", "-S", root, "-B", root + "/b", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"}, quiet).exit_status,
+            0);
+  captured run = run_capturing({"sh", "-c", "cd \"$0\" && exec \"$@\"", root, CALLGRAPH_REPORT_PATH,
+                                "--compile-commands", "b/compile_commands.json", "--doxyfile", "docs/Doxyfile", "--out",
+                                top + "/out", "--advise"});
+  ASSERT_EQ(run.result.exit_status, 1) << run.result.standard_error << run.standard_output;
+  std::string said = unwrapped(run.standard_output);
+  EXPECT_EQ(said.rfind("Nothing of your graphs could be judged: your Doxyfile gives the generator declarations only; "
+                       "call graphs need the files that define them.\n",
+                       0),
+            0u)
+      << said;
+  EXPECT_NE(said.find("INPUT += the 3 compiled sources that define them (--advise measures it)."), std::string::npos);
+  EXPECT_NE(said.find("\n  helps    doxyfile+INPUT: score "), std::string::npos) << said;
+  std::string advised = file_contents(top + "/out/Doxyfile.advised");
+  for (const char* line : {"\nINPUT += src/physfs.c\n", "\nEXTRACT_ALL = YES\n", "\nCALL_GRAPH = YES\n"})
+    EXPECT_NE(advised.find(line), std::string::npos) << line;
+  write_file(root + "/Doxyfile.advised", advised + "OUTPUT_DIRECTORY = " + top + "/docs\nGENERATE_LATEX = NO\n");
+  ASSERT_EQ(run_program({"sh", "-c", "cd '" + root + "' && doxygen Doxyfile.advised"}, quiet).exit_status, 0);
+  std::size_t call_graphs = 0;
+  for (const auto& entry : fs::directory_iterator(top + "/docs/html"))
+    call_graphs += entry.path().filename().string().ends_with("_cgraph.map");
+  EXPECT_GT(call_graphs, 20u);
+  close(quiet);
+  fs::remove_all(top);
 }
 
 }  // namespace

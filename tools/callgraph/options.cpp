@@ -80,7 +80,9 @@ const char usage[] =
     "\n"
     "Writes summary.tsv, edges.tsv, truth.tsv, truth_apart.tsv and index.html into the out\n"
     "folder, and a folder per configuration. Exit status: 0 when everything asked was judged, 1\n"
-    "when only a part was (the summary says which), 2 on bad usage or when nothing was judged.\n";
+    "when only a part was (the summary says which), when little of the graphs could be judged or\n"
+    "when the audit's check of its own verdicts failed (both said first), 2 on bad usage or when\n"
+    "nothing was judged.\n";
 
 namespace {
 

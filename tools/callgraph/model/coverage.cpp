@@ -45,6 +45,11 @@ std::string undocumented_reason(const edge& example, std::size_t functions,
   std::string such = ", such as " + example.caller + (example.where.empty() ? "" : " (" + example.where + ")");
   std::string counted = std::to_string(undocumented_functions) + " of the " + std::to_string(functions) +
                         " functions of its input that make calls";
+  if (e.extract_all != "YES" && !e.on_no_page.empty())
+    return "the generator draws no call graph of " + counted + such + ": it documents " +
+           std::to_string(e.on_no_page.size()) + " functions on no page, such as " + e.on_no_page.front().name +
+           " (" + e.on_no_page.front().where + "), whose file has no documentation of its own (a \\file "
+           "comment), and with EXTRACT_ALL = NO such a file gets no page (--advise measures EXTRACT_ALL = YES)";
   if (e.extract_all != "YES")
     return "the generator draws no call graph of " + counted + such +
            ": with EXTRACT_ALL = NO it documents only what has a documentation comment (--advise "
@@ -97,9 +102,12 @@ std::size_t not_judged(const report::row& row) {
   }));
 }
 
-finding of(const report::row& row, const truth::program& truth, const evidence& e) {
+finding of(const report::row& row, const truth::program& truth, const evidence& given) {
   finding f;
   if (!row.ran) return f;
+  evidence e = given;
+  for (const call_judge::judgement::declaration& d : row.calls.declarations)
+    if (!d.on_page) e.on_no_page.push_back(d);
   std::size_t total = 0, judged = 0, not_documented = 0, not_read = 0;
   const edge* first_undocumented = nullptr;
   const edge* first_unread = nullptr;

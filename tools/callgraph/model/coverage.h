@@ -29,6 +29,8 @@ struct evidence {
   // it is not given, and those of them the database compiles, as the configuration names a path.
   std::vector<call_judge::judgement::declaration> declared_apart;
   std::vector<std::string> sources_not_given;
+  // The functions documented on no page the generator wrote; of() finds them in the row.
+  std::vector<call_judge::judgement::declaration> on_no_page;
 };
 
 finding of(const report::row& row, const truth::program& truth, const evidence& e);

@@ -98,7 +98,9 @@ step::status read_configuration(const options::options& o, const std::string& do
   // The generator's defaults, as its own template gives them.
   c.defaults = doxyfile_settings::read(processes::output_of({doxygen, "-s", "-g", "-"})).settings;
   doxyfile_settings::values used = c.defaults;
-  for (const auto& [name, values] : c.settings) used[name] = values;
+  // FILE_PATTERNS given empty is the generator's own patterns, as it reads it.
+  for (const auto& [name, values] : c.settings)
+    if (!values.empty() || name != "FILE_PATTERNS") used[name] = values;
   generator_input::input in = generator_input::files_given(used, c.run_in);
   if (!in.status) return step::status::failed(o.doxyfile + ": " + in.status.why() + unset_variables(c.original));
   c.given = in.files;
