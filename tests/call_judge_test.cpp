@@ -220,6 +220,38 @@ TEST(SelfCheck, EachInvariantHoldsOnAJudgedRunAndEachPlantedFaultIsCaught) {
   }
 }
 
+// A C function declared in a header the generator documents and defined in a platform's file:
+// GCC's call graph of C gives no parameters, and C has no overloads, so the name alone is it.
+TEST(CallJudge, ACFunctionsDeclarationIsTheOneDefinitionOfItsName) {
+  truth::program truth;
+  truth.functions = {{"open_file", "open_file", "", "src/io.c", 1, 5}, {"grab", "grab", "", "src/posix.c", 3, 5}};
+  truth.calls = {{truth::call_kind::direct, 0, 1, "grab", "src/io.c", 2}};
+  callgraph_xml::function open, grab;
+  open.name = open.qualified_name = "open_file";
+  open.arguments = "(const char *name)";
+  open.page = "io_8c.html#a1";
+  open.file = "/top/src/io.c";
+  open.line = 1;
+  open.body_end = 3;
+  open.has_body = true;
+  grab.name = grab.qualified_name = "grab";
+  grab.arguments = "(void *mutex)";
+  grab.page = "internal_8h.html#a2";
+  grab.file = "/top/src/internal.h";
+  grab.line = 7;
+  std::vector<dot_graph::graph> graphs = {
+      {graph_kind::call, "open_file", "io_8c.html#a1", {{"open_file", "grab", "io_8c.html#a1", "internal_8h.html#a2"}}}};
+  call_judge::context with;
+  with.source_root = "/top";
+  with.sources["src/io.c"] = {"int open_file(const char *name) {", "  return grab(0);", "}"};
+  call_judge::judgement j = call_judge::judge(graphs, {open, grab}, truth, with);
+  ASSERT_EQ(j.edges.size(), 2u);
+  EXPECT_EQ(j.edges[0].verdict, edge_verdict::drawn) << call_judge::text_of(j.edges[0].cause);
+  EXPECT_EQ(j.edges[0].callee, "grab");
+  EXPECT_EQ(j.edges[1].graph, graph_kind::caller);
+  EXPECT_EQ(j.edges[1].verdict, edge_verdict::no_graph);
+}
+
 TEST(CallJudge, ALineOfTheCallerNamesTheCalleeOnlyInItsCode) {
   judge_fixture f;
   f.with.sources["src/a.cpp"][4] = "  log(\"e\");  // e is not called";

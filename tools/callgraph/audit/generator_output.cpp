@@ -27,6 +27,8 @@ std::set<std::string> read_back_names(const generator_input::file_names& names,
   std::set<std::string> shared;
   for (callgraph_xml::function& f : read.friends)
     if (std::string file = names.file_of(f.file); !file.empty()) f.file = file;
+  for (std::string& f : read.files)
+    if (std::string file = names.file_of(f); !file.empty()) f = file;
   for (callgraph_xml::function& f : read.list) {
     std::string file = names.file_of(f.file);
     if (file.empty()) {
@@ -223,7 +225,7 @@ report::row judge_output(generator_output read, const judging& by, bool has_stru
       for (const std::string& file : n.files)
         shared[n.name].push_back(paths::shown_path(file, by.context.source_root));
     row.calls = call_judge::judge(read.graphs.graphs, read.documented, by.truth, by.context,
-                                  {read.functions.macros, shared, read.functions.friends});
+                                  {read.functions.macros, shared, read.functions.friends, read.functions.files});
     std::set<std::string> member_pages;
     for (const callgraph_xml::function& f : read.documented) member_pages.insert(f.page);
     self_check::check_and_set_apart(row.calls, by.truth, read.graphs.graphs, member_pages);

@@ -719,6 +719,9 @@ void edge_judge::match_declaration(std::size_t m, const std::string& file) {
       if (names::parameter_count(truth_.functions[t].parameters) == count) counted.push_back(t);
     }
     if (s.definitions.empty() && counted.size() == 1) s.definitions = counted;
+    // A C function's parameters are in no symbol, and C has no overloads: the one of its name.
+    if (s.definitions.empty() && named->second.size() == 1 && truth_.functions[named->second.front()].parameters.empty())
+      s.definitions = named->second;
   }
   s.pure_virtual = s.definitions.empty() && f.virtuality == "pure-virtual";
   if (!s.definitions.empty() || s.deleted || s.pure_virtual) return;
@@ -904,16 +907,23 @@ void edge_judge::find_left_out_by_generator() {
     if (fresh) found->second = conditional_groups(lines->second);
     return &found->second;
   };
+  // A file it read documents the groups its functions are in; none, where it documents nothing of it.
+  for (const std::string& f : also_.files) documented_groups.try_emplace(paths::shown_path(f, with_.source_root));
   for (const callgraph_xml::function& f : functions_) {
     std::string file = paths::shown_path(f.file, with_.source_root);
     if (const auto* groups = groups_in(file); groups && f.line >= 1 && static_cast<std::size_t>(f.line) < groups->size())
       documented_groups[file].insert((*groups)[static_cast<std::size_t>(f.line)].first);
   }
+  // A definition the generator read has a member with a body (another file's, where it merged
+  // one per platform); its declaration documented alone is no sign that it read the definition.
+  auto definition_read = [&](std::size_t t) {
+    return std::any_of(members_[t].begin(), members_[t].end(), [&](std::size_t m) { return functions_[m].has_body; });
+  };
   std::vector<std::string>& tested = result_.macros_the_build_defines;
   for (std::size_t t = 0; t < truth_.functions.size(); ++t) {
     const truth::function& d = truth_.functions[t];
     auto documented = documented_groups.find(d.file);
-    if (!members_[t].empty() || documented == documented_groups.end() || d.line < 1) continue;
+    if (definition_read(t) || documented == documented_groups.end() || d.line < 1) continue;
     const auto* groups = groups_in(d.file);
     if (!groups || static_cast<std::size_t>(d.line) >= groups->size()) continue;
     const auto& [opened, condition] = (*groups)[static_cast<std::size_t>(d.line)];

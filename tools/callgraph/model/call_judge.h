@@ -192,6 +192,8 @@ struct reading {
   std::map<std::string, std::vector<std::string>> shared_names;
   // The friends it documents defined in their class, which it gives no graph.
   std::vector<callgraph_xml::function> friends;
+  // The files it read, documented or not.
+  std::vector<std::string> files = {};
 };
 
 // `functions`: the functions the generator documents (those with a page).

@@ -54,6 +54,9 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
       return result;
     }
     for_each_element(xmlDocGetRootElement(file.get()), [&](xmlNode* node) {
+      if (named(node, "compounddef") && attribute(node, "kind") == "file")
+        for (xmlNode* child = node->children; child; child = child->next)
+          if (named(child, "location") && !attribute(child, "file").empty()) result.files.push_back(attribute(child, "file"));
       if (named(node, "memberdef") && attribute(node, "kind") == "define") {
         for (xmlNode* child = node->children; child; child = child->next)
           if (named(child, "name")) result.macros.push_back(text_of(child));

@@ -34,6 +34,7 @@ struct functions {
   std::vector<function> list;  // one entry per documented function, in id order
   std::vector<std::string> macros;  // the names of the macros it documents
   std::vector<function> friends;    // the friends it documents defined in their class
+  std::vector<std::string> files;   // every file it read, documented or not, as it names them
   step::status status;           // set when the XML could not be read; then `list` is empty
 };
 
