@@ -1,6 +1,12 @@
 #include "runs/processes.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 
 namespace {
 
@@ -21,6 +27,36 @@ TEST(Processes, ABatchEndsWhereAnEndSaysSo) {
   EXPECT_EQ(ended[1].why, "killed by signal 15");
   EXPECT_LT(ended[1].seconds, 30);
   EXPECT_EQ(ended[2].why, "not started: the batch was ended");
+}
+
+// A batch keeps at most `jobs` slots busy at once, a command counted by the slots it takes (a
+// generator with its graphviz runs); one wider than `jobs` runs alone.
+TEST(Processes, ABatchKeepsNoMoreSlotsBusyThanItsJobs) {
+  std::string log = test_support::temporary_path("slots.log");
+  std::remove(log.c_str());
+  auto taking = [&](int slots) {
+    std::string n = std::to_string(slots);
+    processes::command c{{"sh", "-c", "echo +" + n + " >> '" + log + "'; sleep 0.3; echo -" + n + " >> '" + log + "'"},
+                         "", "", "", {}};
+    c.slots = slots;
+    return c;
+  };
+  std::vector<processes::finished> all =
+      processes::run_all({taking(2), taking(1), taking(1), taking(5), taking(2), taking(1)}, 3);
+  for (const processes::finished& f : all) EXPECT_TRUE(f.ran) << f.why;
+  int busy = 0, most = 0, beside_the_wide = 0;
+  bool wide_running = false;
+  for (const std::string& line : test_support::lines_of(test_support::file_contents(log))) {
+    int slots = std::stoi(line.substr(1));
+    busy += line[0] == '+' ? slots : -slots;
+    if (slots == 5) wide_running = line[0] == '+';
+    else if (wide_running && line[0] == '+') ++beside_the_wide;
+    if (slots != 5) most = std::max(most, busy);
+  }
+  EXPECT_EQ(busy, 0);
+  EXPECT_EQ(most, 3);
+  EXPECT_EQ(beside_the_wide, 0);
+  std::remove(log.c_str());
 }
 
 }  // namespace

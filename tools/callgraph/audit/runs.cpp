@@ -101,11 +101,6 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   truth_compile::plan plan = truth_compile::prepare(entries, truth_directory.string(), jobs_);
   pending_wanted_.clear();
   pending_ = fresh(batch, pending_wanted_);
-  // The generator's runs first: they take longest.
-  std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
-  std::size_t generators = commands.size();
-  read_early_.clear();
-  read_early_.resize(generators);
   std::vector<truth_compile::unit> units(plan.commands.size());
   truth_reader reader(root, units.size());
   // The units the cache has are read from it; the others are compiled, and told to list the
@@ -113,6 +108,14 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   std::vector<std::string> keys(units.size());
   std::vector<bool> kept(units.size(), false);
   std::size_t compiled = units_from_cache = read_from_cache(entries, root, plan, units, reader, keys, kept);
+  // The generator's runs first: they take longest. Their graphviz runs share the processors
+  // with the compilers while any are to run.
+  for (doxygen_run::request& r : pending_)
+    r.dot_threads = doxygen_run::dot_threads_for(jobs_, pending_.size(), compiled < units.size() ? jobs_ / 2 : 0);
+  std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
+  std::size_t generators = commands.size();
+  read_early_.clear();
+  read_early_.resize(generators);
   // Most compilers end well before the generator, whose run is the audit's length: they yield it
   // the processors. The largest units take about as long as the generator; yielding, they would
   // end after it.
@@ -209,6 +212,7 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
 std::vector<runs::done> runs::run(const std::vector<wanted>& batch, const judging& by, bool has_structure) {
   pending_wanted_.clear();
   pending_ = fresh(batch, pending_wanted_);
+  for (doxygen_run::request& r : pending_) r.dot_threads = doxygen_run::dot_threads_for(jobs_, pending_.size());
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   drawings_.clear();
   std::vector<processes::finished> finished = processes::run_all(

@@ -1,5 +1,6 @@
 #include "runs/doxygen_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,7 @@ std::vector<processes::command> prepare(const std::vector<request>& requests,
     configuration::setting_map settings = r.settings;
     fs::path absolute = fs::absolute(directory, failed);
     settings["OUTPUT_DIRECTORY"] = absolute.string();
+    if (r.dot_threads > 0) settings["DOT_NUM_THREADS"] = std::to_string(r.dot_threads);
     std::string text = r.working_directory.empty() ? "" : std::string(ran_in) + r.working_directory + "\n";
     text += r.text;
     if (!r.text.empty()) text += "\n# Set by callgraph_report for the audit:\n";
@@ -68,8 +70,15 @@ std::vector<processes::command> prepare(const std::vector<request>& requests,
       continue;
     }
     commands.push_back({{doxygen, (absolute / "Doxyfile").string()}, run_in, log, "", {}});
+    commands.back().slots = std::max(r.dot_threads, 1);
   }
   return commands;
+}
+
+int dot_threads_for(int jobs, std::size_t runs, int others) {
+  if (runs == 0) return 1;
+  int at_once = static_cast<int>(std::min<std::size_t>(runs, static_cast<std::size_t>(std::max(jobs - others, 1))));
+  return std::max(1, (jobs - others) / at_once);
 }
 
 std::vector<outcome> outcomes_of(const std::vector<request>& requests,
@@ -87,7 +96,10 @@ std::vector<outcome> outcomes_of(const std::vector<request>& requests,
 
 std::vector<outcome> run_all(const std::vector<request>& requests, const std::string& doxygen,
                              int jobs, const std::function<void(std::size_t)>& progress) {
-  return outcomes_of(requests, processes::run_all(prepare(requests, doxygen), jobs, progress));
+  std::vector<request> bounded = requests;
+  for (request& r : bounded)
+    if (r.dot_threads == 0) r.dot_threads = dot_threads_for(jobs, requests.size());
+  return outcomes_of(requests, processes::run_all(prepare(bounded, doxygen), jobs, progress));
 }
 
 }  // namespace doxygen_run

@@ -18,7 +18,14 @@ struct request {
   // the generator runs in, from which its relative paths are taken; empty: `directory`.
   std::string text = "";
   std::string working_directory = "";
+  // Above 0: how many graphviz runs it starts at once (DOT_NUM_THREADS), which its command
+  // counts as the processes it keeps busy.
+  int dot_threads = 0;
 };
+
+// The graphviz runs each of `runs` generators at once may start within `jobs` processes, where
+// `others` processes run beside them: at least one.
+int dot_threads_for(int jobs, std::size_t runs, int others = 0);
 
 struct outcome {
   bool ran = false;

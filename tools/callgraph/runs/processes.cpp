@@ -173,6 +173,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
   clock::time_point begun = clock::now();
   auto since_begun = [&] { return std::chrono::duration<double>(clock::now() - begun).count(); };
   std::size_t next = 0, done = 0;
+  int busy = 0;  // the slots the running commands take
   bool ending = false;
   auto tell = [&] {
     if (!watch) return;
@@ -183,7 +184,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
   };
   while (next < commands.size() || !running.empty()) {
     if (stop_signal) stop_all(running, commands);
-    while (next < commands.size() && static_cast<int>(running.size()) < std::max(jobs, 1)) {
+    while (next < commands.size() && (running.empty() || busy + std::max(commands[next].slots, 1) <= std::max(jobs, 1))) {
       if (ending) {
         results[next].why = "not started: the batch was ended";
         ++done;
@@ -196,6 +197,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
         ++done;
       } else {
         running[pid] = next;
+        busy += std::max(commands[next].slots, 1);
         started[next] = clock::now();
       }
       ++next;
@@ -228,6 +230,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
     if (found == running.end()) continue;
     std::size_t index = found->second;
     running.erase(found);
+    busy -= std::max(commands[index].slots, 1);
     finished& f = results[index];
     f.peak_memory_kib = usage.ru_maxrss;
     f.seconds = std::chrono::duration<double>(clock::now() - started[index]).count();

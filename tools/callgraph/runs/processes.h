@@ -17,6 +17,8 @@ struct command {
   std::vector<std::string> environment;  // NAME=VALUE set on top of this process's own
   double time_limit = 0;  // above 0: the seconds after which it is asked to end (SIGTERM)
   int niceness = 0;       // above 0: it yields the processors to the others by so much
+  // The processes it keeps busy at once, of a batch's `jobs`: a generator with its graphviz runs.
+  int slots = 1;
 };
 
 struct finished {
@@ -28,7 +30,8 @@ struct finished {
   bool timed_out = false;    // it was asked to end at its time limit
 };
 
-// Runs every command, at most `jobs` at once; `done` (may be empty) is told after each one ends
+// Runs every command, in order, at most `jobs` slots of them at once (a command wider than
+// `jobs` runs alone); `done` (may be empty) is told after each one ends
 // how many have. Never throws; a command that cannot start says so in its `why`.
 std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(std::size_t done)>& progress = {});
