@@ -123,8 +123,10 @@ class corrector {
  private:
   // The run's output and settings, and the true calls between the functions it documents.
   step::status read() {
-    read_ = read_output(asked_.name, asked_.directory, {}, doxygen_run::outcome{true, "", 0}, asked_.run_in,
-                        asked_.xml_output);
+    bool kept = asked_.read && asked_.judged;
+    read_ = kept ? *asked_.read
+                 : read_output(asked_.name, asked_.directory, {}, doxygen_run::outcome{true, "", 0}, asked_.run_in,
+                               asked_.xml_output);
     if (!read_.row.ran) return step::status::failed(read_.row.not_run);
     fs::path run_in = asked_.run_in.empty() ? asked_.directory : fs::path(asked_.run_in);
     callgraph_xml::settings used =
@@ -144,7 +146,7 @@ class corrector {
                   {graph_kind::caller, doxyfile_settings::first(used.values, "CALLER_GRAPH", "NO") == "YES"}};
     lists_ = {{graph_kind::call, doxyfile_settings::first(used.values, "REFERENCES_RELATION", "NO") == "YES"},
               {graph_kind::caller, doxyfile_settings::first(used.values, "REFERENCED_BY_RELATION", "NO") == "YES"}};
-    judged_ = judge_output(read_, by_, false, clock_).calls;
+    judged_ = kept ? *asked_.judged : judge_output(read_, by_, false, clock_).calls;
     for (const callgraph_xml::function& f : read_.documented) {
       member_at_.emplace(f.page, nodes_.size());
       nodes_.push_back({f.page, f.qualified_name, f.page_written});

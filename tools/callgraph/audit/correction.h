@@ -36,6 +36,9 @@ struct correction_request {
   bool keep_sources = true;
   // The user asked for XML: corrected-xml/ beside its folder holds it with the true calls listed.
   bool xml = false;
+  // The run as its mode read it, and its judgement, where the mode kept them: not read again.
+  const generator_output* read = nullptr;
+  const call_judge::judgement* judged = nullptr;
 };
 
 // Corrects the documentation of a run that counts. Where it cannot, the row says why it did not

@@ -109,9 +109,10 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   std::vector<bool> kept(units.size(), false);
   std::size_t compiled = units_from_cache = read_from_cache(entries, root, plan, units, reader, keys, kept);
   // The generator's runs first: they take longest. Their graphviz runs share the processors
-  // with the compilers while any are to run.
+  // with the compilers, half each, whatever the cache holds: the runs' files are the same bytes
+  // for the same input.
   for (doxygen_run::request& r : pending_)
-    r.dot_threads = doxygen_run::dot_threads_for(jobs_, pending_.size(), compiled < units.size() ? jobs_ / 2 : 0);
+    r.dot_threads = doxygen_run::dot_threads_for(jobs_, pending_.size(), jobs_ / 2);
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   std::size_t generators = commands.size();
   read_early_.clear();
@@ -197,9 +198,10 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
                                 ? read_early_[i].get()
                                 : read_output(w.name, w.directory, w.settings, outcomes[i],
                                               w.working_directory, w.xml_output);
+    std::shared_ptr<const generator_output> kept = w.keep_output ? std::make_shared<generator_output>(read) : nullptr;
     done_.push_back({key{w.settings, w.text},
                      {w.directory, judge_output(std::move(read), by, has_structure, clock),
-                      i < finished.size() ? finished[i].seconds : 0}});
+                      i < finished.size() ? finished[i].seconds : 0, std::move(kept)}});
   }
   pending_.clear();
   pending_wanted_.clear();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,11 +34,13 @@ class runs {
     std::string text = "";               // a user's configuration under `settings`
     std::string working_directory = "";  // where the generator runs; empty: `directory`
     std::string xml_output = "xml";      // where it writes its XML, under `directory`
+    bool keep_output = false;            // its output as read is kept in done::output
   };
   struct done {
     std::filesystem::path directory;
     report::row row;
     double seconds = 0;  // the generator's run, on the wall clock
+    std::shared_ptr<const generator_output> output = nullptr;  // where the run asked to keep it
   };
 
   // The truth's compilers and the runs of those of `batch` not run before, all at once.

@@ -343,7 +343,7 @@ class judging_of_doxyfile {
   // The user's run beside the truth, judged for the functions of the files it is given.
   step::status judge_users_run() {
     std::vector<runs::wanted> own = {{"doxyfile", directory(), settings_of(changes_), user_.resolved,
-                                      user_.run_in.string(), xml_output()}};
+                                      user_.run_in.string(), xml_output(), o_.correct}};
     runs::truth_and_runs both =
         all_.run_beside_truth(project_.entries, out_ / "truth", project_.root, own, by_, r_.not_compiled);
     r_.options_left_out = both.truth.left_out;
@@ -509,7 +509,8 @@ class judging_of_doxyfile {
   void correct() {
     audit::correction c = audit::correct({"doxyfile", directory(), user_.run_in.string(), xml_output(),
                                           out_ / "index.html", jobs_, r_.has_structure,
-                                          value_of(user_, "DOT_CLEANUP") == "NO", value_of(user_, "GENERATE_XML") == "YES"},
+                                          value_of(user_, "DOT_CLEANUP") == "NO", value_of(user_, "GENERATE_XML") == "YES",
+                                          mine_.output.get(), &mine_.row.calls},
                                          by_, all_.clock);
     r_.costs.push_back({"correcting", c.seconds, audit::own_peak_memory_kib()});
     corrected_said_ = audit::said_of(c);
