@@ -59,4 +59,29 @@ TEST(Processes, ABatchKeepsNoMoreSlotsBusyThanItsJobs) {
   std::remove(log.c_str());
 }
 
+// Commands each expected to take more than half the memory the machine has run one at a time,
+// whatever the jobs; those expected to take little run beside one another.
+TEST(Processes, NoCommandStartsPastTheMemoryTheMachineHas) {
+  long available = processes::memory_available_kib();
+  if (available <= 0) GTEST_SKIP() << "the machine does not say how much memory it has";
+  std::string log = test_support::temporary_path("memory.log");
+  auto expecting = [&](long kib) {
+    processes::command c{{"sh", "-c", "echo + >> '" + log + "'; sleep 0.3; echo - >> '" + log + "'"}, "", "", "", {}};
+    c.memory_kib = kib;
+    return c;
+  };
+  auto most_at_once = [&](long kib) {
+    std::remove(log.c_str());
+    std::vector<processes::finished> all = processes::run_all({expecting(kib), expecting(kib), expecting(kib)}, 3);
+    for (const processes::finished& f : all) EXPECT_TRUE(f.ran) << f.why;
+    int running = 0, most = 0;
+    for (const std::string& line : test_support::lines_of(test_support::file_contents(log)))
+      most = std::max(most, running += line == "+" ? 1 : -1);
+    std::remove(log.c_str());
+    return most;
+  };
+  EXPECT_EQ(most_at_once(available / 10 * 6), 1);
+  EXPECT_EQ(most_at_once(1024), 3);
+}
+
 }  // namespace

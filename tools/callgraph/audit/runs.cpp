@@ -121,9 +121,13 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   // the processors. The largest units take about as long as the generator; yielding, they would
   // end after it.
   std::vector<std::size_t> compiling;  // by command, after the generators: the unit it compiles
+  // No compile starts that would take the machine past its memory: each is expected to take
+  // what it took when last compiled.
+  std::map<std::string, long> peaks = cache_ ? cache_->peaks() : std::map<std::string, long>{};
   for (std::size_t i : plan.order) {
     if (kept[i]) continue;
     commands.push_back(plan.commands[i]);
+    if (auto peak = peaks.find(entries[i].file); peak != peaks.end()) commands.back().memory_kib = peak->second;
     compiling.push_back(i);
     if (plan.sizes[i] * 2 < plan.sizes[plan.order.front()]) commands.back().niceness = 10;
   }
@@ -169,10 +173,14 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
         if (++compiled == units.size()) builder = std::thread(build);
       });
   result.runs.assign(finished.begin(), finished.begin() + static_cast<long>(generators));
+  std::map<std::string, long> measured;
   for (std::size_t k = generators; k < finished.size(); ++k) {
     result.truth_seconds = std::max(result.truth_seconds, finished[k].ended_at);
     result.truth_memory = std::max(result.truth_memory, finished[k].peak_memory_kib);
+    measured[entries[compiling[k - generators]].file] = finished[k].peak_memory_kib;
   }
+  // A cache that cannot keep them leaves the next run to guess as this one did.
+  if (cache_) (void)cache_->keep_peaks(measured);
   clock_type::time_point start = clock_type::now();
   if (builder.joinable()) builder.join();
   else build();

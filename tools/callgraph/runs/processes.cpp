@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -160,6 +162,17 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
   return run_all(commands, jobs, progress, {});
 }
 
+long memory_available_kib() {
+  std::ifstream in("/proc/meminfo");
+  for (std::string name; in >> name;) {
+    long value = 0;
+    in >> value;
+    if (name == "MemAvailable:") return value;
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return 0;
+}
+
 namespace {
 
 using ended_batch = std::function<bool(std::size_t, const finished&)>;
@@ -174,6 +187,11 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
   auto since_begun = [&] { return std::chrono::duration<double>(clock::now() - begun).count(); };
   std::size_t next = 0, done = 0;
   int busy = 0;  // the slots the running commands take
+  long available = memory_available_kib(), reserved = 0;  // the memory they are expected to take
+  auto fits = [&](const command& c) {
+    return running.empty() || (busy + std::max(c.slots, 1) <= std::max(jobs, 1) &&
+                               (c.memory_kib <= 0 || available <= 0 || reserved + c.memory_kib <= available));
+  };
   bool ending = false;
   auto tell = [&] {
     if (!watch) return;
@@ -184,7 +202,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
   };
   while (next < commands.size() || !running.empty()) {
     if (stop_signal) stop_all(running, commands);
-    while (next < commands.size() && (running.empty() || busy + std::max(commands[next].slots, 1) <= std::max(jobs, 1))) {
+    while (next < commands.size() && fits(commands[next])) {
       if (ending) {
         results[next].why = "not started: the batch was ended";
         ++done;
@@ -198,6 +216,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
       } else {
         running[pid] = next;
         busy += std::max(commands[next].slots, 1);
+        reserved += std::max(commands[next].memory_kib, 0L);
         started[next] = clock::now();
       }
       ++next;
@@ -231,6 +250,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
     std::size_t index = found->second;
     running.erase(found);
     busy -= std::max(commands[index].slots, 1);
+    reserved -= std::max(commands[index].memory_kib, 0L);
     finished& f = results[index];
     f.peak_memory_kib = usage.ru_maxrss;
     f.seconds = std::chrono::duration<double>(clock::now() - started[index]).count();

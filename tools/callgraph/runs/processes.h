@@ -19,7 +19,13 @@ struct command {
   int niceness = 0;       // above 0: it yields the processors to the others by so much
   // The processes it keeps busy at once, of a batch's `jobs`: a generator with its graphviz runs.
   int slots = 1;
+  // Above 0: the memory it is expected to take at its peak. It starts only where those running
+  // leave that much of what the machine had available when the batch began, or runs alone.
+  long memory_kib = 0;
 };
+
+// The memory the machine has available now (MemAvailable); 0 where it does not say.
+long memory_available_kib();
 
 struct finished {
   bool ran = false;         // started and exited with status 0

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "base/atomic_file.h"
 #include "readers/file_text.h"
 
 namespace truth_cache {
@@ -164,6 +166,29 @@ std::vector<std::string> dependencies(const std::string& rule, const std::string
   }
   end_word();
   return files;
+}
+
+std::map<std::string, long> cache::peaks() const {
+  std::map<std::string, long> found;
+  if (folder_.empty()) return found;
+  std::ifstream in(folder_ / "peaks.tsv");
+  for (std::string line; std::getline(in, line);) {
+    std::size_t tab = line.rfind('\t');
+    if (tab == std::string::npos || tab + 1 >= line.size()) continue;
+    long kib = std::atol(line.c_str() + tab + 1);
+    if (kib > 0) found[line.substr(0, tab)] = kib;
+  }
+  return found;
+}
+
+step::status cache::keep_peaks(const std::map<std::string, long>& measured) const {
+  if (folder_.empty() || measured.empty()) return step::done();
+  std::map<std::string, long> all = peaks();
+  for (const auto& [file, kib] : measured)
+    if (kib > 0 && file.find_first_of("\t\n") == std::string::npos) all[file] = kib;
+  std::string text;
+  for (const auto& [file, kib] : all) text += file + "\t" + std::to_string(kib) + "\n";
+  return atomic_file::write(folder_ / "peaks.tsv", text);
 }
 
 }  // namespace truth_cache

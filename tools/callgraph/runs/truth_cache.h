@@ -33,6 +33,11 @@ class cache {
   step::status keep(const std::string& key, const std::vector<std::string>& inputs,
                    const std::vector<std::pair<std::string, std::filesystem::path>>& files);
 
+  // Each unit's peak memory when it was last compiled, by its source file: what the next run
+  // expects it to take. keep_peaks() adds to them.
+  std::map<std::string, long> peaks() const;
+  step::status keep_peaks(const std::map<std::string, long>& measured) const;
+
  private:
   struct stamp {
     std::uintmax_t size = 0;
