@@ -3,10 +3,14 @@
 // Doxyfile the generator runs as it is.
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "test_support.h"
 
@@ -247,6 +251,56 @@ TEST(Doxyfile, ARunThatJudgesNothingSaysWhyFirstAndIsStatusOne) {
   EXPECT_NE(run.standard_output.find("EXTRACT_ALL = YES"), std::string::npos);
   std::string page = file_contents(p.top + "/out/index.html");
   EXPECT_LT(page.find("Nothing of your graphs could be judged"), page.find("<h2>Summary</h2>"));
+}
+
+// summary.json says what summary.tsv says, for machines; --fail-under ends with status 3 where
+// a figure of the user's graphs is below it, and says which first, and by how much.
+TEST(Doxyfile, TheSummaryForMachinesAgreesWithTheTableAndTheGateSaysWhatFellShort) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  user_project p;
+  write_file(p.project + "/Doxyfile", file_contents(p.project + "/Doxyfile") + "EXTRACT_ALL = YES\nCALLER_GRAPH = YES\n");
+  auto judged = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> arguments = {"--compile-commands", "build/compile_commands.json", "--doxyfile",
+                                          "Doxyfile", "--out", p.top + "/gate", "--jobs", "2"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return report_in(p.project, arguments);
+  };
+  captured passed = judged({});
+  ASSERT_EQ(passed.result.exit_status, 0) << passed.result.standard_error << passed.standard_output;
+  nlohmann::json summary = nlohmann::json::parse(file_contents(p.top + "/gate/summary.json"));
+  EXPECT_EQ(summary["schema_version"], 1);
+  std::vector<std::string> rows = lines_of(file_contents(p.top + "/gate/summary.tsv"));
+  ASSERT_EQ(rows.size(), 3u);
+  double lowest = 1;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string> f;
+    std::istringstream fields(rows[i]);
+    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+    ASSERT_EQ(f.size(), 12u) << rows[i];
+    ASSERT_EQ(summary["configurations"][0]["name"], f[0]);
+    const nlohmann::json& graph = summary["configurations"][0]["graphs"][f[1]];
+    const char* counts[] = {"functions", "graphs", "drawn", "missed", "no_graph", "reference", "invented", "not_judged"};
+    for (std::size_t c = 0; c < std::size(counts); ++c) EXPECT_EQ(graph[counts[c]], std::stoul(f[2 + c])) << counts[c];
+    for (auto [name, at] : {std::pair{"precision", 10}, std::pair{"recall", 11}}) {
+      double value = std::stod(f[static_cast<std::size_t>(at)]);
+      EXPECT_DOUBLE_EQ(graph[name].get<double>(), value);
+      lowest = std::min(lowest, value);
+    }
+  }
+  EXPECT_EQ(summary["yours"]["configuration"], "doxyfile");
+
+  char figure[16];
+  std::snprintf(figure, sizeof figure, "%.3f", lowest);
+  EXPECT_EQ(judged({"--fail-under", figure}).result.exit_status, 0);
+  ASSERT_LT(lowest + 0.05, 1.0);
+  std::snprintf(figure, sizeof figure, "%.3f", lowest + 0.05);
+  captured failed = judged({"--fail-under", figure});
+  EXPECT_EQ(failed.result.exit_status, 3) << failed.standard_output;
+  EXPECT_EQ(failed.standard_output.rfind(std::string("Below --fail-under ") + figure + ": your ", 0), 0u)
+      << failed.standard_output;
+  EXPECT_NE(failed.standard_output.find(" (0.050 short)"), std::string::npos) << failed.standard_output;
+  nlohmann::json gated = nlohmann::json::parse(file_contents(p.top + "/gate/summary.json"));
+  EXPECT_FALSE(gated["yours"]["fail_under"]["fell_short"].empty());
 }
 
 // A second audit of an unchanged project compiles no unit again, and writes the same verdicts;

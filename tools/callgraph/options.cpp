@@ -16,7 +16,7 @@ const char usage[] =
     "                        [--generator PATH]... [--correct]\n"
     "       callgraph_report --compile-commands FILE --doxyfile PATH [--doxyfile-root DIR]\n"
     "                        [--source-root DIR] [--out DIR] [--cache DIR] [--advise] [--jobs N]\n"
-    "                        [--correct]\n"
+    "                        [--correct] [--fail-under FIGURE]\n"
     "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
     "                        [--jobs N]\n"
     "       callgraph_report --reduce --from OUT [--configuration NAME] [--cause TEXT]\n"
@@ -24,7 +24,8 @@ const char usage[] =
     "       callgraph_report --tools [--name NAME --compile-commands FILE [--source-root DIR]\n"
     "                        [--program PATH] [--profiled-program PATH]]... [--suite DIR]\n"
     "                        [--generator-out NAME=DIR]... [--out DIR] [--only TOOL,...]\n"
-    "       callgraph_report --version\n"
+    "       callgraph_report --reduce-check FILE\n"
+    "       callgraph_report --version | --help\n"
     "\n"
     "Judges the documentation generator's call and caller graphs of a C or C++ project against\n"
     "the compiler's own call graph: every unit of the compile database is compiled again by GCC\n"
@@ -42,14 +43,16 @@ const char usage[] =
     "                           compare them: the first's results in the out folder, each other's\n"
     "                           in doxygen-<version>/ inside it, and versions.tsv (default: doxygen)\n"
     "  --only NAME,...          run only these configurations\n"
-    "  --jobs N                 at most N compilers or generators at once (default: one per\n"
-    "                           processor the tool may run on)\n"
+    "  --jobs N                 at most N compilers, generators or graphviz runs at once\n"
+    "                           (default: one per processor the tool may run on)\n"
     "  --doxyfile PATH          judge the graphs this Doxyfile draws, as it is, instead of the\n"
     "                           shipped configurations; named doxyfile in the tables\n"
     "  --doxyfile-root DIR      the folder the Doxyfile's relative paths are taken from (default:\n"
     "                           the folder the tool runs in, as the generator takes them)\n"
     "  --advise                 (--doxyfile) try each change the faults found point at, then\n"
     "                           those that helped together; writes advice.tsv and Doxyfile.advised\n"
+    "  --fail-under FIGURE      (--doxyfile) end with status 3 where your configuration's\n"
+    "                           precision or recall is below FIGURE (0 to 1): a gate for CI\n"
     "  --correct                write corrected/ beside each configuration's HTML: the same\n"
     "                           documentation, every call and caller graph drawn again from the\n"
     "                           compiler's call graph, judged as <configuration>+corrected\n"
@@ -78,11 +81,11 @@ const char usage[] =
     "  --version                the tool's version and the generator's\n"
     "  --help                   this text\n"
     "\n"
-    "Writes summary.tsv, edges.tsv, truth.tsv, truth_apart.tsv and index.html into the out\n"
-    "folder, and a folder per configuration. Exit status: 0 when everything asked was judged, 1\n"
-    "when only a part was (the summary says which), when little of the graphs could be judged or\n"
-    "when the audit's check of its own verdicts failed (both said first), 2 on bad usage or when\n"
-    "nothing was judged.\n";
+    "Writes summary.tsv, summary.json, edges.tsv, truth.tsv, truth_apart.tsv and index.html into\n"
+    "the out folder, and a folder per configuration. Exit status: 0 when everything asked was\n"
+    "judged, 1 when only a part was (the summary says which), when little of the graphs could be\n"
+    "judged or when the audit's check of its own verdicts failed (both said first), 2 on bad\n"
+    "usage or when nothing was judged, 3 when a figure fell below --fail-under (said first).\n";
 
 namespace {
 
@@ -106,7 +109,7 @@ constexpr const char* with_value[] = {"--compile-commands", "--source-root", "--
                                       "--jobs", "--suite", "--generator", "--name", "--program",
                                       "--profiled-program", "--generator-out", "--doxyfile", "--doxyfile-root",
                                       "--from", "--configuration", "--cause", "--limit", "--time-limit",
-                                      "--reduce-check", "--cache"};
+                                      "--reduce-check", "--cache", "--fail-under"};
 
 // The options read one by one into `o`; `given` holds those that take one value, once each.
 class argument_reader {
@@ -127,6 +130,7 @@ class argument_reader {
   }
   step::status take_of_project(const std::string& name, const std::string& value);
   step::status take_number(const std::string& name, const std::string& value);
+  step::status take_figure(const std::string& name, const std::string& value);
 
   options& o_;
   std::set<std::string> given_;
@@ -160,6 +164,21 @@ step::status argument_reader::take_number(const std::string& name, const std::st
   return step::done();
 }
 
+// A figure from 0 to 1, as the tables write one: "0.9", "1", ".85".
+step::status argument_reader::take_figure(const std::string& name, const std::string& value) {
+  std::string text;
+  if (step::status taken = once(name, text, value); !taken) return taken;
+  std::size_t point = text.find('.');
+  std::string whole = text.substr(0, point), part = point == std::string::npos ? "" : text.substr(point + 1);
+  bool digits = !text.empty() && text.size() <= 12 && (whole + part).find_first_not_of("0123456789") == std::string::npos &&
+                !(whole + part).empty() && part.find('.') == std::string::npos;
+  double figure = digits ? std::strtod(text.c_str(), nullptr) : -1;
+  if (!digits || figure < 0 || figure > 1)
+    return step::status::failed(name + " takes a figure from 0 to 1, not " + shown(value));
+  o_.fail_under = figure;
+  return step::done();
+}
+
 step::status argument_reader::take(const std::string& name, const std::string& value) {
   if (name == "--compile-commands" || name == "--source-root" || name == "--program" || name == "--profiled-program")
     return take_of_project(name, value);
@@ -188,6 +207,7 @@ step::status argument_reader::take(const std::string& name, const std::string& v
     return taken;
   }
   if (name == "--jobs" || name == "--limit" || name == "--time-limit") return take_number(name, value);
+  if (name == "--fail-under") return take_figure(name, value);
   std::string& into = name == "--out"             ? o_.out_given
                       : name == "--configurations" ? o_.configurations
                       : name == "--suite"          ? o_.suite
@@ -214,8 +234,8 @@ step::status combination_error(const options& o, const std::set<std::string>& gi
     return step::status::failed("--from, --configuration, --cause, --limit and --time-limit go with --reduce");
   if (o.correct && (o.tools || !o.suite.empty()))
     return step::status::failed("--correct goes with a project's configurations or --doxyfile");
-  if ((o.advise || !o.doxyfile_root.empty()) && o.doxyfile.empty())
-    return step::status::failed("--advise and --doxyfile-root go with --doxyfile");
+  if ((o.advise || !o.doxyfile_root.empty() || o.fail_under >= 0) && o.doxyfile.empty())
+    return step::status::failed("--advise, --doxyfile-root and --fail-under go with --doxyfile");
   if (o.tools) {
     if (o.projects.empty() && o.suite.empty()) return step::status::failed("--compile-commands FILE or --suite DIR is needed");
     for (auto p = o.projects.rbegin(); p != o.projects.rend(); ++p)

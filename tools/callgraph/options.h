@@ -37,6 +37,9 @@ struct options {
   // Where each unit's truth is kept between runs; empty: OUT/cache.
   std::string cache;
   bool advise = false;
+  // A gate for CI: with --doxyfile, the figure (0 to 1) the user's precision and recall must
+  // reach; below 0: no gate.
+  double fail_under = -1;
   // Write each run's documentation again with its graphs drawn from the compiler's call graph.
   bool correct = false;
   // A reduction of the faults an audit found: its out folder, the configuration and causes to

@@ -30,6 +30,7 @@
 #include "readers/file_text.h"
 #include "writers/advice_writer.h"
 #include "writers/html_writer.h"
+#include "writers/json_writer.h"
 #include "writers/table_writer.h"
 #include "writers/tsv_writer.h"
 
@@ -55,6 +56,12 @@ struct users_configuration {
 
 std::string value_of(const users_configuration& c, const std::string& name) {
   return doxyfile_settings::first(c.settings, name, doxyfile_settings::first(c.defaults, name));
+}
+
+std::string figure_of(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
 }
 
 // The variables of the environment that INPUT names as written and that are not set, which the
@@ -241,9 +248,11 @@ class judging_of_doxyfile {
     shown_.clear();
     note_costs();
     for (report::row& row : r_.rows) audit::draw_pictures(row, out_, jobs_);
+    find_shortfalls();
     if (step::status written = write_files(); !written) return fail(written.why());
     print();
     if (!r_.rows.front().ran) return 2;
+    if (!fell_short_.empty()) return 3;
     return r_.incomplete.empty() && !judged_part_.little ? 0 : 1;
   }
 
@@ -526,6 +535,27 @@ class judging_of_doxyfile {
     rows_ = summary::rows_of(r_);
   }
 
+  // With --fail-under: each figure of the user's own graphs below it, with by how much; a
+  // kind the user's file does not draw is not gated, unless it draws neither.
+  void find_shortfalls() {
+    if (o_.fail_under < 0) return;
+    advice_writer::turned_on on = graphs_turned_on();
+    bool neither = !on.call.empty() && !on.caller.empty();
+    for (const summary::row& r : own_.rows) {
+      if (!neither && !(r.graph == "call" ? on.call : on.caller).empty()) continue;
+      for (auto [what, figure] : {std::pair{"precision", &r.precision}, std::pair{"recall", &r.recall}}) {
+        std::string named = "your " + r.graph + " graphs' " + what + " ";
+        if (figure->empty()) {
+          fell_short_.push_back(named + "- (nothing to measure it by)");
+        } else if (double value = std::strtod(figure->c_str(), nullptr); value + 1e-9 < o_.fail_under) {
+          char by[32];
+          std::snprintf(by, sizeof by, "%.3f", o_.fail_under - value);
+          fell_short_.push_back(named + *figure + " (" + by + " short)");
+        }
+      }
+    }
+  }
+
   // The advice first, the summary and the page last.
   step::status write_files() {
     std::vector<advice::measured> helped;
@@ -544,6 +574,9 @@ class judging_of_doxyfile {
       });
     }
     files.emplace_back("summary.tsv", [&](const atomic_file::sink& out) { out(tsv_writer::write_summary(rows_)); });
+    json_writer::users user{"doxyfile", changed_, judged_part_, o_.advise ? &own_ : nullptr, tried_, o_.fail_under, fell_short_};
+    files.emplace_back("summary.json",
+                       [&](const atomic_file::sink& out) { out(json_writer::write_summary(r_, rows_, &user)); });
     files.emplace_back("index.html", [&](const atomic_file::sink& out) { out(html_writer::write(r_, rows_)); });
     return audit::write_results(out_, files);
   }
@@ -551,6 +584,11 @@ class judging_of_doxyfile {
   // How much could be judged where it is little, the user's graphs, then the advice, then the
   // details.
   void print() const {
+    if (!fell_short_.empty()) {
+      std::string said = "Below --fail-under " + figure_of(o_.fail_under) + ":";
+      for (std::size_t i = 0; i < fell_short_.size(); ++i) said += (i == 0 ? " " : "; ") + fell_short_[i];
+      std::printf("%s\n", table_writer::wrapped(said + ".").c_str());
+    }
     std::printf("%s", table_writer::write_faults(r_).c_str());
     if (judged_part_.little)
       std::printf("%s%s\n", table_writer::wrapped(judged_part_.headline).c_str(),
@@ -594,6 +632,7 @@ class judging_of_doxyfile {
   std::vector<std::string> sources_not_given_;  // see find_declared_apart
   bool declarations_on_no_page_ = false;
   std::unique_ptr<audit::judging> wider_;       // see judging_with
+  std::vector<std::string> fell_short_;          // see find_shortfalls
   std::vector<advice::measured> tried_;
   std::vector<summary::row> rows_;
   std::string corrected_said_;  // where the corrected documentation is, and what changed

@@ -20,6 +20,7 @@
 #include "modes/generator_audits.h"
 #include "readers/file_text.h"
 #include "writers/html_writer.h"
+#include "writers/json_writer.h"
 #include "writers/structure_svg.h"
 #include "writers/table_writer.h"
 #include "writers/tsv_writer.h"
@@ -254,6 +255,7 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
   std::vector<summary::row> rows = summary::rows_of(r);
   std::vector<audit::made_file> files = {
       {"summary.tsv", [&](const atomic_file::sink& out) { out(tsv_writer::write_summary(rows)); }},
+      {"summary.json", [&](const atomic_file::sink& out) { out(json_writer::write_summary(r, rows)); }},
       {"index.html", [&](const atomic_file::sink& out) { out(html_writer::write(r, rows)); }}};
   if (step::status written = audit::write_results(out, files); !written) return fail(written.why());
 
