@@ -107,8 +107,9 @@ TEST(Generators, TwoRunsComparedEdgeByEdge) {
 
 TEST(Generators, TheNewestReleaseBesideTheDistributions) {
   const std::string newest = ZIB_NEWEST_GENERATOR;
-  if (!fs::exists(newest)) GTEST_SKIP() << "the newest release is not fetched into " << newest
-                               << ": .ci/run fetches it, or cmake --build build --target callgraph_newest_generator";
+  if (!fs::exists(newest))
+    GTEST_SKIP() << "the newest release is not fetched into " << newest << ": cmake --build " << ZIB_BUILD_DIR
+                 << " --target callgraph_newest_generator fetches it (.ci/run does, for build/ alone)";
   if (!on_path("doxygen") || !on_path("dot")) GTEST_SKIP() << "doxygen or graphviz is not installed";
   std::string out = temporary_path("generators");
   captured version = run_capturing({newest, "--version"});

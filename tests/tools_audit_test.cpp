@@ -189,7 +189,7 @@ TEST(ToolsAudit, CallgrindOnAProgramWithoutDebugInformationSaysSo) {
 
 TEST(ToolsAudit, GprofReadsTheProfiledBuildsRun) {
   if (!on_path("gprof") || !on_path("valgrind")) GTEST_SKIP() << "gprof or valgrind is not installed";
-  if (std::string(ZIB_PROFILED_PROGRAM).empty()) GTEST_SKIP() << "no -pg build with this compiler";
+  if (std::string(ZIB_PROFILED_PROGRAM).empty()) GTEST_SKIP() << ZIB_NO_PROFILED_PROGRAM;
   tool_run t = run_tool("gprof");
   expect_complete(t, "gprof");
   EXPECT_EQ((*t.row("zib-structure", "call"))[3], "6");
