@@ -627,3 +627,58 @@ TEST(Truth, TheStructureTableIsTheCallsTheCompilerSees) {
 }
 
 }  // namespace
+
+namespace {
+
+// The call-graph file of one compile of `source` (its language by its extension), GCC's own or
+// the plugin's, its lines sorted: the two write the same lines, in the order each reaches them.
+std::vector<std::string> callgraph_file(const std::string& source, const std::string& plugin) {
+  std::string folder = fs::path(source).parent_path().string() + (plugin.empty() ? "/gcc" : "/plugin");
+  fs::create_directories(folder);
+  std::string compiler = source.ends_with(".c") ? "gcc" : "g++";
+  std::string ci = folder + "/unit.ci";
+  std::vector<std::string> command = {compiler, "-O0", "-S", "-w", source, "-o", "/dev/null"};
+  if (plugin.empty()) {
+    command.insert(command.end(), {"-fcallgraph-info", "-dumpdir", folder + "/", "-dumpbase", "unit"});
+  } else {
+    command.insert(command.end(), {"-fplugin=" + plugin, "-fplugin-arg-callgraph_truth-out=" + ci});
+  }
+  test_support::captured run = test_support::run_capturing(command);
+  EXPECT_EQ(run.result.exit_status, 0) << run.result.standard_error;
+  std::vector<std::string> lines = test_support::lines_of(test_support::file_contents(ci));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace
+
+// The truth's plugin writes, before any code is generated, the call-graph file GCC writes after:
+// calls, calls through pointers and virtual members, a call inlined by force, the resumption of
+// an exception left to the caller, a cleanup nothing can throw to, and C.
+TEST(Truth, ThePluginWritesTheCallGraphFileGCCWrites) {
+  std::string plugin = truth_compile::plugin_for("g++");
+  if (plugin.empty()) GTEST_SKIP() << "no truth plugin for this g++ (built with GCC's plugin headers, gcc-12-plugin-dev)";
+  std::string top = test_support::temporary_path("truth_plugin");
+  fs::remove_all(top);
+  fs::create_directories(top);
+  test_support::write_file(top + "/calls.cc",
+                           "#include <string>\n#include <vector>\n"
+                           "struct Shape { virtual ~Shape() = default; virtual int area() const = 0; };\n"
+                           "struct Square : Shape { int side = 2; int area() const override { return side * side; } };\n"
+                           "__attribute__((always_inline)) inline int twice(int v) { return v + v; }\n"
+                           "int helper(int v) { return twice(v) + 1; }\n"
+                           "int measure(const Shape& s, int (*f)(int)) { return f(s.area()); }\n"
+                           "struct Named { std::string name; std::vector<int> sizes; Named(const char* n) : name(n) {} };\n"
+                           "int run() {\n  Square q;\n  Named n(\"box\");\n  std::string label = n.name + \"!\";\n"
+                           "  return measure(q, helper) + static_cast<int>(label.size());\n}\n");
+  test_support::write_file(top + "/plain.c",
+                           "int counted(int v);\nstatic int base(int v) { return v * 3; }\n"
+                           "int total(int v) { return base(v) + counted(v); }\n");
+  for (const char* source : {"/calls.cc", "/plain.c"}) {
+    SCOPED_TRACE(source);
+    std::vector<std::string> gcc = callgraph_file(top + source, ""), planned = callgraph_file(top + source, plugin);
+    EXPECT_GT(gcc.size(), 4u);
+    EXPECT_EQ(planned, gcc);
+  }
+  fs::remove_all(top);
+}

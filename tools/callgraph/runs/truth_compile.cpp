@@ -1,9 +1,11 @@
 #include "runs/truth_compile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -14,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 #include "runs/processes.h"
+#include "runs/truth_cache.h"
 
 namespace truth_compile {
 
@@ -254,17 +257,37 @@ bool is_c_unit(const compile_database::entry& e) { return is_c(e); }
 
 bool own_compiler_is_gcc(const compile_database::entry& e) { return is_gcc(e.arguments.front()); }
 
+// What tells one build of the plugin from another: its bytes' key.
+std::string plugin_build(const std::string& plugin) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> builds;
+  std::lock_guard<std::mutex> held(lock);
+  auto [build, fresh] = builds.try_emplace(plugin);
+  if (fresh) build->second = truth_cache::key_of({file_text(plugin)});
+  return build->second;
+}
+
 std::vector<std::string> arguments_for(const compile_database::entry& e,
                                        const std::string& output_directory,
                                        const std::set<std::string>& unknown,
-                                       const std::set<std::string>& optimisers) {
+                                       const std::set<std::string>& optimisers,
+                                       const std::string& plugin) {
   std::vector<std::string> out = {compiler_for(e)};
   for (const std::vector<std::string>& group : groups_of(e))
     if (!dropped(group, optimisers) && !unknown.count(joined(group)))
       out.insert(out.end(), group.begin(), group.end());
   // No assembly and no object: the audit reads only the call graph, its dump and the source.
-  for (const char* flag : {"-O0", "-fcallgraph-info", "-fdump-ipa-cgraph", "-save-temps",
-                           "-fdirectives-only", "-w", "-fdiagnostics-color=never", "-S"})
+  if (plugin.empty()) {
+    out.push_back("-fcallgraph-info");
+  } else {
+    out.push_back("-fplugin=" + plugin);
+    out.push_back("-fplugin-arg-callgraph_truth-out=" + output_directory + "/unit" + fs::path(e.file).extension().string() +
+                  ".ci");
+    // The plugin as built, in the command and so in the key its unit's truth is kept under.
+    out.push_back("-fplugin-arg-callgraph_truth-build=" + plugin_build(plugin));
+  }
+  for (const char* flag : {"-O0", "-fdump-ipa-cgraph", "-save-temps", "-fdirectives-only", "-w",
+                           "-fdiagnostics-color=never", "-S"})
     out.push_back(flag);
   // Which member each virtual call names: the slot GCC's call graph gives, in the class's table.
   if (!is_c(e)) out.push_back("-fdump-lang-class");
@@ -276,6 +299,24 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
   out.push_back("-dumpbase");
   out.push_back("unit" + fs::path(e.file).extension().string());
   return out;
+}
+
+std::string plugin_for(const std::string& compiler) {
+  const char* asked = std::getenv("CALLGRAPH_TRUTH_PLUGIN");
+  if (asked && std::string(asked) == "off") return "";
+  std::error_code failed;
+  // Installed under the prefix of the program's bin/; else where the build made it.
+  fs::path program = fs::read_symlink("/proc/self/exe", failed), plugin;
+  if (!failed) plugin = program.parent_path().parent_path() / CALLGRAPH_INSTALLED_PLUGIN;
+  if (plugin.empty() || !fs::is_regular_file(plugin, failed)) plugin = CALLGRAPH_TRUTH_PLUGIN;
+  if (plugin.empty() || !fs::is_regular_file(plugin, failed)) return "";
+  // A plugin runs in the compiler it was built for alone.
+  static std::mutex lock;
+  static std::map<std::string, std::string> built_for;
+  std::lock_guard<std::mutex> held(lock);
+  auto [version, fresh] = built_for.try_emplace(compiler);
+  if (fresh) version->second = processes::output_of({compiler, "-dumpfullversion", "-dumpmachine"});
+  return version->second == CALLGRAPH_TRUTH_PLUGIN_GCC ? plugin.string() : "";
 }
 
 processes::command macro_definitions(const compile_database::entry& e, const std::string& output_file) {
@@ -351,7 +392,7 @@ plan prepare(const std::vector<compile_database::entry>& entries,
     fs::create_directories(directory, failed);
     result.units.push_back({entries[i].file, entries[i].directory, false, "", "", "", "", 0});
     commands.push_back({arguments_for(entries[i], directory.string(), unknown,
-                                      optimisers[compiler_for(entries[i])]),
+                                      optimisers[compiler_for(entries[i])], plugin_for(compiler_for(entries[i]))),
                         entries[i].directory, (directory / "compiler.log").string(), "", {}});
   }
   return p;

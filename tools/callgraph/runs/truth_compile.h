@@ -47,10 +47,18 @@ bool own_compiler_is_gcc(const compile_database::entry& e);
 // C, unless the entry's own compiler is GCC), the entry's kept options without those in
 // `unknown` (which GCC does not know), at -O0, with the call-graph file, the call-graph dump and
 // the source after its directives.
+// With `plugin` (callgraph_truth.so), the plugin writes the call-graph file and ends the compile
+// before any code is generated; else GCC's -fcallgraph-info does, after it.
 std::vector<std::string> arguments_for(const compile_database::entry& e,
                                        const std::string& output_directory,
                                        const std::set<std::string>& unknown = {},
-                                       const std::set<std::string>& optimisers = {});
+                                       const std::set<std::string>& optimisers = {},
+                                       const std::string& plugin = "");
+
+// The truth's plugin where `compiler` can load it: the one installed beside the program, or
+// built beside it, built for that compiler's version and target; empty where there is none, or
+// where CALLGRAPH_TRUTH_PLUGIN is "off".
+std::string plugin_for(const std::string& compiler);
 
 // The command that writes the macros `e` defines, as GCC has them once its source is read
 // (-E -dM), into `output_file`; run where the entry's compiler ran.

@@ -1,0 +1,213 @@
+// A GCC plugin that writes a unit's call graph as -fcallgraph-info does, but from each function's
+// last GIMPLE, and switches off every pass that would generate its code: the truth needs no
+// code, which takes more than half of a compile at -O0. Its file is -fcallgraph-info's, written
+// with GCC's own names for the functions, so the audit reads either alike.
+//
+// gcc -fplugin=callgraph_truth.so -fplugin-arg-callgraph_truth-out=FILE ...
+//
+// The standard library before GCC's headers, which poison some of its names and take its stdio
+// names unqualified, as GCC's own code calls them; GCC's in the order they need one another.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gcc-plugin.h"
+#include "plugin-version.h"
+#include "tree.h"
+#include "tree-pass.h"
+#include "context.h"
+#include "function.h"
+#include "basic-block.h"
+#include "tree-ssa-alias.h"
+#include "gimple-expr.h"
+#include "gimple.h"
+#include "gimple-iterator.h"
+#include "tree-eh.h"
+#include "tree-cfg.h"
+#include "cgraph.h"
+#include "input.h"
+#include "print-tree.h"
+
+int plugin_is_GPL_compatible;
+
+namespace {
+
+const char* output_path = nullptr;
+FILE* output = nullptr;
+std::set<unsigned> external_printed;  // the callees' nodes written, by declaration
+
+// As -fcallgraph-info starts a node: its unique name, and its name and place.
+void node_start(FILE* f, tree decl) {
+  fputs("node: { title: \"", f);
+  if (decl) {
+    print_decl_identifier(f, decl, PRINT_DECL_UNIQUE_NAME);
+    fputs("\" label: \"", f);
+    print_decl_identifier(f, decl, PRINT_DECL_NAME);
+    fputs("\\n", f);
+    print_decl_identifier(f, decl, PRINT_DECL_ORIGIN);
+  } else {
+    fputs("__indirect_call\" label: \"Indirect Call Placeholder", f);
+  }
+}
+
+// A call GCC emits as one: not an internal function, nor a builtin it expands in place (its
+// own, the atomics and the __sync ones).
+bool emitted_as_call(const gimple* stmt) {
+  if (gimple_call_internal_p(stmt)) return false;
+  tree callee = gimple_call_fndecl(stmt);
+  if (!callee || !fndecl_built_in_p(callee)) return true;
+  const char* name = IDENTIFIER_POINTER(DECL_ASSEMBLER_NAME(callee));
+  for (const char* expanded : {"__builtin_", "__atomic_", "__sync_"})
+    if (strncmp(name, expanded, strlen(expanded)) == 0) return false;
+  return true;
+}
+
+void write_edge(FILE* f, tree caller, tree callee, location_t location) {
+  if ((!callee || DECL_EXTERNAL(callee)) && external_printed.insert(callee ? DECL_UID(callee) : 0).second) {
+    node_start(f, callee);
+    fputs("\" shape : ellipse }\n", f);
+  }
+  fputs("edge: { sourcename: \"", f);
+  print_decl_identifier(f, caller, PRINT_DECL_UNIQUE_NAME);
+  fputs("\" targetname: \"", f);
+  if (callee) print_decl_identifier(f, callee, PRINT_DECL_UNIQUE_NAME);
+  else fputs("__indirect_call", f);
+  if (LOCATION_LOCUS(location) != UNKNOWN_LOCATION) {
+    expanded_location at = expand_location(location);
+    fprintf(f, "\" label: \"%s:%d:%d", at.file, at.line, at.column);
+  }
+  fputs("\" }\n", f);
+}
+
+// A call GCC writes with no place: the resumption of an exception, and a memset written as GCC's
+// builtin, which it calls through the library where it does not write it in place.
+bool placeless(tree callee) {
+  if (!callee) return false;
+  if (fndecl_built_in_p(callee, BUILT_IN_UNWIND_RESUME)) return true;
+  return fndecl_built_in_p(callee, BUILT_IN_MEMSET) && strncmp(IDENTIFIER_POINTER(DECL_NAME(callee)), "__builtin_", 10) == 0;
+}
+
+// The blocks a path from the entry reaches, as generating code leaves them: an exception edge
+// counts only from a statement that can still throw, since the functions expanded before may
+// have been found not to (a cleanup nothing before it can throw to goes, its calls with it).
+std::vector<bool> reachable(function* fn) {
+  std::vector<bool> reached(last_basic_block_for_fn(fn), false);
+  std::vector<basic_block> to_visit = {ENTRY_BLOCK_PTR_FOR_FN(fn)};
+  while (!to_visit.empty()) {
+    basic_block at = to_visit.back();
+    to_visit.pop_back();
+    if (reached[at->index]) continue;
+    reached[at->index] = true;
+    gimple* last = last_stmt(at);
+    edge e;
+    edge_iterator ei;
+    FOR_EACH_EDGE(e, ei, at->succs)
+    if (!(e->flags & EDGE_EH) || (last && stmt_could_throw_p(fn, last))) to_visit.push_back(e->dest);
+  }
+  return reached;
+}
+
+// As generating code does: a function no statement of which can throw to its caller is marked
+// not to throw, for the functions expanded after it.
+void mark_nothrow(function* fn, const std::vector<bool>& reached) {
+  tree decl = fn->decl;
+  if (TREE_NOTHROW(decl) || !flag_exceptions) return;
+  basic_block bb;
+  FOR_EACH_BB_FN(bb, fn) {
+    if (!reached[bb->index]) continue;
+    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi))
+      if (stmt_can_throw_external(fn, gsi_stmt(gsi))) return;
+  }
+  cgraph_node* node = cgraph_node::get(decl);
+  if (!node || node->get_availability() < AVAIL_AVAILABLE) return;
+  for (cgraph_edge* e = node->callers; e; e = e->next_caller) e->can_throw_external = false;
+  node->set_nothrow_flag(true);
+}
+
+// The function's node and its calls, from its GIMPLE as it is when code would be generated.
+void write_function(FILE* f, function* fn) {
+  tree decl = fn->decl;
+  node_start(f, decl);
+  fputs("\" }\n", f);
+  std::vector<bool> reached = reachable(fn);
+  basic_block bb;
+  FOR_EACH_BB_FN(bb, fn) {
+    if (!reached[bb->index]) continue;
+    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+      gimple* stmt = gsi_stmt(gsi);
+      if (!is_gimple_call(stmt) || !emitted_as_call(stmt)) continue;
+      tree callee = gimple_call_fndecl(stmt);
+      write_edge(f, decl, callee, placeless(callee) ? UNKNOWN_LOCATION : gimple_location(stmt));
+    }
+  }
+  mark_nothrow(fn, reached);
+}
+
+const pass_data recording_data = {
+    GIMPLE_PASS, "callgraph_truth", OPTGROUP_NONE, TV_NONE, PROP_cfg, 0, 0, 0, 0,
+};
+
+// Records each function after its last GIMPLE pass.
+class recording : public gimple_opt_pass {
+ public:
+  explicit recording(gcc::context* context) : gimple_opt_pass(recording_data, context) {}
+  unsigned int execute(function* fn) final {
+    if (!output) {
+      output = fopen(output_path, "w");
+      if (!output) {
+        fprintf(stderr, "callgraph_truth: cannot write %s\n", output_path);
+        exit(1);
+      }
+      fprintf(output, "graph: { title: \"%s\"\n", main_input_filename);
+    }
+    write_function(output, fn);
+    // As if its code were written: what comes after asks that it be.
+    TREE_ASM_WRITTEN(fn->decl) = 1;
+    return 0;
+  }
+};
+
+// The passes that generate code are switched off: those of RTL, and the expansion into it.
+void gate(void* gate_status, void*) {
+  if (current_pass && current_pass->type == RTL_PASS) *static_cast<bool*>(gate_status) = false;
+}
+
+void finish(void*, void*) {
+  if (!output) {
+    output = fopen(output_path, "w");
+    if (output) fprintf(output, "graph: { title: \"%s\"\n", main_input_filename);
+  }
+  bool failed = !output;
+  if (output) {
+    fputs("}\n", output);
+    failed |= ferror(output) != 0;
+    failed |= fclose(output) != 0;
+  }
+  if (failed) {
+    fprintf(stderr, "callgraph_truth: cannot write %s\n", output_path);
+    exit(1);
+  }
+}
+
+}  // namespace
+
+int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
+  if (!plugin_default_version_check(version, &gcc_version)) {
+    fprintf(stderr, "callgraph_truth: built for GCC %s, loaded by %s\n", gcc_version.basever, version->basever);
+    return 1;
+  }
+  for (int i = 0; i < info->argc; ++i)
+    if (strcmp(info->argv[i].key, "out") == 0) output_path = info->argv[i].value;
+  if (!output_path) {
+    fprintf(stderr, "callgraph_truth: -fplugin-arg-%s-out=FILE is needed\n", info->base_name);
+    return 1;
+  }
+  register_pass_info after_last = {new recording(g), "optimized", 1, PASS_POS_INSERT_AFTER};
+  register_callback(info->base_name, PLUGIN_PASS_MANAGER_SETUP, nullptr, &after_last);
+  register_callback(info->base_name, PLUGIN_OVERRIDE_GATE, gate, nullptr);
+  register_callback(info->base_name, PLUGIN_FINISH_UNIT, finish, nullptr);
+  return 0;
+}
