@@ -637,7 +637,7 @@ std::vector<std::string> callgraph_file(const std::string& source, const std::st
   fs::create_directories(folder);
   std::string compiler = source.ends_with(".c") ? "gcc" : "g++";
   std::string ci = folder + "/unit.ci";
-  std::vector<std::string> command = {compiler, "-O0", "-S", "-w", source, "-o", "/dev/null"};
+  std::vector<std::string> command = {compiler, "-O0", "-S", "-w", "-fstack-protector-strong", source, "-o", "/dev/null"};
   if (plugin.empty()) {
     command.insert(command.end(), {"-fcallgraph-info", "-dumpdir", folder + "/", "-dumpbase", "unit"});
   } else {
@@ -654,7 +654,8 @@ std::vector<std::string> callgraph_file(const std::string& source, const std::st
 
 // The truth's plugin writes, before any code is generated, the call-graph file GCC writes after:
 // calls, calls through pointers and virtual members, a call inlined by force, the resumption of
-// an exception left to the caller, a cleanup nothing can throw to, and C.
+// an exception left to the caller, a cleanup nothing can throw to, the builtins GCC writes in
+// place or calls in the library, the stack protector's check, and C.
 TEST(Truth, ThePluginWritesTheCallGraphFileGCCWrites) {
   std::string plugin = truth_compile::plugin_for("g++");
   if (plugin.empty()) GTEST_SKIP() << "no truth plugin for this g++ (built with GCC's plugin headers, gcc-12-plugin-dev)";
@@ -662,7 +663,10 @@ TEST(Truth, ThePluginWritesTheCallGraphFileGCCWrites) {
   fs::remove_all(top);
   fs::create_directories(top);
   test_support::write_file(top + "/calls.cc",
-                           "#include <string>\n#include <vector>\n"
+                           "#include <cmath>\n#include <string>\n#include <vector>\n"
+                           "double rounded(double v) { return std::ceil(v) + (std::signbit(v) ? 1 : 0); }\n"
+                           "int filled(unsigned n) { char b[16]; __builtin_memset(b, 0, n); __builtin_memcpy(b, b + 8, n);"
+                           " return b[0]; }\n"
                            "struct Shape { virtual ~Shape() = default; virtual int area() const = 0; };\n"
                            "struct Square : Shape { int side = 2; int area() const override { return side * side; } };\n"
                            "__attribute__((always_inline)) inline int twice(int v) { return v + v; }\n"

@@ -30,6 +30,9 @@
 #include "cgraph.h"
 #include "input.h"
 #include "print-tree.h"
+#include "stringpool.h"
+#include "attribs.h"
+#include "target.h"
 
 int plugin_is_GPL_compatible;
 
@@ -53,16 +56,41 @@ void node_start(FILE* f, tree decl) {
   }
 }
 
+bool starts(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
 // A call GCC emits as one: not an internal function, nor a builtin it expands in place (its
-// own, the atomics and the __sync ones).
+// own, the atomics and the __sync ones, and some of the mathematical ones).
 bool emitted_as_call(const gimple* stmt) {
   if (gimple_call_internal_p(stmt)) return false;
   tree callee = gimple_call_fndecl(stmt);
   if (!callee || !fndecl_built_in_p(callee)) return true;
   const char* name = IDENTIFIER_POINTER(DECL_ASSEMBLER_NAME(callee));
   for (const char* expanded : {"__builtin_", "__atomic_", "__sync_"})
-    if (strncmp(name, expanded, strlen(expanded)) == 0) return false;
-  return true;
+    if (starts(name, expanded)) return false;
+  if (!fndecl_built_in_p(callee, BUILT_IN_NORMAL)) return true;
+  switch (DECL_FUNCTION_CODE(callee)) {
+    case BUILT_IN_ALLOCA:
+    case BUILT_IN_ALLOCA_WITH_ALIGN:
+    case BUILT_IN_ALLOCA_WITH_ALIGN_AND_MAX:
+      return false;
+    default:
+      break;
+  }
+  // Called by their __builtin_ names: the rounding and the sign of a floating-point number,
+  // written in place on x86-64, and a block copied or cleared of a known size; called by their
+  // own, as calls.
+  if (!starts(IDENTIFIER_POINTER(DECL_NAME(callee)), "__builtin_")) return true;
+  switch (DECL_FUNCTION_CODE(callee)) {
+    CASE_FLT_FN(BUILT_IN_CEIL):
+    CASE_FLT_FN(BUILT_IN_FLOOR):
+    CASE_FLT_FN(BUILT_IN_SIGNBIT):
+      return false;
+    case BUILT_IN_MEMCPY:
+    case BUILT_IN_MEMSET:
+      return gimple_call_num_args(stmt) < 3 || TREE_CODE(gimple_call_arg(stmt, 2)) != INTEGER_CST;
+    default:
+      return true;
+  }
 }
 
 void write_edge(FILE* f, tree caller, tree callee, location_t location) {
@@ -82,12 +110,16 @@ void write_edge(FILE* f, tree caller, tree callee, location_t location) {
   fputs("\" }\n", f);
 }
 
-// A call GCC writes with no place: the resumption of an exception, and a memset written as GCC's
-// builtin, which it calls through the library where it does not write it in place.
-bool placeless(tree callee) {
+// A call GCC writes with no place: the resumption of an exception, and the block copy and the
+// clearing written as its builtins, which it calls through the library where it does not write
+// them in place.
+bool placeless(const gimple* call, tree callee) {
   if (!callee) return false;
   if (fndecl_built_in_p(callee, BUILT_IN_UNWIND_RESUME)) return true;
-  return fndecl_built_in_p(callee, BUILT_IN_MEMSET) && strncmp(IDENTIFIER_POINTER(DECL_NAME(callee)), "__builtin_", 10) == 0;
+  if (strncmp(IDENTIFIER_POINTER(DECL_NAME(callee)), "__builtin_", 10) != 0) return false;
+  return fndecl_built_in_p(callee, BUILT_IN_MEMCPY) ||
+         (fndecl_built_in_p(callee, BUILT_IN_MEMSET) && gimple_call_num_args(call) > 1 &&
+          integer_zerop(gimple_call_arg(call, 1)));
 }
 
 // The blocks a path from the entry reaches, as generating code leaves them: an exception edge
@@ -127,6 +159,49 @@ void mark_nothrow(function* fn, const std::vector<bool>& reached) {
   node->set_nothrow_flag(true);
 }
 
+bool has_array(tree type) {
+  if (TREE_CODE(type) == ARRAY_TYPE) return true;
+  if (!RECORD_OR_UNION_TYPE_P(type)) return false;
+  for (tree field = TYPE_FIELDS(type); field; field = DECL_CHAIN(field))
+    if (TREE_CODE(field) == FIELD_DECL && has_array(TREE_TYPE(field))) return true;
+  return false;
+}
+
+// Whether generating its code would guard the function's stack with a check that calls
+// __stack_chk_fail, as -fstack-protector, -strong, -all and -explicit choose the functions.
+bool stack_guarded(function* fn) {
+  tree attributes = DECL_ATTRIBUTES(fn->decl);
+  if (!flag_stack_protect || lookup_attribute("no_stack_protector", attributes)) return false;
+  bool asked = lookup_attribute("stack_protect", attributes) != NULL_TREE;
+  if (flag_stack_protect == SPCT_FLAG_ALL || asked) return true;
+  if (flag_stack_protect == SPCT_FLAG_EXPLICIT) return false;
+  if (fn->calls_alloca) return true;
+  unsigned i;
+  tree var;
+  FOR_EACH_LOCAL_DECL(fn, i, var) {
+    // One that lives elsewhere (a named return value, in the caller's slot) is not on this stack.
+    if (!VAR_P(var) || is_global_var(var) || DECL_HAS_VALUE_EXPR_P(var)) continue;
+    tree type = TREE_TYPE(var);
+    if (flag_stack_protect == SPCT_FLAG_STRONG && (TREE_ADDRESSABLE(var) || has_array(type))) return true;
+    // -fstack-protector: a character array of ssp-buffer-size bytes or more.
+    if (TREE_CODE(type) == ARRAY_TYPE && TYPE_MAIN_VARIANT(TREE_TYPE(type)) == char_type_node &&
+        TYPE_SIZE_UNIT(type) && tree_fits_uhwi_p(TYPE_SIZE_UNIT(type)) &&
+        tree_to_uhwi(TYPE_SIZE_UNIT(type)) >= static_cast<unsigned HOST_WIDE_INT>(param_ssp_buffer_size))
+      return true;
+  }
+  // -strong: a call that returns its aggregate in memory.
+  if (flag_stack_protect != SPCT_FLAG_STRONG) return false;
+  basic_block bb;
+  FOR_ALL_BB_FN(bb, fn)
+  for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+    gimple* stmt = gsi_stmt(gsi);
+    if (is_gimple_call(stmt) && !gimple_call_internal_p(stmt) &&
+        aggregate_value_p(TREE_TYPE(gimple_call_fntype(stmt)), gimple_call_fndecl(stmt)))
+      return true;
+  }
+  return false;
+}
+
 // The function's node and its calls, from its GIMPLE as it is when code would be generated.
 void write_function(FILE* f, function* fn) {
   tree decl = fn->decl;
@@ -140,9 +215,12 @@ void write_function(FILE* f, function* fn) {
       gimple* stmt = gsi_stmt(gsi);
       if (!is_gimple_call(stmt) || !emitted_as_call(stmt)) continue;
       tree callee = gimple_call_fndecl(stmt);
-      write_edge(f, decl, callee, placeless(callee) ? UNKNOWN_LOCATION : gimple_location(stmt));
+      write_edge(f, decl, callee, placeless(stmt, callee) ? UNKNOWN_LOCATION : gimple_location(stmt));
     }
   }
+  if (stack_guarded(fn))
+    if (tree fail = get_callee_fndecl(targetm.stack_protect_fail()))
+      write_edge(f, decl, fail, UNKNOWN_LOCATION);
   mark_nothrow(fn, reached);
 }
 
