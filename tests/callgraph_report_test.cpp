@@ -122,7 +122,7 @@ TEST(CallgraphReport, BadInputIsOneLineAndStatusTwo) {
            ZIB_SOURCE_DIR + ")"},
       {{"--compile-commands", db, "--doxyfile", top + "/no_input.cfg", "--only", "full"}, {},
        "--doxyfile is judged alone: it takes no --configurations, --only or --generator (see --help)"},
-      {{"--compile-commands", db, "--advise"}, {}, "--advise and --doxyfile-root go with --doxyfile (see --help)"},
+      {{"--compile-commands", db, "--advise"}, {}, "--advise, --doxyfile-root and --fail-under go with --doxyfile (see --help)"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.error);

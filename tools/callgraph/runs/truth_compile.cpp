@@ -277,6 +277,7 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
     if (!dropped(group, optimisers) && !unknown.count(joined(group)))
       out.insert(out.end(), group.begin(), group.end());
   // No assembly and no object: the audit reads only the call graph, its dump and the source.
+  out.push_back("-O0");
   if (plugin.empty()) {
     out.push_back("-fcallgraph-info");
   } else {
@@ -286,8 +287,8 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
     // The plugin as built, in the command and so in the key its unit's truth is kept under.
     out.push_back("-fplugin-arg-callgraph_truth-build=" + plugin_build(plugin));
   }
-  for (const char* flag : {"-O0", "-fdump-ipa-cgraph", "-save-temps", "-fdirectives-only", "-w",
-                           "-fdiagnostics-color=never", "-S"})
+  for (const char* flag : {"-fdump-ipa-cgraph", "-save-temps", "-fdirectives-only", "-w", "-fdiagnostics-color=never",
+                           "-S"})
     out.push_back(flag);
   // Which member each virtual call names: the slot GCC's call graph gives, in the class's table.
   if (!is_c(e)) out.push_back("-fdump-lang-class");
