@@ -52,6 +52,19 @@ std::vector<std::string> fields_of(const std::string& line) {
 
 // Each bad input is one line on standard error and status 2, and nothing outside the out folder
 // is touched.
+// A report standard output cannot take is a run that did not do its job, said on standard error.
+TEST(CallgraphReport, AReportThatCannotBeWrittenIsStatusTwo) {
+  for (const char* asked : {"--help", "--version"}) {
+    SCOPED_TRACE(asked);
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    outcome run = run_program({CALLGRAPH_REPORT_PATH, asked}, full);
+    close(full);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.standard_error, "callgraph_report: write error on standard output: No space left on device\n");
+  }
+}
+
 TEST(CallgraphReport, BadInputIsOneLineAndStatusTwo) {
   std::string top = temporary_path("report_bad_input");
   fs::remove_all(top);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audit/truth_reading.h"
 #include "model/call_structure.h"
 #include "model/names.h"
 #include "model/unit_store.h"
@@ -684,5 +685,30 @@ TEST(Truth, ThePluginWritesTheCallGraphFileGCCWrites) {
     EXPECT_GT(gcc.size(), 4u);
     EXPECT_EQ(planned, gcc);
   }
+  fs::remove_all(top);
+}
+
+// A unit whose call-graph dump will not open is not judged, with that cause: read as empty, its
+// addresses taken and virtual calls would have been judged invented.
+TEST(Truth, AUnitWhoseDumpCannotBeReadIsNotJudged) {
+  std::string top = test_support::temporary_path("truth_dump");
+  fs::remove_all(top);
+  fs::create_directories(top + "/src");
+  test_support::write_file(top + "/src/a.cpp", "int b() { return 1; }\nint a() { return b(); }\n");
+  std::vector<compile_database::entry> entries = {
+      {top, top + "/src/a.cpp", {"g++", "-c", top + "/src/a.cpp"}}};
+  truth_compile::compiled units = truth_compile::compile(entries, top + "/truth", 1);
+  ASSERT_EQ(units.units.size(), 1u);
+  ASSERT_TRUE(units.units[0].compiled) << units.units[0].errors;
+  ASSERT_FALSE(units.units[0].dump.empty());
+  fs::remove(units.units[0].dump);
+  audit::judging by;
+  std::vector<std::string> not_compiled;
+  audit::read_truth(units.units, top + "/src", by, not_compiled);
+  ASSERT_EQ(not_compiled.size(), 1u);
+  EXPECT_NE(not_compiled[0].find("a.cpp: its call-graph file cannot be read: "), std::string::npos) << not_compiled[0];
+  auto skipped = by.context.files_not_judged.find("a.cpp");
+  ASSERT_NE(skipped, by.context.files_not_judged.end());
+  EXPECT_EQ(skipped->second.cause, call_judge::edge_cause::call_graph_unreadable);
   fs::remove_all(top);
 }

@@ -4,8 +4,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -66,6 +68,16 @@ void said_stopped(const processes::stopped& s, const options::options& o, const 
 
 }  // namespace
 
+// The status to end with once standard output has taken all it was given; a report that could
+// not be written is a run that did not do its job.
+int with_output_written(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "callgraph_report: write error on standard output: %s\n", std::strerror(errno));
+    return 2;
+  }
+  return status;
+}
+
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
   // A unit's files, its call graph and the tables are megabytes each: buffers that large go back
@@ -77,7 +89,7 @@ int main(int argc, char** argv) {
   options::parsed parsed = options::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.values.help) {
     std::fputs(options::usage, stdout);
-    return 0;
+    return with_output_written(0);
   }
   if (!parsed.status) {
     std::fprintf(stderr, "callgraph_report: %s (see --help)\n", parsed.status.why().c_str());
@@ -87,7 +99,7 @@ int main(int argc, char** argv) {
   modes::session run;
   try {
     for (const mode& m : modes_table)
-      if (m.chosen(parsed.values)) return m.run(parsed.values, run);
+      if (m.chosen(parsed.values)) return with_output_written(m.run(parsed.values, run));
   } catch (const processes::stopped& s) {
     said_stopped(s, parsed.values, run);
     // Ended by the signal itself, as a shell or a make that ran it expects.

@@ -103,13 +103,24 @@ struct truth_reader::state {
     f.directory = u.directory;
     // The three files at once: the last unit to end is the largest, and the truth waits on it.
     // The dumps a line at a time: a large unit's is tens of megabytes.
+    // A dump that will not open would read as no address taken and no virtual call: the unit is
+    // not judged, rather than judged wrong.
+    std::string unreadable;
     std::future<void> dump = std::async(std::launch::async, [&] {
       std::ifstream in(u.dump);
+      if (u.dump.empty() || !in) {
+        unreadable = u.dump.empty() ? "the compiler wrote no call-graph dump" : u.dump + ": cannot be read";
+        return;
+      }
       gcc_ipa_dump::contents read = gcc_ipa_dump::read(in);
       f.references = std::move(read.references);
       f.artificial = std::move(read.artificial);
       if (!u.class_dump.empty()) {
         std::ifstream classes(u.class_dump);
+        if (!classes) {
+          unreadable = u.class_dump + ": cannot be read";
+          return;
+        }
         f.virtual_calls = truth::virtual_calls_of(read.indirect, gcc_ipa_dump::virtual_members(classes));
       }
     });
@@ -119,9 +130,10 @@ struct truth_reader::state {
                                           [&](const std::string& file) { return under(file, root); });
     });
     step::status read_callgraph = gcc_callgraph::read(file_text(u.callgraph), f.callgraph);
-    if (!read_callgraph) status[i] = read_callgraph;
     dump.get();
     preprocessed.get();
+    if (read_callgraph && !unreadable.empty()) read_callgraph = step::status::failed(unreadable);
+    if (!read_callgraph) status[i] = read_callgraph;
     if (!read_callgraph) return false;
     // Read, the dump and the preprocessed source are of no more use, and large: gone before
     // they take the disk's time or room.
