@@ -51,4 +51,19 @@ TEST(GccCallgraph, SomethingElseIsNotReadAsOne) {
   EXPECT_NE(read.why(), "");
 }
 
+// A file cut short, as a compiler stopped while it wrote it leaves it: within a string, which
+// was read past its end (found by fuzz_gcc_callgraph), between blocks, and before its graph's
+// closing brace; each said to be cut short, none taken as a whole file.
+TEST(GccCallgraph, AFileCutShortIsSaidToBe) {
+  const std::string whole = "graph: { title: \"/top/a.cpp\"\nnode: { title: \"a\" label: \"int a()\\n/top/a.cpp:1:5\" }\n}\n";
+  gcc_callgraph::unit u;
+  ASSERT_TRUE(gcc_callgraph::read(whole, u));
+  for (std::size_t cut : {whole.find("int a"), whole.find("node:"), whole.rfind('}')}) {
+    SCOPED_TRACE(cut);
+    step::status read = gcc_callgraph::read(whole.substr(0, cut), u);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.why(), "it ends before its graph does: cut short");
+  }
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -92,7 +92,10 @@ TEST(CmakePackage, AConfigureThatCannotAuditSaysWhy) {
     captured configured = p.configure();
     EXPECT_NE(configured.result.exit_status, 0);
     // CMake wraps its messages.
-    std::string said = std::regex_replace(configured.result.standard_error, std::regex("\\s+"), " ");
+    std::string said;
+    for (char c : configured.result.standard_error)
+      if (!std::isspace(static_cast<unsigned char>(c))) said += c;
+      else if (!said.empty() && said.back() != ' ') said += ' ';
     EXPECT_NE(said.find(c.said), std::string::npos) << configured.result.standard_error;
   }
 }

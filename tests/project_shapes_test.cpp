@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -55,15 +54,33 @@ struct small_project {
 };
 
 // The terminal's text with its wrapped lines joined again.
-std::string unwrapped(const std::string& text) { return std::regex_replace(text, std::regex("\n    +"), " "); }
+std::string unwrapped(const std::string& text) {
+  std::string joined;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::size_t blanks = at + 1;
+    while (text[at] == '\n' && blanks < text.size() && text[blanks] == ' ') ++blanks;
+    if (text[at] == '\n' && blanks - at > 4) {
+      joined += ' ';
+      at = blanks - 1;
+    } else {
+      joined += text[at];
+    }
+  }
+  return joined;
+}
 
 // Every link of an HTML page to another page of its folder leads to a page that is there.
 void expect_local_links_lead_somewhere(const std::string& page, bool some = true) {
   std::string text = file_contents(page);
-  std::regex link("href=\"([^\"#:]+\\.html)[^\"]*\"");
   std::size_t checked = 0;
-  for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it, ++checked)
-    EXPECT_TRUE(fs::exists(fs::path(page).parent_path() / (*it)[1].str())) << (*it)[1] << " from " << page;
+  for (std::size_t at = text.find("href=\""); at != std::string::npos; at = text.find("href=\"", at + 1)) {
+    std::size_t begin = at + 6, end = text.find('"', begin);
+    std::string target = text.substr(begin, end - begin);
+    target = target.substr(0, target.find('#'));
+    if (target.find(':') != std::string::npos || !target.ends_with(".html")) continue;
+    ++checked;
+    EXPECT_TRUE(fs::exists(fs::path(page).parent_path() / target)) << target << " from " << page;
+  }
   if (some) {
     EXPECT_GT(checked, 0u) << page;
   }

@@ -20,7 +20,7 @@ class tokens {
 
   token next() {
     while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
-    if (at_ == text_.size()) return {token::end, ""};
+    if (at_ >= text_.size()) return {token::end, ""};
     char c = text_[at_];
     if (c == '{') return ++at_, token{token::open, "{"};
     if (c == '}') return ++at_, token{token::close, "}"};
@@ -51,12 +51,18 @@ class tokens {
         value += text_[at_];
       }
     }
-    ++at_;
+    if (at_ < text_.size()) ++at_;
+    else unclosed_ = true;
     return value;
   }
 
   const std::string& text_;
   std::size_t at_ = 0;
+  bool unclosed_ = false;
+
+ public:
+  // Whether the text ended inside a string.
+  bool unclosed() const { return unclosed_; }
 };
 
 // "FILE:LINE:COLUMN", or "FILE:LINE", or "<built-in>".
@@ -97,7 +103,9 @@ step::status read(const std::string& text, unit& into) {
   }
   for (;;) {
     t = in.next();
-    if (t.kind == token::close || t.kind == token::end) break;
+    if (t.kind == token::close) break;
+    // GCC ends every file with the graph's brace: one that ends before it was cut short.
+    if (t.kind == token::end || in.unclosed()) return step::status::failed("it ends before its graph does: cut short");
     if (t.kind != token::key) {
       return step::status::failed("unexpected \"" + t.text + "\"");
     }
@@ -111,6 +119,7 @@ step::status read(const std::string& text, unit& into) {
     for (;;) {
       token key = in.next();
       if (key.kind == token::close) break;
+      if (key.kind == token::end || in.unclosed()) return step::status::failed("it ends before its graph does: cut short");
       if (key.kind != token::key) {
         return step::status::failed("unexpected \"" + key.text + "\" in a " + block);
       }
