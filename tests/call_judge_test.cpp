@@ -252,6 +252,22 @@ TEST(CallJudge, ACFunctionsDeclarationIsTheOneDefinitionOfItsName) {
   EXPECT_EQ(j.edges[1].verdict, edge_verdict::no_graph);
 }
 
+// Each cause has one text and one short key, and each reads back to it.
+TEST(CallJudge, EachCauseReadsBackFromItsTextAndItsKey) {
+  std::set<std::string> keys, texts;
+  for (int i = 1; i <= static_cast<int>(call_judge::edge_cause::unmatched_node); ++i) {
+    auto cause = static_cast<call_judge::edge_cause>(i);
+    std::string key = call_judge::key_of(cause), text = call_judge::text_of(cause);
+    SCOPED_TRACE(key);
+    EXPECT_EQ(call_judge::cause_keyed(key), cause);
+    EXPECT_EQ(call_judge::cause_named(text), cause);
+    EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string::npos);
+    EXPECT_TRUE(keys.insert(key).second);
+    EXPECT_TRUE(texts.insert(text).second);
+  }
+  EXPECT_EQ(call_judge::cause_keyed("no such cause"), call_judge::edge_cause::none);
+}
+
 TEST(CallJudge, ALineOfTheCallerNamesTheCalleeOnlyInItsCode) {
   judge_fixture f;
   f.with.sources["src/a.cpp"][4] = "  log(\"e\");  // e is not called";

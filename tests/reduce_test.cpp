@@ -63,9 +63,9 @@ TEST(Reduce, EachFaultOfTheAuditIsCutToAnExampleThatReproduces) {
   struct expected {
     std::string name, file, word;
   };
-  const std::vector<expected> wanted = {{"invented-a-name-read-as-a-call-a-1", "box.cpp", "gather"},
-                                        {"invented-a-name-that-is-no-function-2", "wide.h", "BOX_EXPORTS_BEGIN"},
-                                        {"invented-an-overload-taken-for-3", "box.cpp", "gather"}};
+  const std::vector<expected> wanted = {{"invented-name-read-as-call-1", "box.cpp", "gather"},
+                                        {"invented-no-function-2", "wide.h", "BOX_EXPORTS_BEGIN"},
+                                        {"invented-overload-3", "box.cpp", "gather"}};
   ASSERT_EQ(examples.size(), wanted.size());
   for (std::size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(examples[i], wanted[i].name);
   for (const expected& e : wanted) {
@@ -117,9 +117,9 @@ TEST(Reduce, AFaultOfAUnityUnitIsCutFromTheSourceThatHoldsIt) {
                                   "--source-root", top + "/project/src", "--out", top + "/out", "--only", "full"});
   ASSERT_EQ(audit.result.exit_status, 0) << audit.result.standard_error;
   captured reduced = run_capturing({CALLGRAPH_REPORT_PATH, "--reduce", "--from", top + "/out", "--limit", "1",
-                                    "--cause", "an overload taken for another", "--time-limit", "60"});
+                                    "--cause", "overload", "--time-limit", "60"});
   ASSERT_EQ(reduced.result.exit_status, 0) << reduced.result.standard_error << reduced.standard_output;
-  std::string example = top + "/out/reproducers/full/invented-an-overload-taken-for-1";
+  std::string example = top + "/out/reproducers/full/invented-overload-1";
   std::vector<std::string> files;
   for (const fs::directory_entry& f : fs::directory_iterator(example))
     if (f.path().extension() == ".cpp" || f.path().extension() == ".h") files.push_back(f.path().filename().string());

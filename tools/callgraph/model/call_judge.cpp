@@ -460,9 +460,59 @@ constexpr const char* cause_texts[] = {
 };
 static_assert(std::size(cause_texts) == static_cast<std::size_t>(edge_cause::unmatched_node) + 1);
 
+// Each cause's key, by its place in edge_cause: short, stable, and free of blanks, for the
+// command line and the reproducers' folders.
+constexpr const char* cause_keys[] = {
+    "",
+    "no-function",
+    "overload",
+    "other-scope",
+    "self-call",
+    "local-class-call",
+    "local-class-definition",
+    "name-read-as-call",
+    "no-line-names-it",
+    "pure-virtual",
+    "deleted",
+    "variable",
+    "address-taken",
+    "not-written-by-name",
+    "written-not-seen",
+    "merged-definitions",
+    "caller-not-documented",
+    "callee-not-documented",
+    "caller-got-no-graph",
+    "callee-got-no-graph",
+    "friend-in-class",
+    "graph-limit",
+    "bodies-merged",
+    "generator-preprocessor",
+    "after-raw-string",
+    "after-digit-separator",
+    "shared-name",
+    "preprocessor",
+    "never-emitted",
+    "declared-nowhere",
+    "defined-apart",
+    "unread-file",
+    "not-compiled",
+    "did-not-compile",
+    "call-graph-unreadable",
+    "unmatched-node",
+};
+static_assert(std::size(cause_keys) == std::size(cause_texts));
+
 }  // namespace
 
 const char* text_of(edge_cause c) { return cause_texts[static_cast<std::size_t>(c)]; }
+
+const char* key_of(edge_cause c) { return cause_keys[static_cast<std::size_t>(c)]; }
+
+edge_cause cause_keyed(std::string_view key) {
+  for (std::size_t i = 1; i < std::size(cause_keys); ++i)
+    if (key == cause_keys[i]) return static_cast<edge_cause>(i);
+  return edge_cause::none;
+}
 
 edge_cause cause_named(std::string_view text) {
   for (std::size_t i = 0; i < std::size(cause_texts); ++i)

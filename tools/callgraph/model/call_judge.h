@@ -82,6 +82,11 @@ const char* text_of(edge_cause c);
 // The cause whose text is `text`; none where no cause has it.
 edge_cause cause_named(std::string_view text);
 
+// The cause's short key, for the command line and folders' names: "overload"; "" for none.
+const char* key_of(edge_cause c);
+// The cause of key `key`; none where no cause has it.
+edge_cause cause_keyed(std::string_view key);
+
 struct edge {
   dot_graph::graph_kind graph;
   // The functions' names, with the parameters where two functions share a name.

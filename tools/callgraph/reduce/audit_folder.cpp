@@ -78,7 +78,8 @@ std::vector<std::vector<chosen_edge>> cause_groups(const audit_folder& a, const 
   std::map<std::pair<std::string, std::string>, std::vector<const result_rows::edge_row*>> causes;
   for (const result_rows::edge_row& e : a.edges)
     if ((e.verdict == "missed" || e.verdict == "no-graph" || e.verdict == "reference" || e.verdict == "invented") &&
-        (o.cause.empty() || e.cause.find(o.cause) != std::string::npos))
+        (o.cause.empty() || e.cause.find(o.cause) != std::string::npos ||
+         call_judge::key_of(call_judge::cause_named(e.cause)) == o.cause))
       causes[{e.verdict, e.cause}].push_back(&e);
   std::vector<std::vector<chosen_edge>> groups;
   for (const auto& [key, edges] : causes) {

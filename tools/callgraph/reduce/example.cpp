@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/atomic_file.h"
+#include "model/call_judge.h"
 #include "readers/file_text.h"
 #include "runs/unit_sources.h"
 
@@ -10,8 +11,11 @@ namespace reduction {
 
 namespace fs = std::filesystem;
 
-// A folder's name for a cause, its first words: "invented-an-overload-taken-for".
+// A folder's name for a cause: the verdict and the cause's key, "invented-overload"; a cause
+// the audit does not know, by its first words.
 std::string slug_of(const std::string& verdict, const std::string& cause) {
+  if (call_judge::edge_cause c = call_judge::cause_named(cause); c != call_judge::edge_cause::none)
+    return verdict + "-" + call_judge::key_of(c);
   std::string slug = verdict;
   std::string word;
   for (std::size_t i = 0; i <= cause.size(); ++i) {
