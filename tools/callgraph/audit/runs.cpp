@@ -109,11 +109,13 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   std::vector<bool> kept(units.size(), false);
   std::size_t compiled = units_from_cache = read_from_cache(entries, root, plan, units, reader, keys, kept);
   // The generator's runs first: they take longest. Their graphviz runs share the processors
-  // with the compilers, half each, whatever the cache holds: the runs' files are the same bytes
-  // for the same input.
-  for (doxygen_run::request& r : pending_)
-    r.dot_threads = doxygen_run::dot_threads_for(jobs_, pending_.size(), jobs_ / 2);
+  // among them alone, whatever the cache holds (the runs' files are the same bytes for the same
+  // input), and each counts as one beside the compilers: a generator draws at its end, when the
+  // truth's compilers, which start with it, have mostly ended; held back for its drawing, the
+  // compilers would end after it.
+  for (doxygen_run::request& r : pending_) r.dot_threads = doxygen_run::dot_threads_for(jobs_, pending_.size());
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
+  for (processes::command& c : commands) c.slots = 1;
   std::size_t generators = commands.size();
   read_early_.clear();
   read_early_.resize(generators);
