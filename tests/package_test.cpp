@@ -128,6 +128,11 @@ TEST(DebianPackage, ItsControlFieldsNameThePackageAndWhatItNeeds) {
                            "/cmake/CallgraphReport/CallgraphReportConfig.cmake"})
     EXPECT_NE(listed.standard_output.find(file), std::string::npos) << file;
   EXPECT_EQ(listed.standard_output.find("./usr/bin/zib\n"), std::string::npos);
+  // What a compile farm's machines run for --truth-launcher, where the plugin was built.
+  if (!std::string(CALLGRAPH_TRUTH_WRAPPER_PATH).empty()) {
+    for (const char* file : {"./usr/bin/callgraph-truth-g++", "/callgraph_report/callgraph_truth.so"})
+      EXPECT_NE(listed.standard_output.find(file), std::string::npos) << file;
+  }
   fs::remove_all(top);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,31 @@ TEST(Processes, ABatchEndsWhereAnEndSaysSo) {
   EXPECT_EQ(ended[1].why, "killed by signal 15");
   EXPECT_LT(ended[1].seconds, 30);
   EXPECT_EQ(ended[2].why, "not started: the batch was ended");
+}
+
+// A command with a first program runs it first, in its slot, and itself only where that ended
+// well; its standard error may go apart from its output.
+TEST(Processes, AFirstProgramRunsBeforeItsCommandAndAFailureStopsIt) {
+  std::string folder = test_support::temporary_path("first-program");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  auto in = [&](const std::string& name) { return folder + "/" + name; };
+  processes::command two{{"sh", "-c", "cat made; echo apart >&2"}, folder, in("out"), "", {}};
+  two.first = {"sh", "-c", "echo made > made; echo first said"};
+  two.first_output = in("first.log");
+  two.error_output = in("errors");
+  processes::command failing{{"sh", "-c", "echo ran > ran"}, folder, in("failing.out"), "", {}};
+  failing.first = {"sh", "-c", "echo no; exit 3"};
+  std::vector<processes::finished> ended = processes::run_all({two, failing}, 1);
+  EXPECT_TRUE(ended[0].ran) << ended[0].why;
+  EXPECT_EQ(test_support::file_contents(in("out")), "made\n");
+  EXPECT_EQ(test_support::file_contents(in("errors")), "apart\n");
+  EXPECT_EQ(test_support::file_contents(in("first.log")), "first said\n");
+  EXPECT_FALSE(ended[1].ran);
+  EXPECT_EQ(ended[1].why, "exited with status 3");
+  EXPECT_FALSE(std::filesystem::exists(in("ran")));
+  EXPECT_EQ(test_support::file_contents(in("failing.out")), "no\n");
+  std::filesystem::remove_all(folder);
 }
 
 // A batch keeps at most `jobs` slots busy at once, a command counted by the slots it takes (a

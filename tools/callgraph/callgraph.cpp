@@ -18,6 +18,7 @@
 #include "modes/modes.h"
 #include "options.h"
 #include "runs/processes.h"
+#include "runs/truth_compile.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   processes::handle_stop_signals();
+  truth_compile::set_launcher(parsed.values.truth_launcher);
   modes::session run;
   try {
     for (const mode& m : modes_table)

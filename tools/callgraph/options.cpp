@@ -13,10 +13,10 @@ namespace options {
 const char usage[] =
     "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR] [--cache DIR]\n"
     "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
-    "                        [--generator PATH]... [--correct]\n"
+    "                        [--generator PATH]... [--correct] [--truth-launcher CMD]\n"
     "       callgraph_report --compile-commands FILE --doxyfile PATH [--doxyfile-root DIR]\n"
     "                        [--source-root DIR] [--out DIR] [--cache DIR] [--advise] [--jobs N]\n"
-    "                        [--correct] [--fail-under FIGURE]\n"
+    "                        [--correct] [--fail-under FIGURE] [--truth-launcher CMD]\n"
     "       callgraph_report --suite DIR [--out DIR] [--configurations FILE] [--only NAME,...]\n"
     "                        [--jobs N]\n"
     "       callgraph_report --reduce --from OUT [--configuration NAME] [--cause KEY]\n"
@@ -38,6 +38,9 @@ const char usage[] =
     "  --out DIR                where the results go (default: ./callgraph)\n"
     "  --cache DIR              where each unit's truth is kept between runs, so that an audit\n"
     "                           again compiles only what changed (default: OUT/cache)\n"
+    "  --truth-launcher CMD     start each of the truth's compiles as CMD ... (distcc, for a\n"
+    "                           compile farm), as a build's compiler launcher: the units are\n"
+    "                           preprocessed here, compiled by callgraph-truth-g++ there\n"
     "  --configurations FILE    the generator's configurations (default: the ones shipped)\n"
     "  --generator PATH         run this generator (a path, or a name on PATH); more than once to\n"
     "                           compare them: the first's results in the out folder, each other's\n"
@@ -110,7 +113,7 @@ constexpr const char* with_value[] = {"--compile-commands", "--source-root", "--
                                       "--jobs", "--suite", "--generator", "--name", "--program",
                                       "--profiled-program", "--generator-out", "--doxyfile", "--doxyfile-root",
                                       "--from", "--configuration", "--cause", "--limit", "--time-limit",
-                                      "--reduce-check", "--cache", "--fail-under"};
+                                      "--reduce-check", "--cache", "--fail-under", "--truth-launcher"};
 
 // The options read one by one into `o`; `given` holds those that take one value, once each.
 class argument_reader {
@@ -209,6 +212,14 @@ step::status argument_reader::take(const std::string& name, const std::string& v
   }
   if (name == "--jobs" || name == "--limit" || name == "--time-limit") return take_number(name, value);
   if (name == "--fail-under") return take_figure(name, value);
+  if (name == "--truth-launcher") {
+    std::string words;
+    step::status taken = once(name, words, value);
+    std::istringstream in(words);
+    for (std::string word; in >> word;) o_.truth_launcher.push_back(word);
+    if (taken && o_.truth_launcher.empty()) return step::status::failed("--truth-launcher takes a command, not blanks");
+    return taken;
+  }
   std::string& into = name == "--out"             ? o_.out_given
                       : name == "--configurations" ? o_.configurations
                       : name == "--suite"          ? o_.suite
@@ -233,6 +244,8 @@ step::status combination_error(const options& o, const std::set<std::string>& gi
   if (!o.from.empty() || !o.configuration.empty() || !o.cause.empty() || given.count("--limit") ||
       given.count("--time-limit"))
     return step::status::failed("--from, --configuration, --cause, --limit and --time-limit go with --reduce");
+  if (!o.truth_launcher.empty() && (o.tools || !o.suite.empty()))
+    return step::status::failed("--truth-launcher goes with a project's configurations or --doxyfile");
   if (o.correct && (o.tools || !o.suite.empty()))
     return step::status::failed("--correct goes with a project's configurations or --doxyfile");
   if ((o.advise || !o.doxyfile_root.empty() || o.fail_under >= 0) && o.doxyfile.empty())

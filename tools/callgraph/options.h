@@ -36,6 +36,9 @@ struct options {
   std::string doxyfile_root;
   // Where each unit's truth is kept between runs; empty: OUT/cache.
   std::string cache;
+  // The words each of the truth's compiles is started with (a compile farm's `distcc`), split
+  // at blanks; empty: compiled here.
+  std::vector<std::string> truth_launcher;
   bool advise = false;
   // A gate for CI: with --doxyfile, the figure (0 to 1) the user's precision and recall must
   // reach; below 0: no gate.

@@ -63,11 +63,15 @@ std::size_t runs::read_from_cache(const std::vector<compile_database::entry>& en
   std::map<std::string, std::string> versions;  // each compiler's
   for (std::size_t i = 0; cache_ && cache_->used() && i < units.size(); ++i) {
     processes::command& c = plan.commands[i];
-    std::string& version = versions[c.arguments.front()];
-    if (version.empty()) version = processes::output_of({c.arguments.front(), "--version"});
+    // A launched compile is keyed by what it compiles, not by where: its launcher left out.
+    bool launched = plan.launched[i];
+    const std::string& compiler = launched ? c.first.front() : c.arguments.front();
+    std::string& version = versions[compiler];
+    if (version.empty()) version = processes::output_of({compiler, "--version"});
     std::vector<std::string> parts = {kept_truth_format, root.string(), version, c.directory};
-    for (std::size_t a = 0; a < c.arguments.size(); ++a)
+    for (std::size_t a = launched ? plan.launcher_words : 0; a < c.arguments.size(); ++a)
       if (a == 0 || c.arguments[a - 1] != "-dumpdir") parts.push_back(c.arguments[a]);
+    parts.insert(parts.end(), c.first.begin(), c.first.end());
     keys[i] = truth_cache::key_of(parts);
     fs::path unit_folder = fs::path(c.output).parent_path();
     if (fs::path entry = cache_->find(keys[i]); !entry.empty()) {
@@ -85,8 +89,10 @@ std::size_t runs::read_from_cache(const std::vector<compile_database::entry>& en
         continue;
       }
     }
-    for (const char* a : {"-MD", "-MF"}) c.arguments.push_back(a);
-    c.arguments.push_back((unit_folder / "unit.d").string());
+    // The files it reads are listed where it is preprocessed.
+    std::vector<std::string>& listing = launched ? c.first : c.arguments;
+    for (const char* a : {"-MD", "-MF"}) listing.push_back(a);
+    listing.push_back((unit_folder / "unit.d").string());
   }
   return found;
 }

@@ -1,5 +1,6 @@
 # callgraph_add_docs(<target> DOXYFILE <file> [COMPILE_COMMANDS <file>] [CORRECT] [ADVISE]
-#                    [OUT <dir>] [FAIL_UNDER <figure>] [WORKING_DIRECTORY <dir>])
+#                    [OUT <dir>] [FAIL_UNDER <figure>] [WORKING_DIRECTORY <dir>]
+#                    [TRUTH_LAUNCHER <command>...])
 #
 # A target that audits the call and caller graphs the Doxyfile draws against the compiler's call
 # graph of this build, and with CORRECT writes the documentation again with true graphs, into
@@ -7,12 +8,13 @@
 # paths are taken from (WORKING_DIRECTORY, default CMAKE_CURRENT_SOURCE_DIR) and writes into the
 # build tree (OUT, default CMAKE_CURRENT_BINARY_DIR/<target>), never into the source tree. It
 # runs on every build of it; each unit's truth is kept in OUT/cache, so a build with nothing
-# changed compiles no unit again. Exit statuses 0 and 1 (a part not judged) end the target
+# changed compiles no unit again; TRUTH_LAUNCHER (distcc) sends its compiles to a farm. Exit statuses 0 and 1 (a part not judged) end the target
 # well; 2 (nothing judged) and 3 (below FAIL_UNDER) fail it.
 set(_callgraph_report_run "${CMAKE_CURRENT_LIST_DIR}/CallgraphReportRun.cmake")
 
 function(callgraph_add_docs target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "CORRECT;ADVISE" "DOXYFILE;COMPILE_COMMANDS;OUT;FAIL_UNDER;WORKING_DIRECTORY" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CORRECT;ADVISE" "DOXYFILE;COMPILE_COMMANDS;OUT;FAIL_UNDER;WORKING_DIRECTORY"
+                        "TRUTH_LAUNCHER")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "callgraph_add_docs(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -49,6 +51,10 @@ function(callgraph_add_docs target)
   endif()
   if(DEFINED arg_FAIL_UNDER)
     list(APPEND arguments --fail-under "${arg_FAIL_UNDER}")
+  endif()
+  if(arg_TRUTH_LAUNCHER)
+    list(JOIN arg_TRUTH_LAUNCHER " " launcher)
+    list(APPEND arguments --truth-launcher "${launcher}")
   endif()
   list(JOIN arguments "|" joined)
   add_custom_target(${target}

@@ -62,6 +62,9 @@ pid_t spawn(const command& c, int output_fd = -1, bool errors_dropped = false) {
   }
   if (errors_dropped)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  else if (output_fd < 0 && !c.error_output.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, c.error_output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   else
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   if (!c.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, c.directory.c_str());
@@ -106,6 +109,16 @@ pid_t spawn(const command& c, int output_fd = -1, bool errors_dropped = false) {
   }
   errno = error;
   return -1;
+}
+
+// The program a command runs first, as a command of its own.
+command first_of(const command& c) {
+  command first = c;
+  first.arguments = c.first;
+  first.output = c.first_output.empty() ? c.output : c.first_output;
+  first.error_output.clear();
+  first.first.clear();
+  return first;
 }
 
 // Ends every running child's process group: asked to end, then, after a grace, made to; and
@@ -183,6 +196,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
   std::map<pid_t, std::size_t> running;
   using clock = std::chrono::steady_clock;
   std::vector<clock::time_point> started(commands.size());
+  std::vector<bool> in_first(commands.size(), false);  // its first program runs
   clock::time_point begun = clock::now();
   auto since_begun = [&] { return std::chrono::duration<double>(clock::now() - begun).count(); };
   std::size_t next = 0, done = 0;
@@ -209,7 +223,9 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
         ++next;
         continue;
       }
-      pid_t pid = commands[next].arguments.empty() ? -1 : spawn(commands[next]);
+      const command& c = commands[next];
+      in_first[next] = !c.first.empty();
+      pid_t pid = c.arguments.empty() ? -1 : in_first[next] ? spawn(first_of(c)) : spawn(c);
       if (pid < 0) {
         results[next].why = std::string("cannot start: ") + std::strerror(errno);
         ++done;
@@ -249,13 +265,25 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
     if (found == running.end()) continue;
     std::size_t index = found->second;
     running.erase(found);
+    finished& f = results[index];
+    f.peak_memory_kib = std::max(f.peak_memory_kib, static_cast<long>(usage.ru_maxrss));
+    if (in_first[index]) {
+      in_first[index] = false;
+      bool well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      // The command itself, in the slot its first program held.
+      if (pid_t then = well && !stop_signal ? spawn(commands[index]) : -1; then > 0) {
+        running[then] = index;
+        continue;
+      }
+      // Else its first program's end is the command's.
+      if (well) f.why = std::string("cannot start: ") + std::strerror(errno);
+    }
     busy -= std::max(commands[index].slots, 1);
     reserved -= std::max(commands[index].memory_kib, 0L);
-    finished& f = results[index];
-    f.peak_memory_kib = usage.ru_maxrss;
     f.seconds = std::chrono::duration<double>(clock::now() - started[index]).count();
     f.ended_at = since_begun();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) f.ran = true;
+    if (!f.why.empty()) f.ran = false;
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) f.ran = true;
     else if (WIFEXITED(status)) f.why = "exited with status " + std::to_string(WEXITSTATUS(status));
     else f.why = "killed by signal " + std::to_string(WTERMSIG(status));
     if (ended && !ending && ended(index, f)) {

@@ -22,6 +22,11 @@ struct command {
   // Above 0: the memory it is expected to take at its peak. It starts only where those running
   // leave that much of what the machine had available when the batch began, or runs alone.
   long memory_kib = 0;
+  // A program run first in the same folder and slot, its output and errors to `first_output`:
+  // the command runs only where it ended well.
+  std::vector<std::string> first = {};
+  std::string first_output = "";
+  std::string error_output = "";  // standard error apart from the output, here; empty: with it
 };
 
 // The memory the machine has available now (MemAvailable); 0 where it does not say.

@@ -302,6 +302,68 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
   return out;
 }
 
+namespace {
+
+std::vector<std::string> launcher;
+
+// Options read by the preprocessor alone: a launched compile is of a preprocessed file.
+bool preprocessor_only(const std::vector<std::string>& group) {
+  static const char* const prefixes[] = {"-I", "-isystem", "-iquote", "-idirafter", "-D", "-U",
+                                         "-include", "-imacros", "-x", "-Wp,"};
+  for (const char* prefix : prefixes)
+    if (starts(group.front(), prefix)) return true;
+  return false;
+}
+
+// `e` preprocessed here, then compiled by the launcher: the plugin's call graph on standard
+// output, the dumps on standard error.
+processes::command launched_command(const compile_database::entry& e, const std::string& output_directory,
+                                    const std::set<std::string>& unknown, const std::set<std::string>& optimisers,
+                                    const std::string& plugin) {
+  std::string extension = fs::path(e.file).extension().string();
+  std::string unit = output_directory + "/unit" + extension;
+  std::string preprocessed = unit + (is_c(e) ? ".i" : ".ii");
+  processes::command c;
+  c.first = {compiler_for(e)};
+  c.arguments = launcher;
+  c.arguments.push_back(launched_compiler());
+  for (const std::vector<std::string>& group : groups_of(e)) {
+    if (dropped(group, optimisers) || unknown.count(joined(group))) continue;
+    c.first.insert(c.first.end(), group.begin(), group.end());
+    if (!preprocessor_only(group)) c.arguments.insert(c.arguments.end(), group.begin(), group.end());
+  }
+  for (const char* flag : {"-O0", "-E", "-fdirectives-only", "-w", "-fdiagnostics-color=never"}) c.first.push_back(flag);
+  for (const std::string& a : {e.file, std::string("-o"), preprocessed}) c.first.push_back(a);
+  for (const char* flag : {"-O0", "-fdump-ipa-cgraph=stderr", "-fdirectives-only", "-w", "-fdiagnostics-color=never"})
+    c.arguments.push_back(flag);
+  if (!is_c(e)) c.arguments.push_back("-fdump-lang-class=stderr");
+  c.arguments.push_back("-fplugin-arg-callgraph_truth-build=" + plugin_build(plugin));
+  for (const std::string& a : {std::string("-S"), preprocessed, std::string("-o"), unit + ".s"}) c.arguments.push_back(a);
+  c.directory = e.directory;
+  c.first_output = output_directory + "/compiler.log";
+  c.output = unit + ".ci";
+  c.error_output = unit + ".dumps";
+  return c;
+}
+
+}  // namespace
+
+void set_launcher(std::vector<std::string> words) { launcher = std::move(words); }
+
+std::string launched_compiler() {
+  std::error_code failed;
+  fs::path program = fs::read_symlink("/proc/self/exe", failed), wrapper;
+  if (!failed) wrapper = program.parent_path() / "callgraph-truth-g++";
+  if (wrapper.empty() || !fs::is_regular_file(wrapper, failed)) return CALLGRAPH_TRUTH_WRAPPER;
+  // Installed, by name where the path finds it: a farm's daemon runs only compilers it lists by
+  // name, never one by a path a client gives.
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (fs::equivalent(folder, wrapper.parent_path(), failed)) return wrapper.filename().string();
+  return wrapper.string();
+}
+
 std::string plugin_for(const std::string& compiler) {
   const char* asked = std::getenv("CALLGRAPH_TRUTH_PLUGIN");
   if (asked && std::string(asked) == "off") return "";
@@ -392,10 +454,17 @@ plan prepare(const std::vector<compile_database::entry>& entries,
     fs::remove_all(directory, failed);
     fs::create_directories(directory, failed);
     result.units.push_back({entries[i].file, entries[i].directory, false, "", "", "", "", 0});
-    commands.push_back({arguments_for(entries[i], directory.string(), unknown,
-                                      optimisers[compiler_for(entries[i])], plugin_for(compiler_for(entries[i]))),
-                        entries[i].directory, (directory / "compiler.log").string(), "", {}});
+    std::string plugin = plugin_for(compiler_for(entries[i]));
+    p.launched.push_back(!launcher.empty() && !plugin.empty());
+    if (p.launched.back())
+      commands.push_back(launched_command(entries[i], directory.string(), unknown,
+                                          optimisers[compiler_for(entries[i])], plugin));
+    else
+      commands.push_back({arguments_for(entries[i], directory.string(), unknown,
+                                        optimisers[compiler_for(entries[i])], plugin),
+                          entries[i].directory, (directory / "compiler.log").string(), "", {}});
   }
+  p.launcher_words = launcher.size();
   return p;
 }
 
@@ -404,11 +473,19 @@ unit finish_one(const plan& p, std::size_t i, const processes::finished& finishe
   std::error_code failed;
   fs::path directory = fs::path(p.commands[i].output).parent_path();
   u.peak_memory_kib = finished.peak_memory_kib;
+  bool launched = i < p.launched.size() && p.launched[i];
   std::vector<fs::path> leftovers;
   for (const auto& file : fs::directory_iterator(directory, failed)) {
     std::string name = file.path().filename().string();
     std::string extension = file.path().extension().string();
-    if (extension == ".ci") u.callgraph = file.path().string();
+    // A launched compile's dumps came back together on its standard error, the classes' first.
+    if (extension == ".dumps") {
+      u.dump = file.path().string();
+      const std::vector<std::string>& a = p.commands[i].arguments;
+      if (std::find(a.begin(), a.end(), "-fdump-lang-class=stderr") != a.end()) u.class_dump = u.dump;
+    } else if (extension == ".ci") {
+      if (!launched || fs::file_size(file.path(), failed) > 0) u.callgraph = file.path().string();
+    }
     else if (name.size() > 12 && name.ends_with(".000i.cgraph")) u.dump = file.path().string();
     else if (name.ends_with("l.class")) u.class_dump = file.path().string();
     else if (extension == ".ii" || extension == ".i") u.preprocessed = file.path().string();
@@ -419,8 +496,11 @@ unit finish_one(const plan& p, std::size_t i, const processes::finished& finishe
   u.compiled = finished.ran && !u.callgraph.empty();
   if (!u.compiled) {
     std::string log = file_text((directory / "compiler.log").string());
+    if (launched && first_errors(log).empty()) log = file_text(p.commands[i].error_output);
     u.errors = first_errors(log);
-    if (u.errors.empty()) u.errors = "the compiler " + finished.why;
+    if (u.errors.empty())
+      u.errors = finished.ran ? "the launched compile wrote no call graph on its standard output"
+                              : "the compiler " + finished.why;
   }
   return u;
 }

@@ -60,6 +60,16 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
 // where CALLGRAPH_TRUTH_PLUGIN is "off".
 std::string plugin_for(const std::string& compiler);
 
+// The words each unit's compile is started with, as a build's compiler launcher (`distcc`,
+// `ssh farm`): the unit is preprocessed here, then compiled as `LAUNCHER callgraph-truth-g++ ...`,
+// the plugin writing its call graph to standard output and GCC its dumps to standard error, which
+// is all a farm sends back. A unit whose GCC has no plugin is compiled here. Set before any plan.
+void set_launcher(std::vector<std::string> words);
+
+// The program a farm's machines compile the truth with: g++ with that machine's own installed
+// plugin, which writes to standard output. Installed beside the tool, or built beside it.
+std::string launched_compiler();
+
 // The command that writes the macros `e` defines, as GCC has them once its source is read
 // (-E -dM), into `output_file`; run where the entry's compiler ran.
 processes::command macro_definitions(const compile_database::entry& e, const std::string& output_file);
@@ -81,6 +91,10 @@ struct plan {
   // counts the sources it includes): run in this order, a long one does not start last.
   std::vector<std::size_t> order;
   std::vector<std::uintmax_t> sizes;  // each entry's, as `order` counts them
+  // Where an entry's compile is launched: its command's first words are the launcher's, and
+  // its `first` program preprocesses it here.
+  std::vector<bool> launched;
+  std::size_t launcher_words = 0;
 };
 plan prepare(const std::vector<compile_database::entry>& entries,
              const std::string& truth_directory, int jobs);
