@@ -128,6 +128,14 @@ TEST(DebianPackage, ItsControlFieldsNameThePackageAndWhatItNeeds) {
                            "/cmake/CallgraphReport/CallgraphReportConfig.cmake"})
     EXPECT_NE(listed.standard_output.find(file), std::string::npos) << file;
   EXPECT_EQ(listed.standard_output.find("./usr/bin/zib\n"), std::string::npos);
+  // Its man page is the whole manual, where the build could render it: the verdicts and causes.
+  if (std::string(ZIB_MAN_PAGE_PATH).ends_with("/man/callgraph_report.1")) {
+    captured unpacked = run_capturing({"dpkg-deb", "-x", deb, top + "/unpacked"});
+    ASSERT_EQ(unpacked.result.exit_status, 0) << unpacked.result.standard_error;
+    std::string page = file_contents(top + "/unpacked/usr/share/man/man1/callgraph_report.1");
+    for (const char* section : {".SH NAME", ".SH Verdicts", ".SH Causes, and what to do", ".SH Exit status"})
+      EXPECT_NE(page.find(section), std::string::npos) << section;
+  }
   // What a compile farm's machines run for --truth-launcher, where the plugin was built.
   if (!std::string(CALLGRAPH_TRUTH_WRAPPER_PATH).empty()) {
     for (const char* file : {"./usr/bin/callgraph-truth-g++", "/callgraph_report/callgraph_truth.so"})
