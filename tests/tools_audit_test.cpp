@@ -174,17 +174,21 @@ TEST(ToolsAudit, CallgrindShowsTheRunAndCountsTheRestApart) {
 
 // A program built without debug information: callgrind names its functions but not where they
 // are, so nothing can be held against the compiler's calls; the row says why, and none of the
-// calls counts as missed.
+// calls counts as missed. Linked statically or with the C library as a shared object, whose own
+// debug information may place its functions.
 TEST(ToolsAudit, CallgrindOnAProgramWithoutDebugInformationSaysSo) {
   if (!on_path("valgrind")) GTEST_SKIP() << "valgrind is not installed";
   if (!std::string(ZIB_SANITIZED).empty()) GTEST_SKIP() << "valgrind cannot run a sanitized build";
-  tool_run t = run_tool("callgrind", ZIB_NODEBUG_PATH);
-  const std::vector<std::string>* r = t.row("zib", "call");
-  ASSERT_NE(r, nullptr) << t.run.standard_output;
-  EXPECT_EQ((*r)[3], "its profile names no source file or line: the program was built without "
-                     "debug information (-g)");
-  EXPECT_EQ((*r)[4], "");
-  EXPECT_EQ(t.verdict("LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER"), "");
+  for (const char* program : {ZIB_NODEBUG_PATH, ZIB_NODEBUG_DYNAMIC_PATH}) {
+    tool_run t = run_tool("callgrind", program);
+    const std::vector<std::string>* r = t.row("zib", "call");
+    ASSERT_NE(r, nullptr) << program << "\n" << t.run.standard_output;
+    EXPECT_EQ((*r)[3], "its profile names no source file or line: the program was built without "
+                       "debug information (-g)")
+        << program;
+    EXPECT_EQ((*r)[4], "") << program;
+    EXPECT_EQ(t.verdict("LOWER::LOWER_ROUTINE", "LOWER::LEVEL2INLOWER"), "") << program;
+  }
 }
 
 TEST(ToolsAudit, GprofReadsTheProfiledBuildsRun) {

@@ -179,15 +179,18 @@ std::vector<std::string> macro_definitions(const std::vector<std::string>& names
   fs::path folder = out / "macros";
   std::error_code failed;
   fs::remove_all(folder, failed);
-  fs::create_directories(folder, failed);
+  // Where they cannot be asked, the advice goes without the macros' changes.
+  if (fs::create_directories(folder, failed); failed) return {};
   std::vector<processes::command> commands;
   for (std::size_t i = 0; i < p.entries.size(); ++i)
     commands.push_back(truth_compile::macro_definitions(
         p.entries[i], (folder / (std::to_string(i + 1) + ".h")).string()));
-  processes::run_all(commands, jobs);
+  std::vector<processes::finished> asked = processes::run_all(commands, jobs);
   std::map<std::string, std::string> found;
-  for (const processes::command& c : commands) {
-    std::istringstream in(file_text(c.output));
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    // A unit the preprocessor stopped in names only part of what it defines.
+    if (!asked[i].ran) continue;
+    std::istringstream in(file_text(commands[i].output));
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("#define ", 0) != 0) continue;
       std::string rest = line.substr(8);

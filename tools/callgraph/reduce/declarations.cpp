@@ -127,7 +127,8 @@ std::size_t cut_declarations(const context& x, example_work& c, check_result& fi
   add_other_callers(c, first, roots);
   fs::path trial = c.work / "declarations";
   std::error_code failed;
-  with_the_others(c, trial, c.name);
+  // Where the trial folder cannot be made, nothing is cut.
+  if (!with_the_others(c, trial, c.name)) return 0;
   std::vector<std::string> syntax = c.wanted.compiler;
   syntax.insert(syntax.end(), {"-fsyntax-only", "-w", c.name});
   constexpr int rounds = 40;  // of errors mended

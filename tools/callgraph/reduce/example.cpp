@@ -60,12 +60,14 @@ step::status written_program(const fs::path& path, const std::string& text) {
 
 
 // `dir` made anew to try one of the unit's files in, its other files apart beside it as they are.
-void with_the_others(const example_work& c, const fs::path& dir, const std::string& name) {
+step::status with_the_others(const example_work& c, const fs::path& dir, const std::string& name) {
   std::error_code failed;
   fs::remove_all(dir, failed);
-  fs::create_directories(dir, failed);
+  if (fs::create_directories(dir, failed); failed) return step::status::failed(dir.string() + ": " + failed.message());
   for (const std::string& other : files_in(c.wanted, c.work / "cut"))
-    if (other != name) fs::copy_file(c.work / "cut" / other, dir / other, failed);
+    if (other != name && (fs::copy_file(c.work / "cut" / other, dir / other, failed), failed))
+      return step::status::failed((dir / other).string() + ": " + failed.message());
+  return step::done();
 }
 
 step::status write_check(const example_work& c) {

@@ -76,7 +76,8 @@ std::size_t lines_in(const check_case& s, const std::filesystem::path& folder);
 [[nodiscard]] step::status written_program(const std::filesystem::path& path, const std::string& text);
 
 // `dir` made anew to try one of the unit's files in, its other files apart beside it as they are.
-void with_the_others(const example_work& c, const std::filesystem::path& dir, const std::string& name);
+[[nodiscard]] step::status with_the_others(const example_work& c, const std::filesystem::path& dir,
+                                          const std::string& name);
 
 // The check where the test script reads it.
 [[nodiscard]] step::status write_check(const example_work& c);

@@ -87,7 +87,10 @@ class part_cutter {
     std::vector<processes::command> commands;
     for (std::size_t k = 0; k < texts.size(); ++k) {
       fs::path dir = trials_ / std::to_string(k);
-      if (made_.insert(k).second) with_the_others(c_, dir, name_);
+      if (made_.insert(k).second && !with_the_others(c_, dir, name_)) {
+        made_.erase(k);
+        return std::vector<bool>(texts.size(), false);
+      }
       if (!atomic_file::write(dir / name_, texts[k])) return std::vector<bool>(texts.size(), false);
       processes::command command{{audit::own_program(), "--reduce-check", (c_.work / "check.json").string()},
                                  dir.string(), (dir / "check.log").string(), "", {}};

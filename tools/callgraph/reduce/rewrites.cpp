@@ -60,7 +60,7 @@ bool instantiate(const context& x, example_work& c, const truth::program& t) {
   if (candidates.empty()) return false;
   x.shown.say("instantiating the templates of " + c.ex.name, 0, 1);
   std::error_code failed;
-  with_the_others(c, dir, c.name);
+  if (!with_the_others(c, dir, c.name)) return false;
   std::vector<std::string> syntax = c.wanted.compiler;
   syntax.insert(syntax.end(), {"-fsyntax-only", "-w", c.name});
   const std::string text = file_text(file.string());

@@ -84,9 +84,12 @@ void plan_cflow(job& j, const subject& s, result&) {
   j.first.push_back(in(w, arguments, w / "cflow.txt"));
 }
 
-void plan_cscope(job& j, const subject& s, result&) {
+void plan_cscope(job& j, const subject& s, result& r) {
   fs::path w = j.work;
-  write_lines(w / "cscope.files", s.sources);
+  if (!write_lines(w / "cscope.files", s.sources)) {
+    r.not_run = "its list of files cannot be written: " + (w / "cscope.files").string();
+    return;
+  }
   j.first.push_back(in(w, {"cscope", "-b", "-q", "-k", "-i", (w / "cscope.files").string(),
                            "-f", (w / "cscope.out").string()},
                        w / "build.txt"));
@@ -101,9 +104,12 @@ void plan_cscope(job& j, const subject& s, result&) {
   }
 }
 
-void plan_global(job& j, const subject& s, result&) {
+void plan_global(job& j, const subject& s, result& r) {
   fs::path w = j.work;
-  write_lines(w / "gtags.files", s.sources);
+  if (!write_lines(w / "gtags.files", s.sources)) {
+    r.not_run = "its list of files cannot be written: " + (w / "gtags.files").string();
+    return;
+  }
   j.first.push_back(in(s.root, {"gtags", "-f", (w / "gtags.files").string(), w.string()},
                        w / "gtags.txt"));
   for (const char* what : {"-d", "-r"}) {
@@ -266,10 +272,16 @@ bool read_clang(const job& j, const subject& s, named_graph::graph& g, result& r
   return true;
 }
 
-bool read_callgrind(const job& j, const subject&, named_graph::graph& g, result& r) {
+bool read_callgrind(const job& j, const subject& s, named_graph::graph& g, result& r) {
   fs::path w = j.work;
   callgrind_profile::profile p = callgrind_profile::read(file_text((w / "callgrind.out").string()));
-  auto placed = [](const named_graph::end& e) { return !e.file.empty() && e.file != "???"; };
+  // Placed in the project's own sources: the C library's debug information, where the program
+  // links it, places its functions and says nothing of the program's.
+  std::set<std::string> own;
+  for (const std::string& source : s.sources) own.insert(fs::path(source).filename().string());
+  auto placed = [&](const named_graph::end& e) {
+    return !e.file.empty() && e.file != "???" && own.count(fs::path(e.file).filename().string());
+  };
   if (!p.calls.empty() && std::none_of(p.calls.begin(), p.calls.end(), [&](const named_graph::edge& e) {
         return placed(e.caller) || placed(e.callee);
       })) {
