@@ -1,5 +1,7 @@
 #include "writers/tsv_writer.h"
 
+#include "model/result_rows.h"
+
 #include <gtest/gtest.h>
 
 #include "callgraph_sample.h"
@@ -55,6 +57,40 @@ TEST(TsvWriter, TheTruthNamesOverloadsApartAndLeavesAnUnplacedCallsPlaceEmpty) {
             "a\tCompare(int, int)\t\t\n");
   EXPECT_EQ(tsv_writer::write_truth_apart(t),
             "caller\tcallee\tkind\tsource\tline\na\t_Unwind_Resume\toutside\t\t\n");
+}
+
+// edges.tsv read back gives the rows written, their kinds, verdicts and causes as they were; a
+// line no table writes is none, and a cause no table gives reads as none.
+TEST(ResultRows, EdgeRowsReadBackAsTheyWereWritten) {
+  using call_judge::edge_cause;
+  using call_judge::edge_verdict;
+  using dot_graph::graph_kind;
+  std::vector<result_rows::edge_row> rows;
+  for (edge_verdict v : call_judge::verdicts)
+    for (edge_cause c : {edge_cause::none, edge_cause::overload, edge_cause::unmatched_node})
+      rows.push_back({"full", v == edge_verdict::missed ? graph_kind::caller : graph_kind::call, "a(int)",
+                      "ns::b", v, v == edge_verdict::drawn ? "" : "x.cpp:12", c});
+  std::string text = result_rows::edges_header;
+  for (const result_rows::edge_row& e : rows) text += result_rows::line_of(e);
+  EXPECT_EQ(result_rows::edge_rows_of(text), rows);
+
+  // A tab inside a name would move every column after it: it is written as a blank.
+  result_rows::edge_row tabbed{"full", graph_kind::call, "a\tb", "c", edge_verdict::invented, "", edge_cause::none};
+  std::vector<result_rows::edge_row> back =
+      result_rows::edge_rows_of(std::string(result_rows::edges_header) + result_rows::line_of(tabbed));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].caller, "a b");
+  EXPECT_EQ(back[0].verdict, edge_verdict::invented);
+
+  std::string odd = std::string(result_rows::edges_header) +
+                    "full\tcall\ta\tb\tdrawn\t\n"                         // too few fields
+                    "full\tcallers\ta\tb\tdrawn\t\t\n"                   // no such kind
+                    "full\tcall\ta\tb\tguessed\t\t\n"                    // no such verdict
+                    "full\tcall\ta\tb\tmissed\tx.cpp:1\ta cause of old\n";  // kept, its cause none
+  back = result_rows::edge_rows_of(odd);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].verdict, edge_verdict::missed);
+  EXPECT_EQ(back[0].cause, edge_cause::none);
 }
 
 }  // namespace

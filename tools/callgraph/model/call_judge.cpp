@@ -514,6 +514,15 @@ edge_cause cause_keyed(std::string_view key) {
   return edge_cause::none;
 }
 
+bool verdict_named(std::string_view name, edge_verdict& v) {
+  for (edge_verdict each : verdicts)
+    if (name == name_of(each)) {
+      v = each;
+      return true;
+    }
+  return false;
+}
+
 edge_cause cause_named(std::string_view text) {
   for (std::size_t i = 0; i < std::size(cause_texts); ++i)
     if (text == cause_texts[i]) return static_cast<edge_cause>(i);

@@ -31,6 +31,8 @@ inline constexpr std::array<edge_verdict, 6> verdicts = {
 
 // "drawn", "missed", "no-graph", "reference", "invented", "not-judged".
 const char* name_of(edge_verdict v);
+// The verdict of that name; false where no verdict has it.
+bool verdict_named(std::string_view name, edge_verdict& v);
 
 // What the judge can tell of why an edge is not drawn as a true call: what the advice and the
 // reduction act on, and the page groups by. Its text in one table (text_of).

@@ -37,14 +37,23 @@ std::string field(std::string text) {
 }
 
 std::string line_of(const edge_row& e) {
-  return e.configuration + "\t" + e.graph + "\t" + field(e.caller) + "\t" + field(e.callee) + "\t" + e.verdict +
-         "\t" + field(e.call_site) + "\t" + field(e.cause) + "\n";
+  return e.configuration + "\t" + dot_graph::name_of(e.graph) + "\t" + field(e.caller) + "\t" + field(e.callee) +
+         "\t" + call_judge::name_of(e.verdict) + "\t" + field(e.call_site) + "\t" +
+         field(call_judge::text_of(e.cause)) + "\n";
 }
 
 std::vector<edge_row> edge_rows_of(const std::string& text) {
   std::vector<edge_row> rows;
-  for (const std::vector<std::string>& f : rows_of(text))
-    if (f.size() >= 7) rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+  for (const std::vector<std::string>& f : rows_of(text)) {
+    edge_row e;
+    if (f.size() < 7 || !dot_graph::kind_named(f[1], e.graph) || !call_judge::verdict_named(f[4], e.verdict)) continue;
+    e.configuration = f[0];
+    e.caller = f[2];
+    e.callee = f[3];
+    e.call_site = f[5];
+    e.cause = call_judge::cause_named(f[6]);
+    rows.push_back(std::move(e));
+  }
   return rows;
 }
 

@@ -7,22 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "model/call_judge.h"
 #include "model/summary.h"
+#include "readers/dot_graph.h"
 
 namespace result_rows {
 
-// edges.tsv: one edge of one configuration's graphs.
+// edges.tsv: one edge of one configuration's graphs, its kind, verdict and cause written by
+// name and text and read back to the same.
 struct edge_row {
   std::string configuration;
-  std::string graph;  // "call", "caller"
+  dot_graph::graph_kind graph = dot_graph::graph_kind::call;
   std::string caller, callee;
-  std::string verdict;    // call_judge::name_of
+  call_judge::edge_verdict verdict = call_judge::edge_verdict::drawn;
   std::string call_site;  // "x.cpp:12"; empty where there is none
-  std::string cause;      // call_judge::text_of; empty for a true call drawn
+  call_judge::edge_cause cause = call_judge::edge_cause::none;  // none for a true call drawn
+  bool operator==(const edge_row&) const = default;
 };
 inline constexpr char edges_header[] = "configuration\tgraph\tcaller\tcallee\tverdict\tcall_site\tcause\n";
 std::string line_of(const edge_row& e);
-// The rows of an edges.tsv, its header skipped; a line of too few fields is none.
+// The rows of an edges.tsv, its header skipped; a line of too few fields, or of a kind or verdict
+// no table names, is none. A cause no table gives reads as none.
 std::vector<edge_row> edge_rows_of(const std::string& text);
 
 // summary.tsv: a summary::row; a configuration that did not run has its counts empty.

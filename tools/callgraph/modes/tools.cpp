@@ -156,7 +156,7 @@ void generator_rows(const std::string& subject, const fs::path& directory, bool 
         tools_report::row structure = out;
         structure.subject = subject + "-structure";
         for (const result_rows::edge_row& e : edges) {
-          if (e.configuration != configuration || e.graph != kind) continue;
+          if (e.configuration != configuration || dot_graph::name_of(e.graph) != std::string_view(kind)) continue;
           std::string caller = verdict::routine_of(e.caller), callee = verdict::routine_of(e.callee);
           auto routine = [](const std::string& n) {
             return std::find(call_structure::routines.begin(), call_structure::routines.end(), n) !=
@@ -165,10 +165,11 @@ void generator_rows(const std::string& subject, const fs::path& directory, bool 
           if (!routine(caller) || !routine(callee)) continue;
           structure.judged = true;
           name_judge::counts& c = structure.counts;
-          if (e.verdict == "drawn") ++c.drawn;
-          else if (e.verdict == "missed" || e.verdict == "no-graph") ++c.missed;
-          else if (e.verdict == "reference") ++c.reference;
-          else if (e.verdict == "invented") ++c.invented;
+          using call_judge::edge_verdict;
+          if (e.verdict == edge_verdict::drawn) ++c.drawn;
+          else if (e.verdict == edge_verdict::missed || e.verdict == edge_verdict::no_graph) ++c.missed;
+          else if (e.verdict == edge_verdict::reference) ++c.reference;
+          else if (e.verdict == edge_verdict::invented) ++c.invented;
         }
         if (!structure.judged) structure.not_run = "not in " + (directory / "edges.tsv").string();
         r.rows.push_back(structure);

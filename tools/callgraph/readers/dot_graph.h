@@ -14,6 +14,15 @@ namespace dot_graph {
 
 enum class graph_kind { call, caller };
 
+// "call", "caller": as every table names the kind.
+inline const char* name_of(graph_kind k) { return k == graph_kind::call ? "call" : "caller"; }
+// The kind of that name; false where `name` is neither.
+inline bool kind_named(const std::string& name, graph_kind& k) {
+  if (name != "call" && name != "caller") return false;
+  k = name == "call" ? graph_kind::call : graph_kind::caller;
+  return true;
+}
+
 struct call {
   std::string caller;
   std::string callee;

@@ -75,12 +75,15 @@ step::status read_audit(const options::options& o, audit_folder& a) {
 
 
 std::vector<std::vector<chosen_edge>> cause_groups(const audit_folder& a, const options::options& o) {
+  using call_judge::edge_verdict;
+  // By the names and texts the tables give them, in their order.
   std::map<std::pair<std::string, std::string>, std::vector<const result_rows::edge_row*>> causes;
   for (const result_rows::edge_row& e : a.edges)
-    if ((e.verdict == "missed" || e.verdict == "no-graph" || e.verdict == "reference" || e.verdict == "invented") &&
-        (o.cause.empty() || e.cause.find(o.cause) != std::string::npos ||
-         call_judge::key_of(call_judge::cause_named(e.cause)) == o.cause))
-      causes[{e.verdict, e.cause}].push_back(&e);
+    if ((e.verdict == edge_verdict::missed || e.verdict == edge_verdict::no_graph ||
+         e.verdict == edge_verdict::reference || e.verdict == edge_verdict::invented) &&
+        (o.cause.empty() || std::string_view(call_judge::text_of(e.cause)).find(o.cause) != std::string_view::npos ||
+         call_judge::key_of(e.cause) == o.cause))
+      causes[{call_judge::name_of(e.verdict), call_judge::text_of(e.cause)}].push_back(&e);
   std::vector<std::vector<chosen_edge>> groups;
   for (const auto& [key, edges] : causes) {
     groups.emplace_back();
@@ -88,8 +91,8 @@ std::vector<std::vector<chosen_edge>> cause_groups(const audit_folder& a, const 
       groups.back().push_back({e->graph, e->caller, e->callee, e->verdict, e->cause, e->call_site, edges.size()});
   }
   // The edges drawn wrong first, then the true calls left out, each the largest cause first.
-  auto rank = [](const std::string& verdict) {
-    return verdict == "invented" ? 0 : verdict == "reference" ? 1 : verdict == "missed" ? 2 : 3;
+  auto rank = [](edge_verdict v) {
+    return v == edge_verdict::invented ? 0 : v == edge_verdict::reference ? 1 : v == edge_verdict::missed ? 2 : 3;
   };
   std::stable_sort(groups.begin(), groups.end(), [&](const auto& x, const auto& y) {
     const chosen_edge& p = x.front();

@@ -39,7 +39,11 @@ step::status read_audit(const options::options& o, audit_folder& a);
 // The edges of each cause of the configuration, in the file's order: invented before reference
 // before missed before no-graph, and within a verdict the largest causes first.
 struct chosen_edge {
-  std::string graph, caller, callee, verdict, cause, call_site;
+  dot_graph::graph_kind graph;
+  std::string caller, callee;
+  call_judge::edge_verdict verdict;
+  call_judge::edge_cause cause;
+  std::string call_site;
   std::size_t of_cause = 0;  // how many edges the cause has
 };
 

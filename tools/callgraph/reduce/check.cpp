@@ -24,8 +24,8 @@ namespace {
 
 nlohmann::json json_of(const check_case& s) {
   return {{"file", s.file},       {"compiler", s.compiler}, {"settings", s.settings},
-          {"doxygen", s.doxygen}, {"graph", s.graph},       {"caller", s.caller},
-          {"callee", s.callee},   {"verdict", s.verdict},   {"cause", s.cause},
+          {"doxygen", s.doxygen}, {"graph", dot_graph::name_of(s.graph)},       {"caller", s.caller},
+          {"callee", s.callee},   {"verdict", call_judge::name_of(s.verdict)},   {"cause", call_judge::text_of(s.cause)},
           {"dot_stand_in", s.dot_stand_in}, {"front_end_first", s.front_end_first},
           {"tree", s.tree}};
 }
@@ -42,11 +42,11 @@ bool check_of(const std::string& text, check_case& s) {
     s.compiler = j.at("compiler").get<std::vector<std::string>>();
     s.settings = j.at("settings").get<configuration::setting_map>();
     s.doxygen = j.at("doxygen");
-    s.graph = j.at("graph");
+    if (!dot_graph::kind_named(j.at("graph").get<std::string>(), s.graph)) return false;
     s.caller = j.at("caller");
     s.callee = j.at("callee");
-    s.verdict = j.at("verdict");
-    s.cause = j.at("cause");
+    if (!call_judge::verdict_named(j.at("verdict").get<std::string>(), s.verdict)) return false;
+    s.cause = call_judge::cause_named(j.at("cause").get<std::string>());
     s.dot_stand_in = j.value("dot_stand_in", "");
     s.front_end_first = j.value("front_end_first", true);
     s.tree = j.value("tree", std::map<std::string, std::string>{});
@@ -132,11 +132,11 @@ check_result check(const check_case& s, const fs::path& dir) {
   // Overloads share a base name: any edge between them that keeps the verdict and cause will do.
   c.why = "the edge is gone";
   for (const call_judge::edge& edge : c.row.calls.edges) {
-    bool kind = (edge.graph == dot_graph::graph_kind::call) == (s.graph == "call");
+    bool kind = edge.graph == s.graph;
     if (!kind || base_name(edge.caller) != base_name(s.caller) ||
         base_name(edge.callee) != base_name(s.callee))
       continue;
-    if (call_judge::name_of(edge.verdict) == s.verdict && call_judge::text_of(edge.cause) == s.cause) {
+    if (edge.verdict == s.verdict && edge.cause == s.cause) {
       c.shows = true;
       return c;
     }

@@ -29,7 +29,10 @@ struct check_case {
   std::vector<std::string> compiler;  // the compiler and the entry's options
   configuration::setting_map settings;
   std::string doxygen;
-  std::string graph, caller, callee, verdict, cause;
+  dot_graph::graph_kind graph = dot_graph::graph_kind::call;
+  std::string caller, callee;
+  call_judge::edge_verdict verdict = call_judge::edge_verdict::drawn;
+  call_judge::edge_cause cause = call_judge::edge_cause::none;
   std::string dot_stand_in;  // a folder whose `dot` draws nothing; empty for graphviz's own
   // GCC's front end alone says first whether it compiles; else the truth's compile and the
   // generator start at once, and a failed compile ends the generator's run.

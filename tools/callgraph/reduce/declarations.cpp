@@ -98,7 +98,7 @@ void add_other_callers(const example_work& c, const check_result& first, std::se
   constexpr std::size_t other_callers = 4;
   std::set<std::string> others;
   for (const call_judge::edge& edge : first.row.calls.edges)
-    if (c.wanted.graph == "caller" && edge.graph == dot_graph::graph_kind::caller &&
+    if (c.wanted.graph == dot_graph::graph_kind::caller && edge.graph == dot_graph::graph_kind::caller &&
         base_name(edge.callee) == base_name(c.wanted.callee) && base_name(edge.caller) != base_name(c.wanted.caller) &&
         others.size() < other_callers && others.insert(last_name(edge.caller)).second)
       roots.insert(last_name(edge.caller));

@@ -11,26 +11,11 @@ namespace reduction {
 
 namespace fs = std::filesystem;
 
-// A folder's name for a cause: the verdict and the cause's key, "invented-overload"; a cause
-// the audit does not know, by its first words.
-std::string slug_of(const std::string& verdict, const std::string& cause) {
-  if (call_judge::edge_cause c = call_judge::cause_named(cause); c != call_judge::edge_cause::none)
-    return verdict + "-" + call_judge::key_of(c);
-  std::string slug = verdict;
-  std::string word;
-  for (std::size_t i = 0; i <= cause.size(); ++i) {
-    char c = i < cause.size() ? cause[i] : ' ';
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    } else if (!word.empty()) {
-      if (slug.size() + 1 + word.size() > 36) break;
-      slug += "-" + word;
-      word.clear();
-    }
-  }
-  return slug;
+// A folder's name for a cause: the verdict and the cause's key, "invented-overload".
+std::string slug_of(call_judge::edge_verdict verdict, call_judge::edge_cause cause) {
+  std::string slug = call_judge::name_of(verdict);
+  return cause == call_judge::edge_cause::none ? slug : slug + "-" + call_judge::key_of(cause);
 }
-
 
 std::size_t lines_in(const fs::path& file) { return unit_sources::lines_of_code(file_text(file.string())); }
 

@@ -18,7 +18,11 @@ namespace reduction {
 
 // One example, cut.
 struct example {
-  std::string name, verdict, cause, graph, caller, callee, origin;
+  std::string name;
+  call_judge::edge_verdict verdict = call_judge::edge_verdict::drawn;
+  call_judge::edge_cause cause = call_judge::edge_cause::none;
+  dot_graph::graph_kind graph = dot_graph::graph_kind::call;
+  std::string caller, callee, origin;
   std::string unit;  // the unit it was cut from, relative to the source root
   std::size_t lines_before = 0, lines_after = 0;
   std::size_t lines_declarations = 0;  // after the cut to the declarations named, where it held
@@ -64,8 +68,8 @@ struct context {
   audit::progress& shown;
 };
 
-// A folder's name for a cause, its first words: "invented-an-overload-taken-for".
-std::string slug_of(const std::string& verdict, const std::string& cause);
+// A folder's name for a verdict and cause: "invented-overload".
+std::string slug_of(call_judge::edge_verdict verdict, call_judge::edge_cause cause);
 
 std::size_t lines_in(const std::filesystem::path& file);
 // The unit's files in `folder`: its one file, or each of its files apart that is left.

@@ -80,7 +80,8 @@ step::status finish(const context& x, example_work& c) {
   last.row.configuration = a.configuration;
   std::string unit = (example / (c.wanted.tree.empty() ? c.name : c.wanted.tree.at(c.name))).string();
   suite_cases::case_folder folder{a.configuration, c.ex.name, example.string(), files, {unit},
-                                  p.verdict + ", " + p.cause + ": " + base_name(p.caller) + " -> " +
+                                  std::string(call_judge::name_of(p.verdict)) + ", " + call_judge::text_of(p.cause) +
+                                      ": " + base_name(p.caller) + " -> " +
                                       base_name(p.callee)};
   c.ex.directory = a.from / "reproducers" / a.configuration / c.ex.name;
   return reproducer::write(folder, last.row, last.truth, settings, doxygen_run::version_of(x.doxygen),
@@ -120,8 +121,8 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
       (ex.within.empty() ? "" : " (a source that `" + ex.within + "` includes, compiled alone with its options)") +
       (ex.kept_source.empty() ? "" : " (with the other sources it includes left out, but `" + ex.kept_source + "`)") +
       ", where the edge `" +
-      ex.caller + " -> " + ex.callee + "` reads `" + ex.verdict +
-      "` (" + ex.cause + ") in the " + ex.graph + " graphs of `" + a.configuration + "`, at " +
+      ex.caller + " -> " + ex.callee + "` reads `" + call_judge::name_of(ex.verdict) +
+      "` (" + call_judge::text_of(ex.cause) + ") in the " + dot_graph::name_of(ex.graph) + " graphs of `" + a.configuration + "`, at " +
       ex.origin + ": " + std::to_string(ex.lines_before) + " lines of code, with the project's "
       "headers it reads, cut to " + std::to_string(ex.lines_after) + " in " + seconds + " s" +
       cuts_beside_cvise(ex) + ".\n";
@@ -169,7 +170,8 @@ int write_table(const audit_folder& a, const std::vector<example>& examples) {
     for (const std::string& g : ex.reproduced_by) by += (by.empty() ? "" : ", ") + g;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", ex.seconds);
-    tsv += ex.name + "\t" + ex.verdict + "\t" + ex.cause + "\t" + ex.graph + "\t" + ex.caller + "\t" +
+    tsv += ex.name + "\t" + call_judge::name_of(ex.verdict) + "\t" + call_judge::text_of(ex.cause) + "\t" +
+           dot_graph::name_of(ex.graph) + "\t" + ex.caller + "\t" +
            ex.callee + "\t" + ex.origin + "\t" + std::to_string(ex.lines_before) + "\t" +
            std::to_string(ex.lines_after) + "\t" + seconds + "\t" + (ex.complete ? "yes" : "no") +
            "\t" + by + "\n";

@@ -45,9 +45,8 @@ void write_edges(const report::report& r, const sink& out) {
   for (const report::row& row : r.rows)
     for (const call_judge::edge& e : row.calls.edges)
       out(result_rows::line_of(result_rows::edge_row{
-          row.configuration, e.graph == dot_graph::graph_kind::call ? "call" : "caller", e.caller, e.callee,
-          call_judge::name_of(e.verdict), e.call_site,
-          e.verdict == call_judge::edge_verdict::drawn ? "" : call_judge::text_of(e.cause)}));
+          row.configuration, e.graph, e.caller, e.callee, e.verdict, e.call_site,
+          e.verdict == call_judge::edge_verdict::drawn ? call_judge::edge_cause::none : e.cause}));
 }
 
 namespace {
