@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "model/unit_store.h"
 #include "model/verdict.h"
 #include "readers/compile_database.h"
+#include "readers/gcc_ipa_dump.h"
 #include "runs/truth_compile.h"
 #include "writers/tsv_writer.h"
 
@@ -685,6 +687,56 @@ TEST(Truth, ThePluginWritesTheCallGraphFileGCCWrites) {
     EXPECT_GT(gcc.size(), 4u);
     EXPECT_EQ(planned, gcc);
   }
+  fs::remove_all(top);
+}
+
+// What the truth reads of GCC's call-graph dump reads the same from the plugin's: the addresses
+// each function takes (a callback, a virtual table's members), the functions the compiler made
+// (implicit constructors, one dropped as unused) and the virtual and plain indirect calls. The
+// EH personality's references aside, which GCC adds as it generates code and no truth names.
+TEST(Truth, ThePluginsCallGraphDumpReadsAsGCCsDoes) {
+  std::string plugin = truth_compile::plugin_for("g++");
+  if (plugin.empty()) GTEST_SKIP() << "no truth plugin for this g++ (built with GCC's plugin headers, gcc-12-plugin-dev)";
+  std::string top = test_support::temporary_path("truth_plugin_dump");
+  fs::remove_all(top);
+  fs::create_directories(top);
+  test_support::write_file(top + "/unit.cc",
+                           "#include <string>\n"
+                           "struct Shape { virtual ~Shape() = default; virtual int area() const = 0; };\n"
+                           "struct Square : Shape { int side = 2; int area() const override { return side * side; } };\n"
+                           "struct Unused { std::string s; };\n"
+                           "static int twice(int v) { return 2 * v; }\n"
+                           "int (*kept)(int) = twice;\n"
+                           "int measure(const Shape& s, int (*f)(int)) { return f(s.area()); }\n"
+                           "int run() { Square q; std::string label(\"box\"); return measure(q, twice) + label.size(); }\n");
+  auto read = [&](const std::vector<std::string>& dumping, const std::string& file) {
+    std::vector<std::string> command = {"g++", "-O0", "-S", "-w", top + "/unit.cc", "-o", "/dev/null", "-fplugin=" + plugin,
+                                        "-fplugin-arg-callgraph_truth-out=" + top + "/unit.ci", "-dumpdir", top + "/",
+                                        "-dumpbase", "unit.cc"};
+    command.insert(command.end(), dumping.begin(), dumping.end());
+    test_support::captured run = test_support::run_capturing(command);
+    EXPECT_EQ(run.result.exit_status, 0) << run.result.standard_error;
+    std::ifstream in(file);
+    return gcc_ipa_dump::read(in);
+  };
+  gcc_ipa_dump::contents gcc = read({"-fdump-ipa-cgraph"}, top + "/unit.cc.000i.cgraph");
+  gcc_ipa_dump::contents planned = read({"-fplugin-arg-callgraph_truth-dump=" + top + "/plugin.dump"}, top + "/plugin.dump");
+  auto taken = [](const gcc_ipa_dump::contents& c) {
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const gcc_ipa_dump::reference& r : c.references)
+      if (r.to != "__gxx_personality_v0") pairs.insert({r.from, r.to});
+    return pairs;
+  };
+  EXPECT_EQ(taken(planned), taken(gcc));
+  EXPECT_TRUE(taken(gcc).count({"_Z3runv", "_ZL5twicei"})) << "the callback handed on";
+  // GCC's dump names a function also as it was before its symbol was set; nothing reads those.
+  std::vector<std::string> artificial;
+  for (const std::string& name : gcc.artificial)
+    if (name.find_first_of(" (") == std::string::npos) artificial.push_back(name);
+  EXPECT_EQ(planned.artificial, artificial);
+  EXPECT_NE(std::find(artificial.begin(), artificial.end(), "_ZN6SquareC2Ev"), artificial.end());
+  EXPECT_EQ(planned.indirect, gcc.indirect);
+  EXPECT_EQ(gcc.indirect.count("_Z7measureRK5ShapePFiiE"), 1u);
   fs::remove_all(top);
 }
 

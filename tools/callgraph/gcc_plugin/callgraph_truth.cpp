@@ -5,6 +5,12 @@
 //
 // gcc -fplugin=callgraph_truth.so -fplugin-arg-callgraph_truth-out=FILE ...
 //
+// With -fplugin-arg-callgraph_truth-dump=FILE (or stderr) it also writes what the audit reads of
+// -fdump-ipa-cgraph, in that dump's own form, in its stead: each function's address references,
+// whether the compiler made it, and its indirect calls, as the call graph has them before code
+// would be generated (and for a function dropped earlier, as it was when dropped). A few
+// kilobytes where GCC's dump is tens of megabytes.
+//
 // The standard library before GCC's headers, which poison some of its names and take its stdio
 // names unqualified, as GCC's own code calls them; GCC's in the order they need one another.
 #include <cstdio>
@@ -30,6 +36,7 @@
 #include "cgraph.h"
 #include "input.h"
 #include "print-tree.h"
+#include "tree-pretty-print.h"
 #include "stringpool.h"
 #include "attribs.h"
 #include "target.h"
@@ -40,6 +47,9 @@ namespace {
 
 const char* output_path = nullptr;
 FILE* output = nullptr;
+const char* dump_path = nullptr;
+FILE* dump = nullptr;
+cgraph_node_hook_list* removal_hook = nullptr;
 std::set<unsigned> external_printed;  // the callees' nodes written, by declaration
 
 // As -fcallgraph-info starts a node: its unique name, and its name and place.
@@ -248,6 +258,60 @@ class recording : public gimple_opt_pass {
   }
 };
 
+// A function's entry as -fdump-ipa-cgraph lists it, with only the lines the audit reads: its
+// name, that it is a function, whether the compiler made it, the functions whose addresses it
+// takes, and its indirect calls in the call graph's order.
+void dump_function(cgraph_node* node) {
+  if (!dump) return;
+  fprintf(dump, "%s () @0x0\n  Type: function\n  Visibility:%s\n  References:", node->dump_asm_name(),
+          DECL_ARTIFICIAL(node->decl) ? " artificial" : "");
+  ipa_ref* ref = nullptr;
+  for (unsigned i = 0; node->iterate_reference(i, ref); ++i)
+    if (ref->use == IPA_REF_ADDR && is_a<cgraph_node*>(ref->referred))
+      fprintf(dump, " %s (addr)", ref->referred->dump_asm_name());
+  fputs(" \n", dump);
+  for (cgraph_edge* e = node->indirect_calls; e; e = e->next_callee) {
+    if (e->indirect_info->polymorphic) {
+      fputs("   Polymorphic indirect call of type ", dump);
+      print_generic_expr(dump, e->indirect_info->otr_type, TDF_SLIM);
+      fprintf(dump, " token:%i\n", static_cast<int>(e->indirect_info->otr_token));
+    } else {
+      fputs("   Indirect call\n", dump);
+    }
+  }
+}
+
+// A function the compiler drops before code would be generated, as it was.
+void dropped(cgraph_node* node, void*) { dump_function(node); }
+
+// "stderr" writes after what GCC writes there itself (a launched compile's dumps).
+bool dump_to_stderr() { return strcmp(dump_path, "stderr") == 0; }
+
+void open_dump(void*, void*) {
+  dump = dump_to_stderr() ? stderr : fopen(dump_path, "w");
+  if (!dump) {
+    fprintf(stderr, "callgraph_truth: cannot write %s\n", dump_path);
+    exit(1);
+  }
+  removal_hook = symtab->add_cgraph_removal_hook(dropped, nullptr);
+}
+
+// Every function once the interprocedural passes are done: after them, generating code (which
+// is switched off) would drop each one's references as it went.
+void write_dump(void*, void*) {
+  if (!dump) return;
+  symtab->remove_cgraph_removal_hook(removal_hook);
+  cgraph_node* node;
+  FOR_EACH_FUNCTION(node) dump_function(node);
+  bool failed = ferror(dump) != 0;
+  failed |= (dump_to_stderr() ? fflush(dump) : fclose(dump)) != 0;
+  dump = nullptr;
+  if (failed) {
+    fprintf(stderr, "callgraph_truth: cannot write %s\n", dump_path);
+    exit(1);
+  }
+}
+
 // The passes that generate code are switched off: those of RTL, and the expansion into it.
 void gate(void* gate_status, void*) {
   if (current_pass && current_pass->type == RTL_PASS) *static_cast<bool*>(gate_status) = false;
@@ -279,6 +343,7 @@ int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   }
   for (int i = 0; i < info->argc; ++i)
     if (strcmp(info->argv[i].key, "out") == 0) output_path = info->argv[i].value;
+    else if (strcmp(info->argv[i].key, "dump") == 0) dump_path = info->argv[i].value;
   if (!output_path) {
     fprintf(stderr, "callgraph_truth: -fplugin-arg-%s-out=FILE is needed\n", info->base_name);
     return 1;
@@ -287,5 +352,9 @@ int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   register_callback(info->base_name, PLUGIN_PASS_MANAGER_SETUP, nullptr, &after_last);
   register_callback(info->base_name, PLUGIN_OVERRIDE_GATE, gate, nullptr);
   register_callback(info->base_name, PLUGIN_FINISH_UNIT, finish, nullptr);
+  if (dump_path) {
+    register_callback(info->base_name, PLUGIN_START_UNIT, open_dump, nullptr);
+    register_callback(info->base_name, PLUGIN_ALL_IPA_PASSES_END, write_dump, nullptr);
+  }
   return 0;
 }

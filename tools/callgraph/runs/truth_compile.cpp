@@ -278,17 +278,19 @@ std::vector<std::string> arguments_for(const compile_database::entry& e,
       out.insert(out.end(), group.begin(), group.end());
   // No assembly and no object: the audit reads only the call graph, its dump and the source.
   out.push_back("-O0");
+  std::string unit = output_directory + "/unit" + fs::path(e.file).extension().string();
   if (plugin.empty()) {
     out.push_back("-fcallgraph-info");
+    out.push_back("-fdump-ipa-cgraph");
   } else {
     out.push_back("-fplugin=" + plugin);
-    out.push_back("-fplugin-arg-callgraph_truth-out=" + output_directory + "/unit" + fs::path(e.file).extension().string() +
-                  ".ci");
+    out.push_back("-fplugin-arg-callgraph_truth-out=" + unit + ".ci");
+    // What the truth reads of GCC's call-graph dump, written by the plugin in its stead.
+    out.push_back("-fplugin-arg-callgraph_truth-dump=" + unit + ".000i.cgraph");
     // The plugin as built, in the command and so in the key its unit's truth is kept under.
     out.push_back("-fplugin-arg-callgraph_truth-build=" + plugin_build(plugin));
   }
-  for (const char* flag : {"-fdump-ipa-cgraph", "-save-temps", "-fdirectives-only", "-w", "-fdiagnostics-color=never",
-                           "-S"})
+  for (const char* flag : {"-save-temps", "-fdirectives-only", "-w", "-fdiagnostics-color=never", "-S"})
     out.push_back(flag);
   // Which member each virtual call names: the slot GCC's call graph gives, in the class's table.
   if (!is_c(e)) out.push_back("-fdump-lang-class");
@@ -334,7 +336,10 @@ processes::command launched_command(const compile_database::entry& e, const std:
   }
   for (const char* flag : {"-O0", "-E", "-fdirectives-only", "-w", "-fdiagnostics-color=never"}) c.first.push_back(flag);
   for (const std::string& a : {e.file, std::string("-o"), preprocessed}) c.first.push_back(a);
-  for (const char* flag : {"-O0", "-fdump-ipa-cgraph=stderr", "-fdirectives-only", "-w", "-fdiagnostics-color=never"})
+  // The classes' layout while GCC parses, then the plugin's reading of the call graph, both on
+  // standard error.
+  for (const char* flag : {"-O0", "-fplugin-arg-callgraph_truth-dump=stderr", "-fdirectives-only", "-w",
+                           "-fdiagnostics-color=never"})
     c.arguments.push_back(flag);
   if (!is_c(e)) c.arguments.push_back("-fdump-lang-class=stderr");
   c.arguments.push_back("-fplugin-arg-callgraph_truth-build=" + plugin_build(plugin));

@@ -1,7 +1,8 @@
 // The compiler's call graph of a project: each entry of its compile database compiled again by
 // GCC at -O0 with every option that decides what the code means, so that nothing is inlined and
 // every call stays as written, with its call-graph file (-fcallgraph-info), call-graph dump
-// (-fdump-ipa-cgraph) and its source after the directives, many at once.
+// (-fdump-ipa-cgraph, or what the truth reads of it, written by the audit's plugin) and its source
+// after the directives, many at once.
 #pragma once
 
 #include <functional>
@@ -62,8 +63,9 @@ std::string plugin_for(const std::string& compiler);
 
 // The words each unit's compile is started with, as a build's compiler launcher (`distcc`,
 // `ssh farm`): the unit is preprocessed here, then compiled as `LAUNCHER callgraph-truth-g++ ...`,
-// the plugin writing its call graph to standard output and GCC its dumps to standard error, which
-// is all a farm sends back. A unit whose GCC has no plugin is compiled here. Set before any plan.
+// the plugin writing its call graph to standard output and its reading of the call graph to
+// standard error after GCC's class layout, which is all a farm sends back. A unit whose GCC has
+// no plugin is compiled here. Set before any plan.
 void set_launcher(std::vector<std::string> words);
 
 // The program a farm's machines compile the truth with: g++ with that machine's own installed
