@@ -659,12 +659,23 @@ std::vector<std::string> callgraph_file(const std::string& source, const std::st
 // calls, calls through pointers and virtual members, a call inlined by force, the resumption of
 // an exception left to the caller, a cleanup nothing can throw to, the builtins GCC writes in
 // place or calls in the library, the stack protector's check, and C.
-TEST(Truth, ThePluginWritesTheCallGraphFileGCCWrites) {
-  std::string plugin = truth_compile::plugin_for("g++");
-  if (plugin.empty()) GTEST_SKIP() << "no truth plugin for this g++ (built with GCC's plugin headers, gcc-12-plugin-dev)";
-  std::string top = test_support::temporary_path("truth_plugin");
-  fs::remove_all(top);
-  fs::create_directories(top);
+// The truth's plugin where this g++ can load it, and a folder of the test's own.
+class TruthPlugin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plugin = truth_compile::plugin_for("g++");
+    if (plugin.empty()) GTEST_SKIP() << "no truth plugin for this g++ (built with GCC's plugin headers, gcc-12-plugin-dev)";
+    top = test_support::temporary_path(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(top);
+    fs::create_directories(top);
+  }
+  void TearDown() override {
+    if (!top.empty()) fs::remove_all(top);
+  }
+  std::string plugin, top;
+};
+
+TEST_F(TruthPlugin, ItWritesTheCallGraphFileGCCWrites) {
   test_support::write_file(top + "/calls.cc",
                            "#include <cmath>\n#include <string>\n#include <vector>\n"
                            "double rounded(double v) { return std::ceil(v) + (std::signbit(v) ? 1 : 0); }\n"
@@ -687,19 +698,13 @@ TEST(Truth, ThePluginWritesTheCallGraphFileGCCWrites) {
     EXPECT_GT(gcc.size(), 4u);
     EXPECT_EQ(planned, gcc);
   }
-  fs::remove_all(top);
 }
 
 // What the truth reads of GCC's call-graph dump reads the same from the plugin's: the addresses
 // each function takes (a callback, a virtual table's members), the functions the compiler made
 // (implicit constructors, one dropped as unused) and the virtual and plain indirect calls. The
 // EH personality's references aside, which GCC adds as it generates code and no truth names.
-TEST(Truth, ThePluginsCallGraphDumpReadsAsGCCsDoes) {
-  std::string plugin = truth_compile::plugin_for("g++");
-  if (plugin.empty()) GTEST_SKIP() << "no truth plugin for this g++ (built with GCC's plugin headers, gcc-12-plugin-dev)";
-  std::string top = test_support::temporary_path("truth_plugin_dump");
-  fs::remove_all(top);
-  fs::create_directories(top);
+TEST_F(TruthPlugin, ItsCallGraphDumpReadsAsGCCsDoes) {
   test_support::write_file(top + "/unit.cc",
                            "#include <string>\n"
                            "struct Shape { virtual ~Shape() = default; virtual int area() const = 0; };\n"
@@ -737,7 +742,6 @@ TEST(Truth, ThePluginsCallGraphDumpReadsAsGCCsDoes) {
   EXPECT_NE(std::find(artificial.begin(), artificial.end(), "_ZN6SquareC2Ev"), artificial.end());
   EXPECT_EQ(planned.indirect, gcc.indirect);
   EXPECT_EQ(gcc.indirect.count("_Z7measureRK5ShapePFiiE"), 1u);
-  fs::remove_all(top);
 }
 
 // A unit whose call-graph dump will not open is not judged, with that cause: read as empty, its
