@@ -78,8 +78,12 @@ std::optional<compile_database::entry> own_source(const audit_folder& a, const t
 // The caller's unit in the work folder, laid out as asked (files apart under their paths below the
 // root), with the entry's options, and the check written beside it; why not, where it
 // cannot be.
-step::status prepare(const context& x, const chosen_edge& p, example::layout layout, part_of_unit part,
-                     example_work& c) {
+namespace {
+
+// The unit the edge's fault is cut from, as `part` asks (the whole unit, one source it includes,
+// or that source kept and the others left out), and where the example comes from.
+step::status unit_of_edge(const context& x, const chosen_edge& p, example::layout layout, part_of_unit part,
+                          example_work& c, compile_database::entry& entry, std::set<std::string>& other_sources) {
   const audit_folder& a = x.a;
   const definitions& d = x.d;
   std::size_t unit = unit_for(d, p);
@@ -93,8 +97,7 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
   c.ex.origin = p.call_site.empty()
                     ? end.file + ":" + std::to_string(end.line)
                     : p.call_site;
-  compile_database::entry entry = a.entries[unit];
-  std::set<std::string> other_sources;  // of the unit, where only one is kept
+  entry = a.entries[unit];
   // Its files apart would keep the other sources' #includes: only made one file.
   if (part == part_of_unit::source_in_unit && layout == example::layout::apart)
     return step::status::failed("the unit's files apart keep all its sources");
@@ -115,15 +118,16 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
     }
   }
   c.ex.unit = paths::shown_path(entry.file, a.root.string());
+  return step::done();
+}
 
-  c.work = a.from / "reduce" / a.configuration / c.ex.name;
-  std::error_code failed;
-  fs::remove_all(c.work, failed);
-  fs::create_directories(c.work / "cut", failed);
+// The unit's files written into the example's cut/ folder as `layout` asks, and the options
+// they compile with there.
+step::status lay_out(const context& x, const chosen_edge& p, example::layout layout,
+                     const compile_database::entry& entry, const std::set<std::string>& other_sources,
+                     example_work& c, std::vector<std::string>& options) {
+  const audit_folder& a = x.a;
   check_case& wanted = c.wanted;
-  wanted.compiler = {truth_compile::arguments_for(entry, "").front()};
-  std::vector<std::string> options = truth_compile::kept_options(entry);
-  c.ex.laid_out = layout;
   if (layout == example::layout::apart) {
     std::vector<std::string> files, paths;
     if (step::status listed = unit_sources::files_read(entry, a.root, files); !listed) {
@@ -144,27 +148,48 @@ step::status prepare(const context& x, const chosen_edge& p, example::layout lay
     }
     options = unit_sources::options_under(options, entry.directory, a.root);
     c.ex.lines_before = lines_in(wanted, c.work / "cut");
-  } else {
-    c.name = fs::path(entry.file).filename().string();
-    std::map<std::string, std::string> apart;  // the caller's files, by name
-    std::set<std::string> callers;
-    if (layout == example::layout::callers_file_apart) {
-      callers = callers_files(a.documented(), p, entry);
-      if (callers.empty()) {
-        return step::status::failed("the generator has " + p.caller + " in no header");
-      }
-    }
-    std::string text = unit_sources::one_file(entry, a.root, callers, &apart, other_sources);
-    apart[c.name] = text;
-    c.ex.lines_before = 0;
-    for (const auto& [name, file_text] : apart) {
-      if (layout == example::layout::callers_file_apart) wanted.tree[name] = name;
-      c.ex.lines_before += unit_sources::lines_of_code(file_text);
-      if (step::status written = atomic_file::write(c.work / "cut" / name, file_text); !written) {
-        return written;
-      }
+    return step::done();
+  }
+  c.name = fs::path(entry.file).filename().string();
+  std::map<std::string, std::string> apart;  // the caller's files, by name
+  std::set<std::string> callers;
+  if (layout == example::layout::callers_file_apart) {
+    callers = callers_files(a.documented(), p, entry);
+    if (callers.empty()) {
+      return step::status::failed("the generator has " + p.caller + " in no header");
     }
   }
+  std::string text = unit_sources::one_file(entry, a.root, callers, &apart, other_sources);
+  apart[c.name] = text;
+  c.ex.lines_before = 0;
+  for (const auto& [name, file_text] : apart) {
+    if (layout == example::layout::callers_file_apart) wanted.tree[name] = name;
+    c.ex.lines_before += unit_sources::lines_of_code(file_text);
+    if (step::status written = atomic_file::write(c.work / "cut" / name, file_text); !written) {
+      return written;
+    }
+  }
+  return step::done();
+}
+
+}  // namespace
+
+step::status prepare(const context& x, const chosen_edge& p, example::layout layout, part_of_unit part,
+                     example_work& c) {
+  const audit_folder& a = x.a;
+  compile_database::entry entry;
+  std::set<std::string> other_sources;  // of the unit, where only one is kept
+  if (step::status found = unit_of_edge(x, p, layout, part, c, entry, other_sources); !found) return found;
+
+  c.work = a.from / "reduce" / a.configuration / c.ex.name;
+  std::error_code failed;
+  fs::remove_all(c.work, failed);
+  fs::create_directories(c.work / "cut", failed);
+  check_case& wanted = c.wanted;
+  wanted.compiler = {truth_compile::arguments_for(entry, "").front()};
+  std::vector<std::string> options = truth_compile::kept_options(entry);
+  c.ex.laid_out = layout;
+  if (step::status laid = lay_out(x, p, layout, entry, other_sources, c, options); !laid) return laid;
   wanted.file = c.name;
   wanted.compiler.insert(wanted.compiler.end(), options.begin(), options.end());
   wanted.settings = a.settings;
