@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -597,6 +598,12 @@ class edge_judge {
   naming_lines caller_lines(std::size_t a, const std::string& callee_word) const;
   void remember_invented(graph_kind kind, const std::vector<std::size_t>& callers, const std::string& word,
                          bool other_scope);
+  struct ends_found {
+    bool unknown = false;                          // a node no member stands for
+    const function_match* no_function = nullptr;  // an end that is no function of the code
+    const function_match* unjudged = nullptr;     // the first end that cannot be judged
+  };
+  ends_found ends_of(std::size_t a, std::size_t b, const dot_graph::call& c);
   edge classify(graph_kind kind, const dot_graph::call& c);
   void classify_invented(graph_kind kind, std::size_t a, std::size_t b, const std::string& callee_word, edge& e);
   edge true_call(graph_kind kind, std::size_t caller, std::size_t callee, const std::string& site) const;
@@ -1129,26 +1136,37 @@ void edge_judge::judge_drawn() {
   result_.unmatched.assign(unmatched_.begin(), unmatched_.end());
 }
 
+// What of an edge's two ends decides its verdict before any call is looked for; each node no
+// member stands for said.
+edge_judge::ends_found edge_judge::ends_of(std::size_t a, std::size_t b, const dot_graph::call& c) {
+  ends_found found;
+  for (std::size_t m : {a, b}) {
+    const std::string& label = m == a ? c.caller : c.callee;
+    if (m == none_) {
+      found.unknown = true;
+      unmatched_.insert(label + ": no function the generator documents");
+    } else if (matches_[m].no_function) {
+      found.no_function = &matches_[m];
+    } else if (!matches_[m].judged && !found.unjudged) {
+      found.unjudged = &matches_[m];
+    }
+  }
+  return found;
+}
+
 // One drawn edge: its verdict, its cause, and where the code makes the call or names the callee.
 edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
   std::size_t a = member_of(c.caller_page), b = member_of(c.callee_page);
   edge e{kind, a == none_ ? c.caller : member_name(a), b == none_ ? c.callee : member_name(b),
          edge_verdict::drawn, "", edge_cause::none, ""};
-  const function_match* no_function = nullptr;
-  const function_match* unjudged = nullptr;
-  bool unknown = false;
-  for (std::size_t m : {a, b}) {
-    const std::string& label = m == a ? c.caller : c.callee;
-    if (m == none_) {
-      unknown = true;
-      unmatched_.insert(label + ": no function the generator documents");
-    } else if (matches_[m].no_function) {
-      no_function = &matches_[m];
-    } else if (!matches_[m].judged && !unjudged) {
-      unjudged = &matches_[m];
-    }
-  }
+  auto [unknown, no_function, unjudged] = ends_of(a, b, c);
   std::string callee_word = spelled(b == none_ ? c.callee : functions_[b].qualified_name);
+  // The caller's line that names the callee, looked for once, where a cause needs it.
+  std::optional<std::string> naming;
+  auto named_line = [&]() -> const std::string& {
+    if (!naming) naming = caller_lines(a, callee_word).kept;
+    return *naming;
+  };
   // A node is the member its link names; one that names none is not judged at all.
   if (unknown) {
     e.verdict = edge_verdict::not_judged;
@@ -1159,7 +1177,7 @@ edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
     unmatched_.insert(no_function->why);
     e.verdict = edge_verdict::invented;
     e.cause = edge_cause::no_function;
-    e.where = caller_lines(a, callee_word).kept;
+    e.where = named_line();
     return e;
   }
   const function_match& caller = matches_[a];
@@ -1167,7 +1185,7 @@ edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
   // A function the compiler never emitted, called by an emitted one.
   bool never_emitted_callee = unjudged == &callee && callee.never_emitted && !caller.definitions.empty();
   if (std::string named = never_emitted_callee && calls_overload(caller.definitions, b)
-                              ? caller_lines(a, callee_word).kept
+                              ? named_line()
                               : "";
       !named.empty()) {
     // It is called by no emitted one: where the caller calls an overload of it at a line that
@@ -1176,7 +1194,7 @@ edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
     e.cause = edge_cause::overload;
     e.where = named;
     remember_invented(kind, caller.definitions, callee_word, false);
-  } else if (std::string named = never_emitted_callee ? caller_lines(a, callee_word).kept : "";
+  } else if (std::string named = never_emitted_callee ? named_line() : "";
              !named.empty() && takes_address(line_at(named), callee_word)) {
     // The address of a member no unit emits (of a class never made): taken, not called.
     e.verdict = edge_verdict::reference;
@@ -1189,7 +1207,7 @@ edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
     // generator read as its call is the variable.
     e.verdict = edge_verdict::invented;
     e.cause = edge_cause::variable;
-    e.where = caller_lines(a, callee_word).kept;
+    e.where = named_line();
   } else if (unjudged) {
     unmatched_.insert(unjudged->why);
     e.verdict = edge_verdict::not_judged;
@@ -1205,9 +1223,9 @@ edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
   } else if (any_pair(caller.definitions, callee.definitions, references_)) {
     e.verdict = edge_verdict::reference;
     e.cause = edge_cause::address_taken;
-    e.where = caller_lines(a, callee_word).kept;
+    e.where = named_line();
     e.call_site = e.where;
-  } else if (std::string named = is_virtual(b) ? caller_lines(a, callee_word).kept : "";
+  } else if (std::string named = is_virtual(b) ? named_line() : "";
              !named.empty() && takes_address(line_at(named), callee_word)) {
     // A pointer to a virtual member is no address of a function, so the compiler records none;
     // the code takes it all the same.
@@ -1218,7 +1236,7 @@ edge edge_judge::classify(graph_kind kind, const dot_graph::call& c) {
   } else if (caller.deleted || callee.deleted) {
     e.verdict = edge_verdict::invented;
     e.cause = edge_cause::deleted;
-    e.where = caller_lines(a, callee_word).kept;
+    e.where = named_line();
   } else if (std::string site = is_virtual(b) ? call_through_pointer(caller.definitions, callee_word) : "";
              !site.empty()) {
     // A virtual member called through a pointer or reference at a line that names it: the

@@ -353,16 +353,27 @@ class parser {
     return last;
   }
 
+  void declare(item& it, std::string_view name) {
+    if (!name.empty() && !keywords().count(name)) it.declares.emplace_back(name);
+  }
+
+  // What an item declares and refers to, by name.
   void names_of(std::size_t i) {
     item& it = items_[i];
-    auto declare = [&](std::string_view name) {
-      if (!name.empty() && !keywords().count(name)) it.declares.emplace_back(name);
-    };
+    if (it.t == item::type::directive || it.t == item::type::group) return names_of_directive(it);
+    if (it.t == item::type::scope) return;  // kept for what it holds
+    refers_of_own_tokens(it);
+    if (it.keep_always) return;
+    declared_by_head(it);
+  }
+
+  // A directive's: a macro it defines and the names its body refers to; any other, kept.
+  void names_of_directive(item& it) {
     if (it.t == item::type::directive) {
       std::vector<std::string_view> w = directive_words(tokens_[it.first]);
       if (w.empty()) return;
       if (w[0] == "define" && w.size() >= 2) {
-        declare(w[1]);
+        declare(it, w[1]);
         std::set<std::string_view> parameters;
         std::string_view d = std::string_view(text_).substr(tokens_[it.first].begin,
                                                             tokens_[it.first].end - tokens_[it.first].begin);
@@ -389,8 +400,10 @@ class parser {
         if (!keywords().count(w[k])) it.refers.emplace_back(w[k]);
       return;
     }
-    if (it.t == item::type::scope) return;  // kept for what it holds
-    // Its own tokens: a class's members are their own items.
+  }
+
+  // The names its own tokens refer to (a class's members are their own items), in its body apart.
+  void refers_of_own_tokens(item& it) {
     std::set<std::string_view> template_parameters;
     std::vector<std::size_t> own;
     for (std::size_t k = it.first; k <= it.last; ++k) {
@@ -415,8 +428,12 @@ class parser {
         for (std::string_view w : directive_words(tokens_[k]))
           if (!keywords().count(w)) into.emplace_back(w);
     }
-    if (it.keep_always) return;
+  }
 
+  // What its head declares: past the macro calls before it, an operator, a using, a typedef, a
+  // class, or the declarator's name.
+  void declared_by_head(item& it) {
+    std::size_t end = it.last;
     std::size_t p = after_prefix(it.first, end);
     // Leading macro calls: their single-word arguments are what they declare (TEST(Suite, Name)).
     while (p <= end && tokens_[p].k == kind::identifier && function_macros_.count(std::string(s(p))) &&
@@ -456,8 +473,8 @@ class parser {
     if (head_operator) return;
     if (is(p, "using")) {
       if (is(p + 1, "namespace")) it.keep_always = true;
-      else if (identifier(p + 1) && is(p + 2, "=")) declare(s(p + 1));
-      else if (end > p && identifier(is(end, ";") ? end - 1 : end)) declare(s(is(end, ";") ? end - 1 : end));
+      else if (identifier(p + 1) && is(p + 2, "=")) declare(it, s(p + 1));
+      else if (end > p && identifier(is(end, ";") ? end - 1 : end)) declare(it, s(is(end, ";") ? end - 1 : end));
       return;
     }
     if (is(p, "typedef")) {
@@ -466,20 +483,27 @@ class parser {
         if (is(k, "{")) ++braces;
         if (is(k, "}")) --braces;
         if (braces == 0 && identifier(k) && (is(k + 1, ")") || is(k + 1, ";") || is(k + 1, "[") || is(k + 1, ","))) {
-          declare(s(k));
+          declare(it, s(k));
           break;
         }
       }
       return;
     }
     if (is(p, "static_assert")) return;
+    if (class_declared(it, p, end)) return;
+    declared_by_declarator(it, p, end, head_end);
+  }
+
+  // A class, struct, union or enum: its name, an enum's values and the variables declared with it.
+  // True where that is all it declares.
+  bool class_declared(item& it, std::size_t p, std::size_t end) {
     if (is(p, "class") || is(p, "struct") || is(p, "union") || is(p, "enum")) {
       std::size_t name = none;
       for (std::size_t k = p + 1; k <= end; ++k) {
         if (is(k, "{") || is(k, ":") || is(k, ";") || is(k, "<") || is(k, "final") || is(k, "(") || is(k, "=")) break;
         if (identifier(k)) name = k;
       }
-      if (name != none) declare(s(name));
+      if (name != none) declare(it, s(name));
       it.is_class = !is(p, "enum");
       if (is(p, "enum")) {
         std::size_t open = p;
@@ -490,16 +514,22 @@ class parser {
             continue;
           }
           if (identifier(k) && (is(k - 1, "{") || is(k - 1, ",")) && (is(k + 1, ",") || is(k + 1, "=") || is(k + 1, "}")))
-            declare(s(k));
+            declare(it, s(k));
         }
       }
       // struct {...} a, b;
       if (it.body_last != none)
         for (std::size_t k = it.body_last + 1; k <= end; ++k)
           if (identifier(k) && (is(k + 1, ";") || is(k + 1, ",") || is(k + 1, "=") || is(k + 1, "[")))
-            declare(s(k));
-      if (name != none || it.body_last != none) return;
+            declare(it, s(k));
+      if (name != none || it.body_last != none) return true;
     }
+    return false;
+  }
+
+  // The declarator's name: a pointer to a function or member, or the name before the head's end,
+  // and the class a member's definition names.
+  void declared_by_declarator(item& it, std::size_t p, std::size_t end, std::size_t head_end) {
     if (head_end == none) head_end = end + 1;
     std::size_t before = head_end - 1;
     if (before >= p && is(before, ">")) {
@@ -521,7 +551,7 @@ class parser {
         if (identifier(k)) name = k;
       }
       if (pointer && name != none && (is(close + 1, "(") || is(close + 1, "["))) {
-        declare(s(name));
+        declare(it, s(name));
         return;
       }
     }
@@ -530,13 +560,13 @@ class parser {
       for (std::size_t k = before; k > p; --k)
         if (is(k, "(")) break;
         else if (identifier(k)) {
-          declare(s(k));
+          declare(it, s(k));
           break;
         }
       return;
     }
     if (before >= p && before < tokens_.size() && identifier(before)) {
-      declare(s(before));
+      declare(it, s(before));
       // Foo<T>::bar: Foo
       std::size_t q = before;
       if (q > p && is(q - 1, "~")) --q;

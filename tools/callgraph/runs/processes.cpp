@@ -189,12 +189,31 @@ long memory_available_kib() {
 namespace {
 
 using ended_batch = std::function<bool(std::size_t, const finished&)>;
+using clock = std::chrono::steady_clock;
+
+// A command past its time limit is asked to end; its end is then read as any other.
+void end_overdue(const std::map<pid_t, std::size_t>& running, const std::vector<command>& commands,
+                 const std::vector<clock::time_point>& started, std::vector<finished>& results) {
+  for (const auto& [pid, index] : running)
+    if (commands[index].time_limit > 0 && !results[index].timed_out &&
+        std::chrono::duration<double>(clock::now() - started[index]).count() > commands[index].time_limit) {
+      results[index].timed_out = true;
+      kill(-pid, SIGTERM);
+    }
+}
+
+// Whether it ran, and otherwise why not, from its wait status; a reason already given stays.
+void said_how_it_ended(int status, finished& f) {
+  if (!f.why.empty()) f.ran = false;
+  else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) f.ran = true;
+  else if (WIFEXITED(status)) f.why = "exited with status " + std::to_string(WEXITSTATUS(status));
+  else f.why = "killed by signal " + std::to_string(WTERMSIG(status));
+}
 
 std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
                                 const std::function<void(const batch_state&)>& watch, const ended_batch& ended) {
   std::vector<finished> results(commands.size());
   std::map<pid_t, std::size_t> running;
-  using clock = std::chrono::steady_clock;
   std::vector<clock::time_point> started(commands.size());
   std::vector<bool> in_first(commands.size(), false);  // its first program runs
   clock::time_point begun = clock::now();
@@ -247,13 +266,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
       pid = wait4(-1, &status, WNOHANG, &usage);
     }
     if (pid == 0) {
-      // A command past its time limit is asked to end; its end is then read as any other.
-      for (const auto& [running_pid, index] : running)
-        if (commands[index].time_limit > 0 && !results[index].timed_out &&
-            std::chrono::duration<double>(clock::now() - started[index]).count() > commands[index].time_limit) {
-          results[index].timed_out = true;
-          kill(-running_pid, SIGTERM);
-        }
+      end_overdue(running, commands, started, results);
       tell();
       continue;
     }
@@ -282,10 +295,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
     reserved -= std::max(commands[index].memory_kib, 0L);
     f.seconds = std::chrono::duration<double>(clock::now() - started[index]).count();
     f.ended_at = since_begun();
-    if (!f.why.empty()) f.ran = false;
-    else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) f.ran = true;
-    else if (WIFEXITED(status)) f.why = "exited with status " + std::to_string(WEXITSTATUS(status));
-    else f.why = "killed by signal " + std::to_string(WTERMSIG(status));
+    said_how_it_ended(status, f);
     if (ended && !ending && ended(index, f)) {
       ending = true;
       for (const auto& [running_pid, other] : running) kill(-running_pid, SIGTERM);
