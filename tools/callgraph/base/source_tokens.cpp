@@ -11,6 +11,29 @@ bool in_identifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) 
 
 namespace {
 
+// Where a raw string that opens with the quote at `quote` ends: R"delimiter( ... )delimiter".
+std::size_t raw_string_end(std::string_view t, std::size_t quote) {
+  std::size_t open = t.find('(', quote);
+  std::string close =
+      ")" + std::string(t.substr(quote + 1, open == std::string_view::npos ? 0 : open - quote - 1)) + "\"";
+  std::size_t end = open == std::string_view::npos ? t.size() : t.find(close, open);
+  return end == std::string_view::npos ? t.size() : end + close.size();
+}
+
+// Where a number that starts at `i` ends: its digits, letters, points, digit separators and the
+// sign of an exponent.
+std::size_t number_end(std::string_view t, std::size_t i) {
+  for (++i; i < t.size(); ++i) {
+    char d = t[i];
+    if (in_identifier(d) || d == '.') continue;
+    if (d == '\'' && i + 1 < t.size() && in_identifier(t[i + 1])) continue;  // a digit separator
+    if ((d == '+' || d == '-') && (t[i - 1] == 'e' || t[i - 1] == 'E' || t[i - 1] == 'p' || t[i - 1] == 'P'))
+      continue;
+    break;
+  }
+  return i;
+}
+
 // The tokens of `t`; a preprocessor line one token where `directives_whole`, else its '#' a sign
 // and the rest tokens of their own.
 std::vector<token> scan(std::string_view t, bool with_comments, bool directives_whole) {
@@ -80,11 +103,7 @@ std::vector<token> scan(std::string_view t, bool with_comments, bool directives_
         static const std::set<std::string_view> prefixes = {"L", "u", "U", "u8"};
         static const std::set<std::string_view> raw = {"R", "LR", "uR", "UR", "u8R"};
         if (t[i] == '"' && raw.count(word)) {
-          // R"delimiter( ... )delimiter"
-          std::size_t open = t.find('(', i);
-          std::string close = ")" + std::string(t.substr(i + 1, open == std::string_view::npos ? 0 : open - i - 1)) + "\"";
-          std::size_t end = open == std::string_view::npos ? n : t.find(close, open);
-          end = end == std::string_view::npos ? n : end + close.size();
+          std::size_t end = raw_string_end(t, i);
           count_lines(i, end);
           i = end;
           out.push_back({kind::string, begin, i, at});
@@ -102,14 +121,7 @@ std::vector<token> scan(std::string_view t, bool with_comments, bool directives_
     }
     if (std::isdigit(static_cast<unsigned char>(c)) ||
         (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(t[i + 1])))) {
-      for (++i; i < n; ++i) {
-        char d = t[i];
-        if (in_identifier(d) || d == '.') continue;
-        if (d == '\'' && i + 1 < n && in_identifier(t[i + 1])) continue;  // a digit separator
-        if ((d == '+' || d == '-') && (t[i - 1] == 'e' || t[i - 1] == 'E' || t[i - 1] == 'p' || t[i - 1] == 'P'))
-          continue;
-        break;
-      }
+      i = number_end(t, i);
       out.push_back({kind::number, begin, i, at});
       continue;
     }
