@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,32 @@ namespace {
 
 using call_judge::edge_verdict;
 using dot_graph::graph_kind;
+
+// A function as the generator's XML documents it, each test's members made by this alone.
+struct documented_as {
+  std::string name, page;
+  int line = 1;
+  int end = 0;  // its body's last line; 0: its first
+  std::string file = "/top/src/t.cpp";
+  std::string arguments = "()";
+  std::string virtuality = "";
+  bool body = true;
+  bool declared_there = true;  // its declaration is at `line` too
+};
+
+callgraph_xml::function member_of(const documented_as& d) {
+  callgraph_xml::function f;
+  f.name = f.qualified_name = d.name;
+  f.arguments = d.arguments;
+  f.page = d.page;
+  f.file = d.file;
+  f.line = d.line;
+  if (d.declared_there) f.declaration_line = d.line;
+  f.body_end = d.end ? d.end : d.line;
+  f.has_body = d.body;
+  f.virtuality = d.virtuality;
+  return f;
+}
 
 // a() calls b() and c(), hands d's address to a library and has a local variable named e; it
 // also names y, which is declared and defined nowhere, t, a template never instantiated, and
@@ -39,16 +66,9 @@ struct judge_fixture {
                    {truth::call_kind::direct, 6, 1, "b", "src/p_win32.cpp", 2},
                    {truth::call_kind::direct, 6, 7, "q", "src/p_win32.cpp", 3}};
     truth.references = {{0, 3}};
-    auto member = [](const char* name, const char* page, const char* file, int line,
-                     bool body = true) {
-      callgraph_xml::function f;
-      f.name = f.qualified_name = name;
-      f.arguments = "()";
-      f.page = page;
-      f.file = std::string("/top/") + file;
-      f.line = f.body_end = line;
-      f.has_body = body;
-      return f;
+    auto member = [](const char* name, const char* page, const char* file, int line, bool body = true) {
+      return member_of({.name = name, .page = page, .line = line, .file = std::string("/top/") + file, .body = body,
+                        .declared_there = false});
     };
     documented = {member("a", "a.html#a1", "src/a.cpp", 1),
                   member("b", "a.html#a7", "src/a.cpp", 7),
@@ -340,16 +360,7 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
       "void gone() {}"};                    // 23
 
   auto member = [](const char* name, const char* page, int line, int end, bool body = true) {
-    callgraph_xml::function f;
-    f.name = f.qualified_name = name;
-    f.arguments = "()";
-    f.page = page;
-    f.file = "/top/src/t.cpp";
-    f.line = f.declaration_line = line;
-    f.body_end = end;
-    f.has_body = body;
-    f.virtuality = "non-virtual";
-    return f;
+    return member_of({.name = name, .page = page, .line = line, .end = end, .virtuality = "non-virtual", .body = body});
   };
   std::vector<callgraph_xml::function> documented = {
       member("TEST", "t.html#a3", 3, 5), member("check", "t.html#a1", 1, 1),
@@ -428,14 +439,8 @@ namespace {
 
 // A function the generator documents in src/g.cpp, its body on one line.
 callgraph_xml::function member_of_g(const char* name, const char* arguments, const char* page, int line) {
-  callgraph_xml::function f;
-  f.name = f.qualified_name = name;
-  f.arguments = arguments;
-  f.page = page;
-  f.file = "/top/src/g.cpp";
-  f.line = f.body_end = line;
-  f.has_body = true;
-  return f;
+  return member_of({.name = name, .page = page, .line = line, .file = "/top/src/g.cpp", .arguments = arguments,
+                    .declared_there = false});
 }
 
 }  // namespace
@@ -543,15 +548,7 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
                              "void Config::hook() {}"};
 
   auto member = [](const char* name, const char* page, const char* file, int line, const char* virt) {
-    callgraph_xml::function f;
-    f.name = f.qualified_name = name;
-    f.arguments = "()";
-    f.page = page;
-    f.file = file;
-    f.line = f.declaration_line = f.body_end = line;
-    f.has_body = true;
-    f.virtuality = virt;
-    return f;
+    return member_of({.name = name, .page = page, .line = line, .file = file, .virtuality = virt});
   };
   std::vector<callgraph_xml::function> documented = {
       member("use", "v.html#a1", "/top/src/v.cpp", 1, "non-virtual"),
@@ -684,15 +681,7 @@ TEST(CallJudge, AFunctionDocumentedAgainInAnUncompiledCopyIsOneFunction) {
   with.sources["src/lib.cpp"] = {"namespace lib {", "int parse(int x) {", "  return x;", "}"};
   auto member = [](const char* name, const char* arguments, const char* page, const char* file, int line,
                    int end) {
-    callgraph_xml::function f;
-    f.name = f.qualified_name = name;
-    f.arguments = arguments;
-    f.page = page;
-    f.file = file;
-    f.line = f.declaration_line = line;
-    f.body_end = end;
-    f.has_body = true;
-    return f;
+    return member_of({.name = name, .page = page, .line = line, .end = end, .file = file, .arguments = arguments});
   };
   std::vector<callgraph_xml::function> documented = {
       member("use", "()", "use.html#a1", "/top/src/use.cpp", 1, 1),
@@ -765,15 +754,7 @@ TEST(CallJudge, ALocalClassesCallIsNotTheEnclosingFunctionsAndItHasNoNode) {
                                "  return Util().check();",             // 6
                                "}"};                                   // 7
   auto member = [](const char* name, const char* page, int line, int end) {
-    callgraph_xml::function f;
-    f.name = f.qualified_name = name;
-    f.arguments = "()";
-    f.page = page;
-    f.file = "/top/src/l.cpp";
-    f.line = f.declaration_line = line;
-    f.body_end = end;
-    f.has_body = true;
-    return f;
+    return member_of({.name = name, .page = page, .line = line, .end = end, .file = "/top/src/l.cpp"});
   };
   std::vector<dot_graph::graph> graphs = {
       {graph_kind::caller, "helper", "l.html#a1", {{"main", "helper", "l.html#a2", "l.html#a1"}}}};
@@ -806,15 +787,7 @@ TEST(CallJudge, BodiesMergedIntoOneNodeAndAConstructionWrittenAsADeclaration) {
                                "TEST_F(B, X) {", "  Message message;", "}", "",
                                "Message::Message() {}"};
   auto member = [](const char* name, const char* arguments, const char* page, int line, int end) {
-    callgraph_xml::function f;
-    f.name = f.qualified_name = name;
-    f.arguments = arguments;
-    f.page = page;
-    f.file = "/top/src/t.cpp";
-    f.line = f.declaration_line = line;
-    f.body_end = end;
-    f.has_body = true;
-    return f;
+    return member_of({.name = name, .page = page, .line = line, .end = end, .arguments = arguments});
   };
   std::vector<dot_graph::graph> graphs = {{graph_kind::call, "TEST_F", "t.html#a1", {}}};
   call_judge::judgement j = call_judge::judge(
@@ -850,16 +823,8 @@ TEST(CallJudge, AStatementNamesItsCalleePastDigitSeparatorsAndComments) {
                                "int Shape::area(int) { return 1; }",
                                "int Shape::size() { return 2; }"};
   auto member = [](const char* name, const char* arguments, const char* page, int line, int end, const char* virt) {
-    callgraph_xml::function f;
-    f.name = f.qualified_name = name;
-    f.arguments = arguments;
-    f.page = page;
-    f.file = "/top/src/s.cpp";
-    f.line = f.declaration_line = line;
-    f.body_end = end;
-    f.has_body = true;
-    f.virtuality = virt;
-    return f;
+    return member_of({.name = name, .page = page, .line = line, .end = end, .file = "/top/src/s.cpp",
+                      .arguments = arguments, .virtuality = virt});
   };
   std::vector<dot_graph::graph> graphs = {
       {graph_kind::call,
