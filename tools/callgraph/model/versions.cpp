@@ -51,7 +51,7 @@ std::vector<group> compare(const std::vector<run>& runs) {
       if (!row.ran) continue;
       ++ran[row.configuration];
       for (const call_judge::edge& e : row.calls.edges) {
-        std::string graph = e.graph == dot_graph::graph_kind::call ? "call" : "caller";
+        std::string graph = dot_graph::name_of(e.graph);
         change& c = edges[key{row.configuration, graph, e.caller, e.callee}];
         if (c.verdicts.empty()) {
           c = {row.configuration, graph, e.caller, e.callee,

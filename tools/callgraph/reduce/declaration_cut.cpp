@@ -398,7 +398,6 @@ class parser {
       std::vector<std::string_view> w = directive_words(tokens_[it.first]);
       for (std::size_t k = 1; k < w.size(); ++k)
         if (!keywords().count(w[k])) it.refers.emplace_back(w[k]);
-      return;
     }
   }
 

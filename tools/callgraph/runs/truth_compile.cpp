@@ -321,14 +321,14 @@ bool preprocessor_only(const std::vector<std::string>& group) {
 // output, the dumps on standard error.
 processes::command launched_command(const compile_database::entry& e, const std::string& output_directory,
                                     const std::set<std::string>& unknown, const std::set<std::string>& optimisers,
-                                    const std::string& plugin) {
+                                    const std::string& plugin, const std::string& compiler) {
   std::string extension = fs::path(e.file).extension().string();
   std::string unit = output_directory + "/unit" + extension;
   std::string preprocessed = unit + (is_c(e) ? ".i" : ".ii");
   processes::command c;
   c.first = {compiler_for(e)};
   c.arguments = launcher;
-  c.arguments.push_back(launched_compiler());
+  c.arguments.push_back(compiler);
   for (const std::vector<std::string>& group : groups_of(e)) {
     if (dropped(group, optimisers) || unknown.count(joined(group))) continue;
     c.first.insert(c.first.end(), group.begin(), group.end());
@@ -355,10 +355,20 @@ processes::command launched_command(const compile_database::entry& e, const std:
 
 void set_launcher(std::vector<std::string> words) { launcher = std::move(words); }
 
+namespace {
+
+// The folder the running program is in: bin/ where it is installed; empty where it cannot be told.
+fs::path program_folder() {
+  std::error_code failed;
+  fs::path program = fs::read_symlink("/proc/self/exe", failed);
+  return failed ? fs::path() : program.parent_path();
+}
+
+}  // namespace
+
 std::string launched_compiler() {
   std::error_code failed;
-  fs::path program = fs::read_symlink("/proc/self/exe", failed), wrapper;
-  if (!failed) wrapper = program.parent_path() / "callgraph-truth-g++";
+  fs::path folder = program_folder(), wrapper = folder.empty() ? fs::path() : folder / "callgraph-truth-g++";
   if (wrapper.empty() || !fs::is_regular_file(wrapper, failed)) return CALLGRAPH_TRUTH_WRAPPER;
   // Installed, by name where the path finds it: a farm's daemon runs only compilers it lists by
   // name, never one by a path a client gives.
@@ -374,8 +384,8 @@ std::string plugin_for(const std::string& compiler) {
   if (asked && std::string(asked) == "off") return "";
   std::error_code failed;
   // Installed under the prefix of the program's bin/; else where the build made it.
-  fs::path program = fs::read_symlink("/proc/self/exe", failed), plugin;
-  if (!failed) plugin = program.parent_path().parent_path() / CALLGRAPH_INSTALLED_PLUGIN;
+  fs::path folder = program_folder(), plugin;
+  if (!folder.empty()) plugin = folder.parent_path() / CALLGRAPH_INSTALLED_PLUGIN;
   if (plugin.empty() || !fs::is_regular_file(plugin, failed)) plugin = CALLGRAPH_TRUTH_PLUGIN;
   if (plugin.empty() || !fs::is_regular_file(plugin, failed)) return "";
   // A plugin runs in the compiler it was built for alone.
@@ -454,6 +464,7 @@ plan prepare(const std::vector<compile_database::entry>& entries,
   std::stable_sort(p.order.begin(), p.order.end(),
                    [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
   std::vector<processes::command>& commands = p.commands;
+  const std::string farm_compiler = launcher.empty() ? "" : launched_compiler();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     fs::path directory = fs::path(truth_directory) / std::to_string(i + 1);
     fs::remove_all(directory, failed);
@@ -463,7 +474,7 @@ plan prepare(const std::vector<compile_database::entry>& entries,
     p.launched.push_back(!launcher.empty() && !plugin.empty());
     if (p.launched.back())
       commands.push_back(launched_command(entries[i], directory.string(), unknown,
-                                          optimisers[compiler_for(entries[i])], plugin));
+                                          optimisers[compiler_for(entries[i])], plugin, farm_compiler));
     else
       commands.push_back({arguments_for(entries[i], directory.string(), unknown,
                                         optimisers[compiler_for(entries[i])], plugin),

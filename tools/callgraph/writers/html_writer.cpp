@@ -106,7 +106,7 @@ std::string wrong_calls(const report::row& row) {
               std::to_string(edges.size()) + ")</h4>\n<ul>\n";
       for (std::size_t i = 0; i < edges.size() && i < shown_per_list; ++i) {
         const call_judge::edge& e = *edges[i];
-        page += "<li>" + std::string(e.graph == dot_graph::graph_kind::call ? "call" : "caller") +
+        page += "<li>" + std::string(dot_graph::name_of(e.graph)) +
                 " graph: " + escaped(e.caller) + " &rarr; " + escaped(e.callee) +
                 (e.where.empty() ? "" : " <small>" + escaped(e.where) + "</small>") + "</li>\n";
       }
@@ -191,7 +191,7 @@ std::string pictures(const report::row& row) {
         name = "<a href=\"" + page_link(p->page) + "\">" + name + "</a>";
       }
       html += "<figure>" + picture + "<figcaption>" + name + ", its " +
-              (p->kind == dot_graph::graph_kind::call ? "call" : "caller") + " graph: " + std::to_string(p->wrong) +
+              dot_graph::name_of(p->kind) + " graph: " + std::to_string(p->wrong) +
               " edges wrong</figcaption></figure>\n";
     }
   }

@@ -49,7 +49,7 @@ std::string write_tsv(const std::vector<suite::case_result>& results) {
       for (dot_graph::graph_kind kind : {dot_graph::graph_kind::call, dot_graph::graph_kind::caller})
         text += result_rows::line_of(result_rows::suite_row{
             r.folder->category, r.folder->name, row.configuration,
-            kind == dot_graph::graph_kind::call ? "call" : "caller", row.ran, count(row, kind, edge_verdict::drawn),
+            dot_graph::name_of(kind), row.ran, count(row, kind, edge_verdict::drawn),
             count(row, kind, edge_verdict::missed), count(row, kind, edge_verdict::no_graph),
             count(row, kind, edge_verdict::reference), count(row, kind, edge_verdict::invented)});
   return text;
