@@ -8,8 +8,8 @@
 // With -fplugin-arg-callgraph_truth-dump=FILE (or stderr) it also writes what the audit reads of
 // -fdump-ipa-cgraph, in that dump's own form, in its stead: each function's address references,
 // whether the compiler made it, and its indirect calls, as the call graph has them before code
-// would be generated (and for a function dropped earlier, as it was when dropped). A few
-// kilobytes where GCC's dump is tens of megabytes.
+// would be generated (and for a function dropped earlier, as it was when dropped): a fortieth of
+// GCC's dump on googletest's largest unit, which lists every symbol several times over.
 //
 // The standard library before GCC's headers, which poison some of its names and take its stdio
 // names unqualified, as GCC's own code calls them; GCC's in the order they need one another.
@@ -126,7 +126,7 @@ void write_edge(FILE* f, tree caller, tree callee, location_t location) {
 bool placeless(const gimple* call, tree callee) {
   if (!callee) return false;
   if (fndecl_built_in_p(callee, BUILT_IN_UNWIND_RESUME)) return true;
-  if (strncmp(IDENTIFIER_POINTER(DECL_NAME(callee)), "__builtin_", 10) != 0) return false;
+  if (!starts(IDENTIFIER_POINTER(DECL_NAME(callee)), "__builtin_")) return false;
   return fndecl_built_in_p(callee, BUILT_IN_MEMCPY) ||
          (fndecl_built_in_p(callee, BUILT_IN_MEMSET) && gimple_call_num_args(call) > 1 &&
           integer_zerop(gimple_call_arg(call, 1)));
