@@ -43,4 +43,19 @@ bool stays_inside(const std::string& relative) {
   return true;
 }
 
+fs::path program_folder() {
+  std::error_code failed;
+  fs::path program = fs::read_symlink("/proc/self/exe", failed);
+  return failed ? fs::path() : program.parent_path();
+}
+
+std::string own_library(const std::string& installed, const std::string& built) {
+  std::error_code failed;
+  fs::path folder = program_folder(), library;
+  if (!folder.empty()) library = folder.parent_path() / installed;
+  if (library.empty() || !fs::is_regular_file(library, failed)) library = built;
+  if (library.empty() || !fs::is_regular_file(library, failed)) return "";
+  return library.string();
+}
+
 }  // namespace paths

@@ -24,4 +24,11 @@ bool stays_inside(const std::string& relative);
 // The file a shown path names, absolute.
 std::filesystem::path absolute_of(const std::string& shown, const std::string& source_root);
 
+// The folder the running program is in: bin/ where it is installed; empty where it cannot be told.
+std::filesystem::path program_folder();
+
+// A library of the tool's own: `installed` (relative to the prefix) under the prefix of the
+// program's bin/, else `built`, where the build made it; empty where neither is a file.
+std::string own_library(const std::string& installed, const std::string& built);
+
 }  // namespace paths

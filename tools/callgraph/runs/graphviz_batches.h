@@ -18,8 +18,13 @@ struct graph {
 };
 
 // Draws each graph into "<source>.<format>" beside its source, in each format ("svg", "png",
-// "cmapx"), at most `jobs` runs at once; why not, with graphviz's words.
+// "cmapx"), at most `jobs` runs at once; why not, with graphviz's words. PNG files are written
+// by quick_png() where there is one: the same pixels, encoded faster.
 step::status draw(const std::filesystem::path& work, const std::vector<graph>& graphs,
                   const std::vector<std::string>& formats, int jobs);
+
+// The library preloaded into dot that writes its PNG files quickly (callgraph_quick_png.so),
+// installed or built; empty where there is none, or CALLGRAPH_QUICK_PNG=off asks for none.
+std::string quick_png();
 
 }  // namespace graphviz_batches

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/atomic_file.h"
+#include "base/paths.h"
 #include "base/source_files.h"
 #include "base/source_tokens.h"
 #include "readers/file_text.h"
@@ -355,20 +356,9 @@ processes::command launched_command(const compile_database::entry& e, const std:
 
 void set_launcher(std::vector<std::string> words) { launcher = std::move(words); }
 
-namespace {
-
-// The folder the running program is in: bin/ where it is installed; empty where it cannot be told.
-fs::path program_folder() {
-  std::error_code failed;
-  fs::path program = fs::read_symlink("/proc/self/exe", failed);
-  return failed ? fs::path() : program.parent_path();
-}
-
-}  // namespace
-
 std::string launched_compiler() {
   std::error_code failed;
-  fs::path folder = program_folder(), wrapper = folder.empty() ? fs::path() : folder / "callgraph-truth-g++";
+  fs::path folder = paths::program_folder(), wrapper = folder.empty() ? fs::path() : folder / "callgraph-truth-g++";
   if (wrapper.empty() || !fs::is_regular_file(wrapper, failed)) return CALLGRAPH_TRUTH_WRAPPER;
   // Installed, by name where the path finds it: a farm's daemon runs only compilers it lists by
   // name, never one by a path a client gives.
@@ -382,19 +372,15 @@ std::string launched_compiler() {
 std::string plugin_for(const std::string& compiler) {
   const char* asked = std::getenv("CALLGRAPH_TRUTH_PLUGIN");
   if (asked && std::string(asked) == "off") return "";
-  std::error_code failed;
-  // Installed under the prefix of the program's bin/; else where the build made it.
-  fs::path folder = program_folder(), plugin;
-  if (!folder.empty()) plugin = folder.parent_path() / CALLGRAPH_INSTALLED_PLUGIN;
-  if (plugin.empty() || !fs::is_regular_file(plugin, failed)) plugin = CALLGRAPH_TRUTH_PLUGIN;
-  if (plugin.empty() || !fs::is_regular_file(plugin, failed)) return "";
+  std::string plugin = paths::own_library(CALLGRAPH_INSTALLED_PLUGIN, CALLGRAPH_TRUTH_PLUGIN);
+  if (plugin.empty()) return "";
   // A plugin runs in the compiler it was built for alone.
   static std::mutex lock;
   static std::map<std::string, std::string> built_for;
   std::lock_guard<std::mutex> held(lock);
   auto [version, fresh] = built_for.try_emplace(compiler);
   if (fresh) version->second = processes::output_of({compiler, "-dumpfullversion", "-dumpmachine"});
-  return version->second == CALLGRAPH_TRUTH_PLUGIN_GCC ? plugin.string() : "";
+  return version->second == CALLGRAPH_TRUTH_PLUGIN_GCC ? plugin : "";
 }
 
 processes::command macro_definitions(const compile_database::entry& e, const std::string& output_file) {
