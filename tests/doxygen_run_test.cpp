@@ -44,7 +44,8 @@ TEST(DoxygenRunLog, FindsWhatItSaysOfASettingByItsWholeName) {
   EXPECT_EQ(generator_log::lines_mentioning(log, "DOT_GRAPH_MAX_NODES").size(), 3u);
 }
 
-// The progress line reads a run's log as it grows, a line cut in two by a write included.
+// The progress line reads a run's log as it grows, a line cut in two by a write included; the
+// drawing has begun at graphviz's first line.
 TEST(DoxygenRunLog, TellsTheGraphsWrittenThenDrawnAsTheLogGrows) {
   std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "growing-doxygen.log";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -53,9 +54,13 @@ TEST(DoxygenRunLog, TellsTheGraphsWrittenThenDrawnAsTheLogGrows) {
       << std::flush;
   d.read_on();
   EXPECT_EQ(d.sources(), 1u);  // the second line is not yet ended
-  out << "unction g\nRunning dot for graph 2/" << std::flush;
+  out << "unction g\nRunning dot" << std::flush;
   d.read_on();
   EXPECT_EQ(d.sources(), 2u);
+  EXPECT_FALSE(d.drawing_begun());
+  out << "...\nRunning dot for graph 2/" << std::flush;
+  d.read_on();
+  EXPECT_TRUE(d.drawing_begun());
   EXPECT_EQ(d.all(), 0u);
   out << "60\nRunning dot for graph 17/60\n" << std::flush;
   d.read_on();

@@ -1,6 +1,7 @@
 #include "audit/generator_output.h"
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <future>
@@ -204,6 +205,67 @@ generator_output read_output(const std::string& name, const fs::path& directory,
     }
   }
   out.seconds = seconds_since(start);
+  return out;
+}
+
+namespace {
+
+// What a run wrote that read_output reads and the generator never writes again once it draws:
+// each file of its XML and each graph's source, with its size and time of change.
+std::vector<std::string> stamp_of(const fs::path& xml, const fs::path& html) {
+  std::vector<std::string> stamp;
+  std::error_code failed;
+  for (const fs::path& folder : {xml, html})
+    for (fs::recursive_directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
+      if (folder == html && it->path().extension() != ".dot") continue;
+      struct stat status;
+      if (::stat(it->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+      stamp.push_back(it->path().string() + " " + std::to_string(status.st_size) + " " +
+                      std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec));
+    }
+  if (failed) stamp.push_back("unlisted: " + failed.message());
+  std::sort(stamp.begin(), stamp.end());
+  return stamp;
+}
+
+// The folders read_output reads: the XML's and the pages'.
+std::pair<fs::path, fs::path> folders_of(const fs::path& directory, const std::string& run_in,
+                                         const std::string& xml_output) {
+  fs::path xml = (directory / xml_output).lexically_normal();
+  callgraph_xml::settings used = callgraph_xml::read_settings(xml.string());
+  return {xml, generator_input::layout_of(used.values, run_in.empty() ? directory : fs::path(run_in)).html};
+}
+
+}  // namespace
+
+early_output read_while_drawing(const std::string& name, const fs::path& directory,
+                                const configuration::setting_map& asked, const std::string& run_in,
+                                const std::string& xml_output) {
+  early_output early;
+  auto [xml, html] = folders_of(directory, run_in, xml_output);
+  early.html = html;
+  early.stamp = stamp_of(xml, html);
+  early.read = read_output(name, directory, asked, doxygen_run::outcome{true, "", 0}, run_in, xml_output);
+  return early;
+}
+
+generator_output completed(early_output early, const std::string& name, const fs::path& directory,
+                           const configuration::setting_map& asked, const doxygen_run::outcome& run,
+                           const std::string& run_in, const std::string& xml_output) {
+  clock_type::time_point start = clock_type::now();
+  auto [xml, html] = folders_of(directory, run_in, xml_output);
+  // A run that failed, or one whose files said it does not count, is read as it ended.
+  if (!run.ran || !early.read.row.ran || html != early.html || stamp_of(xml, html) != early.stamp)
+    return read_output(name, directory, asked, run, run_in, xml_output);
+  generator_output out = std::move(early.read);
+  report::row& row = out.row;
+  out.log = doxygen_run::log_of(directory.string());
+  row.generator_errors = generator_log::error_lines(out.log);
+  row.generator_warnings = generator_log::warning_lines(out.log);
+  row.generator_said = generator_log::first_complaints(out.log, 3);
+  out.documented = html_pages::documented(html.string(), out.functions.list);
+  add_members_without_pages(out.graphs, out.functions, out.documented);
+  out.seconds += seconds_since(start);
   return out;
 }
 

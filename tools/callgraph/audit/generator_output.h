@@ -44,6 +44,24 @@ generator_output read_output(const std::string& name, const std::filesystem::pat
                              const configuration::setting_map& asked, const doxygen_run::outcome& run,
                              const std::string& run_in = "", const std::string& xml_output = "xml");
 
+// A run's output read while its generator still draws: its XML and its graphs' sources are
+// written before graphviz runs, and reading them then takes the audit's reading off its wall.
+// What the generator writes last (its log, its pages patched with the pictures' maps) waits
+// for its end, and completed() reads it all again where a file read early has changed since.
+struct early_output {
+  generator_output read;
+  std::vector<std::string> stamp;  // each file read early, with its size and time
+  std::filesystem::path html;      // where the run's pages are
+};
+early_output read_while_drawing(const std::string& name, const std::filesystem::path& directory,
+                                const configuration::setting_map& asked, const std::string& run_in = "",
+                                const std::string& xml_output = "xml");
+
+// The run read early, completed once it has ended as read_output would read it then.
+generator_output completed(early_output early, const std::string& name, const std::filesystem::path& directory,
+                           const configuration::setting_map& asked, const doxygen_run::outcome& run,
+                           const std::string& run_in = "", const std::string& xml_output = "xml");
+
 // Each file `read` names, as the file the generator read, and the name it wrote into `written`
 // where asked; where two or more files come out under one name, their functions keep it, and it
 // is among those returned.

@@ -42,6 +42,28 @@ std::string runs::drawing_line(const processes::batch_state& state,
   return line;
 }
 
+void runs::read_the_drawing(const processes::batch_state& state) {
+  read_drawing_.resize(pending_wanted_.size());
+  for (std::size_t k : state.running)
+    if (k < pending_wanted_.size() && drawings_[k] && drawings_[k]->drawing_begun() && !read_drawing_[k].valid() &&
+        !(k < read_early_.size() && read_early_[k].valid())) {
+      const wanted& w = *pending_wanted_[k];
+      read_drawing_[k] = std::async(std::launch::async, [w] {
+        return read_while_drawing(w.name, w.directory, w.settings, w.working_directory, w.xml_output);
+      });
+    }
+}
+
+namespace {
+
+// The run `w` as it ended, from what was read while it drew where that was.
+generator_output read_ended(const runs::wanted& w, const doxygen_run::outcome& run, std::future<early_output> early) {
+  if (!early.valid()) return read_output(w.name, w.directory, w.settings, run, w.working_directory, w.xml_output);
+  return completed(early.get(), w.name, w.directory, w.settings, run, w.working_directory, w.xml_output);
+}
+
+}  // namespace
+
 std::vector<doxygen_run::request> runs::fresh(const std::vector<wanted>& batch,
                                               std::vector<const wanted*>& which) const {
   std::vector<doxygen_run::request> requests;
@@ -125,6 +147,7 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   std::size_t generators = commands.size();
   read_early_.clear();
   read_early_.resize(generators);
+  read_drawing_.clear();
   // Most compilers end well before the generator, whose run is the audit's length: they yield it
   // the processors. The largest units take about as long as the generator; yielding, they would
   // end after it.
@@ -158,6 +181,7 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
     if (largest < units.size()) line += ", the largest running " + paths::shown_path(entries[largest].file, root.string());
     line += "; generator runs: " + std::to_string(generators_ended) + " of " + std::to_string(generators) + " ended";
     shown_.say(line + drawing_line(state, commands));
+    read_the_drawing(state);
   };
   std::vector<processes::finished> finished = processes::run_all(
       commands, jobs_, watch,
@@ -167,8 +191,9 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
           ++generators_ended;
           const wanted& w = *pending_wanted_[k];
           doxygen_run::outcome run = doxygen_run::outcomes_of({pending_[k]}, {f}).front();
-          read_early_[k] = std::async(std::launch::async, [w, run] {
-            return read_output(w.name, w.directory, w.settings, run, w.working_directory, w.xml_output);
+          read_drawing_.resize(pending_wanted_.size());
+          read_early_[k] = std::async(std::launch::async, [w, run, early = std::move(read_drawing_[k])]() mutable {
+            return read_ended(w, run, std::move(early));
           });
           return;
         }
@@ -210,10 +235,10 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
   generator_seconds += seconds;
   for (std::size_t i = 0; i < pending_wanted_.size() && i < outcomes.size(); ++i) {
     const wanted& w = *pending_wanted_[i];
+    read_drawing_.resize(pending_wanted_.size());
     generator_output read = i < read_early_.size() && read_early_[i].valid()
                                 ? read_early_[i].get()
-                                : read_output(w.name, w.directory, w.settings, outcomes[i],
-                                              w.working_directory, w.xml_output);
+                                : read_ended(w, outcomes[i], std::move(read_drawing_[i]));
     std::shared_ptr<const generator_output> kept = w.keep_output ? std::make_shared<generator_output>(read) : nullptr;
     done_.push_back({key{w.settings, w.text},
                      {w.directory, judge_output(std::move(read), by, has_structure, clock),
@@ -222,6 +247,7 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
   pending_.clear();
   pending_wanted_.clear();
   read_early_.clear();
+  read_drawing_.clear();
   std::vector<done> results;
   for (const wanted& w : batch) results.push_back(*find(w));
   return results;
@@ -233,11 +259,13 @@ std::vector<runs::done> runs::run(const std::vector<wanted>& batch, const judgin
   for (doxygen_run::request& r : pending_) r.dot_threads = doxygen_run::dot_threads_for(jobs_, pending_.size());
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   drawings_.clear();
+  read_drawing_.clear();
   std::vector<processes::finished> finished = processes::run_all(
       commands, jobs_,
       [&](const processes::batch_state& state) {
         shown_.say("configurations run: " + std::to_string(state.done) + " of " + std::to_string(commands.size()) +
                    drawing_line(state, commands));
+        read_the_drawing(state);
       },
       {});
   return take(batch, finished, by, has_structure);

@@ -92,7 +92,10 @@ class runs {
   truth_cache::cache* cache_ = nullptr;
   std::vector<doxygen_run::request> pending_;
   std::vector<const wanted*> pending_wanted_;
+  // Those of the pending runs whose generators draw, read while they draw.
+  void read_the_drawing(const processes::batch_state& state);
   std::vector<std::future<generator_output>> read_early_;  // per pending run, where it was
+  std::vector<std::future<early_output>> read_drawing_;     // per pending run, where it draws
   std::vector<std::optional<generator_log::drawing>> drawings_;  // per pending run, once it ran
   struct key {
     configuration::setting_map settings;

@@ -98,7 +98,9 @@ void drawing::take(const std::string& line) {
     return;
   }
   static const std::string running = "Running dot for graph ";
+  if (line == "Running dot...") begun_ = true;
   if (line.rfind(running, 0) != 0) return;
+  begun_ = true;
   unsigned long long n = 0, of = 0;
   if (std::sscanf(line.c_str() + running.size(), "%llu/%llu", &n, &of) == 2) {
     drawn_ = static_cast<std::size_t>(n);

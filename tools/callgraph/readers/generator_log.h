@@ -41,6 +41,8 @@ class drawing {
   std::size_t sources() const { return sources_; }
   std::size_t drawn() const { return drawn_; }
   std::size_t all() const { return all_; }
+  // graphviz runs: the generator has written everything but its pictures and the pages' maps
+  bool drawing_begun() const { return begun_; }
 
  private:
   void take(const std::string& line);
@@ -49,6 +51,7 @@ class drawing {
   std::uintmax_t offset_ = 0;
   std::string partial_;  // a line not yet ended
   std::size_t sources_ = 0, drawn_ = 0, all_ = 0;
+  bool begun_ = false;
 };
 
 }  // namespace generator_log
