@@ -9,6 +9,7 @@
 
 #include "audit/progress.h"
 #include "base/atomic_file.h"
+#include "base/removal.h"
 #include "model/corrected_graphs.h"
 #include "readers/file_text.h"
 #include "runs/graphviz_batches.h"
@@ -54,8 +55,7 @@ std::string file_name(const std::string& path) { return fs::path(path).filename(
 // Copies the HTML folder, all but `skip` (the corrected folder, where it is inside).
 step::status copy_folder(const fs::path& from, const fs::path& to) {
   std::error_code failed;
-  fs::remove_all(to, failed);
-  if (failed) return step::status::failed(to.string() + ": " + failed.message());
+  removal::remove_later(to);
   fs::create_directories(to, failed);
   for (fs::directory_iterator it(from, failed), end; !failed && it != end; it.increment(failed)) {
     if (it->path() == to) continue;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/paths.h"
+#include "base/removal.h"
 
 namespace audit {
 
@@ -125,7 +126,7 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
                                       std::vector<std::string>& not_compiled) {
   truth_and_runs result;
   std::error_code failed;
-  fs::remove_all(truth_directory, failed);
+  removal::remove_later(truth_directory);
   truth_compile::plan plan = truth_compile::prepare(entries, truth_directory.string(), jobs_);
   pending_wanted_.clear();
   pending_ = fresh(batch, pending_wanted_);

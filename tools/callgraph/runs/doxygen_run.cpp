@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/atomic_file.h"
+#include "base/removal.h"
 #include "readers/file_text.h"
 #include "runs/processes.h"
 
@@ -52,7 +53,7 @@ std::vector<processes::command> prepare(const std::vector<request>& requests,
   for (const request& r : requests) {
     fs::path directory(r.directory);
     std::error_code failed;
-    fs::remove_all(directory, failed);
+    removal::remove_later(directory);
     fs::create_directories(directory, failed);
     configuration::setting_map settings = r.settings;
     fs::path absolute = fs::absolute(directory, failed);
