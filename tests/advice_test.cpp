@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "printers.h"
+
 namespace {
 
 using call_judge::edge_verdict;

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "model/self_check.h"
+#include "printers.h"
 
 namespace {
 
+using call_judge::edge_cause;
 using call_judge::edge_verdict;
 using dot_graph::graph_kind;
 
@@ -110,38 +112,36 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
     const char* callee;
     edge_verdict verdict;
     const char* where;
-    const char* cause;
+    edge_cause cause;
     const char* call_site;
   } expected[] = {
-      {graph_kind::call, "a", "STAMP", edge_verdict::invented, "", "a name that is no function", ""},
-      {graph_kind::call, "a", "b", edge_verdict::drawn, "", "", "src/a.cpp:2"},
+      {graph_kind::call, "a", "STAMP", edge_verdict::invented, "", edge_cause::no_function, ""},
+      {graph_kind::call, "a", "b", edge_verdict::drawn, "", edge_cause::none, "src/a.cpp:2"},
       {graph_kind::call, "a", "c", edge_verdict::missed, "src/a.cpp:3",
-       "a call written by name, not seen", "src/a.cpp:3"},
+       edge_cause::written_not_seen, "src/a.cpp:3"},
       {graph_kind::call, "a", "d", edge_verdict::reference, "src/a.cpp:4",
-       "an address taken, not a call", "src/a.cpp:4"},
+       edge_cause::address_taken, "src/a.cpp:4"},
       // The generator took the local variable e for the function e.
       {graph_kind::call, "a", "e", edge_verdict::invented, "src/a.cpp:5",
-       "a name read as a call (a variable, member, parameter or macro)", ""},
+       edge_cause::name_read_as_call, ""},
       {graph_kind::call, "a", "t", edge_verdict::not_judged, "src/a.h:4",
-       "no definition the compiler emitted (a template never instantiated, or an inline function "
-       "never called or written into every caller)", ""},
+       edge_cause::never_emitted, ""},
       {graph_kind::call, "a", "y", edge_verdict::not_judged, "src/a.h:3",
-       "declared, and defined nowhere the compiler saw (outside the source root, or in a unit not "
-       "compiled)", ""},
-      {graph_kind::call, "p at src/p_posix.cpp:1", "b", edge_verdict::drawn, "", "", "src/p_posix.cpp:2"},
+       edge_cause::declared_nowhere, ""},
+      {graph_kind::call, "p at src/p_posix.cpp:1", "b", edge_verdict::drawn, "", edge_cause::none, "src/p_posix.cpp:2"},
       // Drawn from the POSIX p's graph, which is the Windows p's too: drawn for both.
       {graph_kind::call, "p at src/p_win32.cpp:1", "q", edge_verdict::missed, "src/p_win32.cpp:3",
-       "merged definitions: the calls of the one not documented", "src/p_win32.cpp:3"},
-      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", "", "src/a.cpp:2"},
+       edge_cause::merged_definitions, "src/p_win32.cpp:3"},
+      {graph_kind::caller, "a", "b", edge_verdict::drawn, "", edge_cause::none, "src/a.cpp:2"},
       {graph_kind::caller, "a", "c", edge_verdict::no_graph, "src/a.cpp:3",
-       "the documented callee got no such graph", "src/a.cpp:3"},
+       edge_cause::callee_got_no_graph, "src/a.cpp:3"},
       {graph_kind::caller, "p at src/p_posix.cpp:1", "b", edge_verdict::missed, "src/p_posix.cpp:2",
-       "a call written by name, not seen", "src/p_posix.cpp:2"},
+       edge_cause::written_not_seen, "src/p_posix.cpp:2"},
       {graph_kind::caller, "p at src/p_win32.cpp:1", "b", edge_verdict::missed, "src/p_win32.cpp:2",
-       "merged definitions: the calls of the one not documented", "src/p_win32.cpp:2"},
+       edge_cause::merged_definitions, "src/p_win32.cpp:2"},
       {graph_kind::caller, "p at src/p_win32.cpp:1", "q", edge_verdict::no_graph, "src/p_win32.cpp:3",
-       "the documented callee got no such graph", "src/p_win32.cpp:3"},
-      {graph_kind::caller, "z", "a", edge_verdict::not_judged, "src/z.cpp:1", "did not compile", ""},
+       edge_cause::callee_got_no_graph, "src/p_win32.cpp:3"},
+      {graph_kind::caller, "z", "a", edge_verdict::not_judged, "src/z.cpp:1", edge_cause::did_not_compile, ""},
   };
   ASSERT_EQ(j.edges.size(), std::size(expected));
   for (std::size_t i = 0; i < j.edges.size(); ++i) {
@@ -151,7 +151,7 @@ TEST(CallJudge, GivesEachEdgeItsVerdictTheLineItComesFromAndItsCause) {
     EXPECT_EQ(j.edges[i].callee, expected[i].callee);
     EXPECT_EQ(j.edges[i].verdict, expected[i].verdict);
     EXPECT_EQ(j.edges[i].where, expected[i].where);
-    EXPECT_EQ(call_judge::text_of(j.edges[i].cause), std::string(expected[i].cause));
+    EXPECT_EQ(j.edges[i].cause, expected[i].cause);
     EXPECT_EQ(j.edges[i].call_site, expected[i].call_site);
   }
   EXPECT_EQ(j.merged,
@@ -394,21 +394,21 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
     const char* caller;
     const char* callee;
     edge_verdict verdict;
-    const char* cause;
+    edge_cause cause;
     const char* call_site;
   } expected[] = {
-      {"Suite_Name_Test::TestBody", "check", edge_verdict::drawn, "", "src/t.cpp:4"},
-      {"run", "Shape::area", edge_verdict::drawn, "", "src/t.cpp:9"},
+      {"Suite_Name_Test::TestBody", "check", edge_verdict::drawn, edge_cause::none, "src/t.cpp:4"},
+      {"run", "Shape::area", edge_verdict::drawn, edge_cause::none, "src/t.cpp:9"},
       // The address of a static member, handed on through a virtual call on that line.
-      {"run", "Job::work", edge_verdict::reference, "an address taken, not a call", "src/t.cpp:10"},
+      {"run", "Job::work", edge_verdict::reference, edge_cause::address_taken, "src/t.cpp:10"},
       // A call through a pointer on the line, but name is no virtual member.
       {"run", "Job::name", edge_verdict::invented,
-       "a name read as a call (a variable, member, parameter or macro)", ""},
+       edge_cause::name_read_as_call, ""},
       // Called through the pointer at the statement's last line, named on its first.
-      {"run", "Base::pure", edge_verdict::drawn, "", "src/t.cpp:18"},
-      {"run", "Table::Table", edge_verdict::invented, "a deleted function, which is never called", ""},
-      {"run", "gone", edge_verdict::not_judged, "code the preprocessor leaves out", ""},
-      {"run", "check", edge_verdict::missed, "a call written by name, not seen", "src/t.cpp:17"},
+      {"run", "Base::pure", edge_verdict::drawn, edge_cause::none, "src/t.cpp:18"},
+      {"run", "Table::Table", edge_verdict::invented, edge_cause::deleted, ""},
+      {"run", "gone", edge_verdict::not_judged, edge_cause::preprocessor, ""},
+      {"run", "check", edge_verdict::missed, edge_cause::written_not_seen, "src/t.cpp:17"},
   };
   for (const expected_edge& want : expected) {
     SCOPED_TRACE(std::string(want.caller) + " -> " + want.callee);
@@ -417,7 +417,7 @@ TEST(CallJudge, MacroWrittenBodiesVirtualAndDeletedCalleesAndCodeLeftOut) {
     });
     ASSERT_NE(found, j.edges.end());
     EXPECT_EQ(found->verdict, want.verdict);
-    EXPECT_EQ(call_judge::text_of(found->cause), std::string(want.cause));
+    EXPECT_EQ(found->cause, want.cause);
     EXPECT_EQ(found->call_site, want.call_site);
   }
   EXPECT_EQ(std::find_if(j.edges.begin(), j.edges.end(),
@@ -453,12 +453,12 @@ TEST(CallJudge, ACalleeTakenForAnotherIsFiledAlikeOnBothEdges) {
     const char* drawn_name;
     const char* drawn_arguments;
     bool emitted;
-    const char* cause;
-  } cases[] = {{"f", "(double)", true, "an overload taken for another"},
-               {"f", "(double)", false, "an overload taken for another"},
-               {"other::f", "(int)", true, "a function of the same name in another scope taken for it"}};
+    edge_cause cause;
+  } cases[] = {{"f", "(double)", true, edge_cause::overload},
+               {"f", "(double)", false, edge_cause::overload},
+               {"other::f", "(int)", true, edge_cause::other_scope}};
   for (const case_& c : cases) {
-    SCOPED_TRACE(std::string(c.cause) + (c.emitted ? "" : ", never emitted"));
+    SCOPED_TRACE(std::string(call_judge::key_of(c.cause)) + (c.emitted ? "" : ", never emitted"));
     truth::program truth;
     truth.functions = {{"g", "g", "()", "src/g.cpp", 1, 6}, {"f", "f", "(int)", "src/g.cpp", 4, 6}};
     if (c.emitted) truth.functions.push_back({c.drawn_name, c.drawn_name, c.drawn_arguments, "src/g.cpp", 5, 6});
@@ -473,10 +473,10 @@ TEST(CallJudge, ACalleeTakenForAnotherIsFiledAlikeOnBothEdges) {
     with.source_root = "/top";
     with.sources["src/g.cpp"] = {"void g() {", "  f(1);", "}", "void f(int) {}", "void f(double) {}"};
     call_judge::judgement j = call_judge::judge(graphs, documented, truth, with, {});
-    std::map<std::string, std::string> causes;  // verdict: cause
+    std::map<edge_verdict, edge_cause> causes;
     for (const call_judge::edge& e : j.edges)
-      if (e.graph == graph_kind::call && e.caller == "g") causes[call_judge::name_of(e.verdict)] = call_judge::text_of(e.cause);
-    EXPECT_EQ(causes, (std::map<std::string, std::string>{{"invented", c.cause}, {"missed", c.cause}}));
+      if (e.graph == graph_kind::call && e.caller == "g") causes[e.verdict] = e.cause;
+    EXPECT_EQ(causes, (std::map<edge_verdict, edge_cause>{{edge_verdict::invented, c.cause}, {edge_verdict::missed, c.cause}}));
   }
 }
 
@@ -509,10 +509,9 @@ TEST(CallJudge, AConversionIsTheFunctionItsTypesOwnNameWrites) {
     std::map<std::string, std::string> verdicts;  // graph kind: verdict and cause
     for (const call_judge::edge& e : j.edges)
       verdicts[e.graph == graph_kind::call ? "call" : "caller"] =
-          std::string(call_judge::name_of(e.verdict)) + ": " + call_judge::text_of(e.cause);
-    EXPECT_EQ(verdicts, (std::map<std::string, std::string>{
-                            {"call", "no-graph: the documented caller got no such graph"},
-                            {"caller", "drawn: "}}));
+          std::string(call_judge::name_of(e.verdict)) + ": " + call_judge::key_of(e.cause);
+    EXPECT_EQ(verdicts, (std::map<std::string, std::string>{{"call", "no-graph: caller-got-no-graph"},
+                                                            {"caller", "drawn: "}}));
   }
 }
 
@@ -569,13 +568,13 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
   struct expected_edge {
     const char* callee;
     edge_verdict verdict;
-    const char* cause;
+    edge_cause cause;
   } expected[] = {
-      {"Config::mode", edge_verdict::drawn, ""},
-      {"Config::stream", edge_verdict::drawn, ""},
-      {"value", edge_verdict::invented, "a variable taken for a function"},
+      {"Config::mode", edge_verdict::drawn, edge_cause::none},
+      {"Config::stream", edge_verdict::drawn, edge_cause::none},
+      {"value", edge_verdict::invented, edge_cause::variable},
       // A pointer to a virtual member of a class no unit makes, whose member no unit emits.
-      {"Config::hook", edge_verdict::reference, "an address taken, not a call"},
+      {"Config::hook", edge_verdict::reference, edge_cause::address_taken},
   };
   for (const expected_edge& want : expected) {
     SCOPED_TRACE(want.callee);
@@ -584,7 +583,7 @@ TEST(CallJudge, AResultBoundToAReferenceIsACallAndAVariableIsNoFunction) {
     });
     ASSERT_NE(found, j.edges.end());
     EXPECT_EQ(found->verdict, want.verdict);
-    EXPECT_EQ(call_judge::text_of(found->cause), std::string(want.cause));
+    EXPECT_EQ(found->cause, want.cause);
   }
 }
 
@@ -640,13 +639,13 @@ TEST(CallJudge, WhatTheGeneratorStoppedReadingBeforeIsFiledUnderWhereItStopped) 
     graph_kind graph;
     const char* caller;
     edge_verdict verdict;
-    const char* cause;
+    edge_cause cause;
   } expected[] = {
-      {graph_kind::call, "Suite_Name_Test::TestBody", edge_verdict::drawn, ""},
+      {graph_kind::call, "Suite_Name_Test::TestBody", edge_verdict::drawn, edge_cause::none},
       {graph_kind::call, "next_one", edge_verdict::no_graph,
-       "after a raw string literal, where the generator stops reading the file"},
+       edge_cause::after_raw_string},
       {graph_kind::call, "later", edge_verdict::no_graph,
-       "after a digit separator in a #define, where the generator stops reading the file"},
+       edge_cause::after_digit_separator},
   };
   for (const expected_edge& want : expected) {
     SCOPED_TRACE(want.caller);
@@ -655,7 +654,7 @@ TEST(CallJudge, WhatTheGeneratorStoppedReadingBeforeIsFiledUnderWhereItStopped) 
     });
     ASSERT_NE(found, j.edges.end());
     EXPECT_EQ(found->verdict, want.verdict);
-    EXPECT_EQ(call_judge::text_of(found->cause), std::string(want.cause));
+    EXPECT_EQ(found->cause, want.cause);
   }
   EXPECT_EQ(std::count_if(j.edges.begin(), j.edges.end(),
                           [](const call_judge::edge& e) {
@@ -763,11 +762,9 @@ TEST(CallJudge, ALocalClassesCallIsNotTheEnclosingFunctionsAndItHasNoNode) {
   std::vector<std::string> edges;
   for (const call_judge::edge& e : j.edges)
     if (e.graph == graph_kind::caller)
-      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + call_judge::text_of(e.cause));
-  EXPECT_EQ(edges, (std::vector<std::string>{
-                       "main -> helper invented: a call a local class's member makes, drawn as the enclosing "
-                       "function's",
-                       "main::Util::check -> helper missed: the caller is not documented"}));
+      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + call_judge::key_of(e.cause));
+  EXPECT_EQ(edges, (std::vector<std::string>{"main -> helper invented: local-class-call",
+                                             "main::Util::check -> helper missed: caller-not-documented"}));
 }
 
 // Two bodies the same macro writes, the second of which the generator keeps no node of (its
@@ -796,11 +793,9 @@ TEST(CallJudge, BodiesMergedIntoOneNodeAndAConstructionWrittenAsADeclaration) {
   std::vector<std::string> edges;
   for (const call_judge::edge& e : j.edges)
     if (e.graph == graph_kind::call)
-      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + call_judge::text_of(e.cause));
-  EXPECT_EQ(edges, (std::vector<std::string>{
-                       "A_X_Test::TestBody -> Message::Message missed: a call not written by its name (an "
-                       "operator, a conversion, a constructor, a destructor or a macro)",
-                       "B_X_Test::TestBody -> Message::Message no-graph: bodies of one name merged into one node"}));
+      edges.push_back(e.caller + " -> " + e.callee + " " + call_judge::name_of(e.verdict) + ": " + call_judge::key_of(e.cause));
+  EXPECT_EQ(edges, (std::vector<std::string>{"A_X_Test::TestBody -> Message::Message missed: not-written-by-name",
+                                             "B_X_Test::TestBody -> Message::Message no-graph: bodies-merged"}));
 }
 
 // A virtual call on a line with a digit separator before it, and one after a comment holding a

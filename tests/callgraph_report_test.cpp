@@ -17,6 +17,7 @@
 #include "model/truth.h"
 #include "readers/configuration.h"
 #include "test_support.h"
+#include "printers.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "readers/file_text.h"
 #include "test_support.h"
 #include "writers/versions_writer.h"
+#include "printers.h"
 
 namespace {
 

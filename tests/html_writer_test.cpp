@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "callgraph_sample.h"
+#include "printers.h"
 
 namespace {
 

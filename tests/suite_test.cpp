@@ -13,6 +13,7 @@
 #include "writers/reproducer.h"
 #include "writers/suite_writer.h"
 #include "test_support.h"
+#include "printers.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "writers/tsv_writer.h"
 
 #include "test_support.h"
+#include "printers.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "callgraph_sample.h"
 #include "test_support.h"
+#include "printers.h"
 
 namespace {
 
