@@ -275,9 +275,9 @@ class TruthOfAProject : public ::testing::Test {
                  file + "\"}";
     fs::create_directories(top + "/build");
     write_file(top + "/build/compile_commands.json", "[" + entries + "]\n");
-    compile_database::database d = compile_database::read(top + "/build/compile_commands.json");
-    ASSERT_EQ(d.status.why(), "");
-    truth_compile::compiled compiled = truth_compile::compile(d.entries, top + "/truth", 4);
+    step::result<compile_database::database> d = compile_database::read(top + "/build/compile_commands.json");
+    ASSERT_EQ(d.why(), "");
+    truth_compile::compiled compiled = truth_compile::compile(d->entries, top + "/truth", 4);
     units = compiled.units;
     left_out = compiled.left_out;
     for (const truth_compile::unit& u : units) {
@@ -554,9 +554,9 @@ truth::program zibs_truth() {
   std::vector<compile_database::entry> entries;
   for (const char* path : {ZIB_COMPILE_COMMANDS, ZIB_WINDOWS_COMPILE_COMMANDS}) {
     if (std::string(path).empty()) continue;
-    compile_database::database d = compile_database::read(path);
-    EXPECT_EQ(d.status.why(), "");
-    for (const compile_database::entry& e : d.entries)
+    step::result<compile_database::database> d = compile_database::read(path);
+    EXPECT_EQ(d.why(), "");
+    for (const compile_database::entry& e : d->entries)
       if (e.file.rfind(ZIB_SOURCE_DIR "/src/", 0) == 0) entries.push_back(e);
   }
   std::string directory = test_support::temporary_path("zib_truth");

@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text = fuzz_input::text_of(data, size);
-  compile_database::database d = compile_database::parse(text, "/fuzz/compile_commands.json");
+  (void)compile_database::parse(text, "/fuzz/compile_commands.json");
   compile_database::split_command(text);
   return 0;
 }

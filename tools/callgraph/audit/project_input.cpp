@@ -36,12 +36,12 @@ project read_project(const std::vector<std::string>& databases, const std::strin
   std::error_code failed;
   std::vector<compile_database::entry> entries;
   for (const std::string& path : databases) {
-    compile_database::database d = compile_database::read(path);
-    if (!d.status) {
-      p.status = d.status;
+    step::result<compile_database::database> d = compile_database::read(path);
+    if (!d) {
+      p.status = d.state();
       return p;
     }
-    entries.insert(entries.end(), d.entries.begin(), d.entries.end());
+    entries.insert(entries.end(), d->entries.begin(), d->entries.end());
     p.database_folders.push_back(fs::absolute(path, failed).parent_path().lexically_normal());
   }
   if (source_root.empty()) {

@@ -47,17 +47,11 @@ std::vector<std::string> split_command(const std::string& command) {
   return words;
 }
 
-database parse(const std::string& text, const std::string& path) {
+step::result<database> parse(const std::string& text, const std::string& path) {
   database result;
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded()) {
-    result.status = step::status::failed(path + ": not JSON");
-    return result;
-  }
-  if (!json.is_array()) {
-    result.status = step::status::failed(path + ": not a compile database (a JSON array of entries)");
-    return result;
-  }
+  if (json.is_discarded()) return step::status::failed(path + ": not JSON");
+  if (!json.is_array()) return step::status::failed(path + ": not a compile database (a JSON array of entries)");
   std::size_t index = 0;
   for (const nlohmann::json& item : json) {
     ++index;
@@ -74,12 +68,9 @@ database parse(const std::string& text, const std::string& path) {
     } else {
       e.arguments = split_command(text_of("command"));
     }
-    if (e.directory.empty() || file.empty() || e.arguments.empty()) {
-      result.entries.clear();
-      result.status = step::status::failed(path + ": entry " + std::to_string(index) +
-                     " lacks its directory, its file or its command");
-      return result;
-    }
+    if (e.directory.empty() || file.empty() || e.arguments.empty())
+      return step::status::failed(path + ": entry " + std::to_string(index) +
+                                  " lacks its directory, its file or its command");
     // A relative folder is the database's own folder's, as a tool that moved it expects.
     std::error_code ignored;
     fs::path directory(e.directory);
@@ -89,18 +80,18 @@ database parse(const std::string& text, const std::string& path) {
     e.file = paths::absolute_in(file, e.directory);
     result.entries.push_back(std::move(e));
   }
-  if (result.entries.empty()) result.status = step::status::failed(path + ": the compile database holds no entry");
+  if (result.entries.empty()) return step::status::failed(path + ": the compile database holds no entry");
   return result;
 }
 
-database read(const std::string& path) {
+step::result<database> read(const std::string& path) {
   std::error_code failed;
-  if (!fs::exists(path, failed)) return {{}, step::status::failed(path + ": no such file")};
-  if (fs::is_directory(path, failed)) return {{}, step::status::failed(path + ": a folder, not a compile database")};
+  if (!fs::exists(path, failed)) return step::status::failed(path + ": no such file");
+  if (fs::is_directory(path, failed)) return step::status::failed(path + ": a folder, not a compile database");
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;
   if (in) all << in.rdbuf();
-  if (!in) return {{}, step::status::failed(path + ": cannot be read")};
+  if (!in) return step::status::failed(path + ": cannot be read");
   return parse(all.str(), path);
 }
 

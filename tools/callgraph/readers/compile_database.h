@@ -18,14 +18,13 @@ struct entry {
 
 struct database {
   std::vector<entry> entries;  // in the file's order
-  step::status status;           // why nothing can be read: then `entries` is empty
 };
 
 // Reads `path`. A database that is missing, unreadable, not JSON or holds no entry is an error.
-database read(const std::string& path);
+step::result<database> read(const std::string& path);
 
 // Parses a database's text; `path` only names it in errors.
-database parse(const std::string& text, const std::string& path);
+step::result<database> parse(const std::string& text, const std::string& path);
 
 // A command line split as a POSIX shell splits words: blanks, quotes and backslashes.
 std::vector<std::string> split_command(const std::string& command);

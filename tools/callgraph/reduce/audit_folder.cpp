@@ -32,9 +32,9 @@ step::status read_audit(const options::options& o, audit_folder& a) {
       return step::status::failed(o.from + " is no audit's out folder (it has no " + file + ")");
   std::string root = file_text((a.from / "truth/source-root").string());
   a.root = root.substr(0, root.find('\n'));
-  compile_database::database d = compile_database::read((a.from / "truth/compile_commands.json").string());
-  if (!d.status) return d.status;
-  a.entries = d.entries;
+  step::result<compile_database::database> d = compile_database::read((a.from / "truth/compile_commands.json").string());
+  if (!d) return d.state();
+  a.entries = std::move(d->entries);
   std::vector<std::string> configurations;
   for (result_rows::edge_row& e : result_rows::edge_rows_of(file_text((a.from / "edges.tsv").string()))) {
     if (std::find(configurations.begin(), configurations.end(), e.configuration) == configurations.end())
