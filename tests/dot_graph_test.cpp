@@ -28,8 +28,9 @@ TEST(DotGraph, LabelsReadAsOneLineWithTheirEscapesUndone) {
 }
 
 TEST(DotGraph, ReadsEveryCallAndCallerGraphOfADirectoryAndNothingElse) {
-  dot_graph::directory d = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
-  ASSERT_EQ(d.status.why(), "");
+  step::result<dot_graph::directory> read = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
+  ASSERT_EQ(read.why(), "");
+  const dot_graph::directory& d = *read;
   ASSERT_EQ(d.graphs.size(), 5u);  // the include graph beside them is left
 
   const std::string another = "namespaceLOWER.html#a49ef45bd725e6b18bf87247e89e724ec",
@@ -71,22 +72,22 @@ TEST(DotGraph, ReadsEveryCallAndCallerGraphOfADirectoryAndNothingElse) {
 // A configuration's graphs are read while another's XML or graphs are: graphviz's parser is not
 // made for threads.
 TEST(DotGraph, GraphsReadOnSeveralThreadsAtOnceReadAsOnOne) {
-  dot_graph::directory alone = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
-  ASSERT_EQ(alone.status.why(), "");
-  std::vector<std::vector<dot_graph::directory>> read(8);
+  step::result<dot_graph::directory> alone = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
+  ASSERT_EQ(alone.why(), "");
+  std::vector<std::vector<step::result<dot_graph::directory>>> read(8);
   std::vector<std::thread> threads;
-  for (std::vector<dot_graph::directory>& mine : read)
+  for (std::vector<step::result<dot_graph::directory>>& mine : read)
     threads.emplace_back([&mine] {
       for (int i = 0; i < 50; ++i) mine.push_back(dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html"));
     });
   for (std::thread& t : threads) t.join();
-  for (const std::vector<dot_graph::directory>& mine : read)
-    for (const dot_graph::directory& d : mine) {
-      ASSERT_EQ(d.status.why(), "");
-      ASSERT_EQ(d.graphs.size(), alone.graphs.size());
-      for (std::size_t g = 0; g < d.graphs.size(); ++g) {
-        EXPECT_EQ(d.graphs[g].routine, alone.graphs[g].routine);
-        EXPECT_EQ(d.graphs[g].calls, alone.graphs[g].calls);
+  for (const std::vector<step::result<dot_graph::directory>>& mine : read)
+    for (const step::result<dot_graph::directory>& d : mine) {
+      ASSERT_EQ(d.why(), "");
+      ASSERT_EQ(d->graphs.size(), alone->graphs.size());
+      for (std::size_t g = 0; g < d->graphs.size(); ++g) {
+        EXPECT_EQ(d->graphs[g].routine, alone->graphs[g].routine);
+        EXPECT_EQ(d->graphs[g].calls, alone->graphs[g].calls);
       }
     }
 }
@@ -96,17 +97,17 @@ TEST(DotGraph, AGraphSourceThatCannotBeReadIsAnError) {
   std::system(("mkdir -p " + directory).c_str());
   const std::string broken = directory + "/f_a0123456789abcdef0123456789abcdef_cgraph.dot";
   test_support::write_file(broken, "digraph \"f\" { Node1 [label=\"f\"; }");
-  dot_graph::directory d = dot_graph::read_directory(directory);
-  EXPECT_EQ(d.status.why(), broken + ": graphviz cannot parse it");
-  EXPECT_TRUE(d.graphs.empty());
+  step::result<dot_graph::directory> d = dot_graph::read_directory(directory);
+  EXPECT_EQ(d.why(), broken + ": graphviz cannot parse it");
+  EXPECT_TRUE(d->graphs.empty());
 
   test_support::write_file(broken, "digraph \"f\" { Node7 [label=\"f\"]; }");
   d = dot_graph::read_directory(directory);
-  EXPECT_EQ(d.status.why(), broken + ": has no Node1, the graph's own routine");
+  EXPECT_EQ(d.why(), broken + ": has no Node1, the graph's own routine");
   std::system(("rm -rf " + directory).c_str());
 
   d = dot_graph::read_directory("/nonexistent/html");
-  EXPECT_NE(d.status.why(), "");
+  EXPECT_FALSE(d);
 }
 
 }  // namespace

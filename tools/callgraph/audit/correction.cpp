@@ -391,8 +391,9 @@ class corrector {
   // The corrected documentation judged as the generator's is.
   step::status judge() {
     generator_output again = read_;
-    again.graphs = dot_graph::read_directory(corrected_.string(), extension_);
-    if (!again.graphs.status) return step::status::failed("the corrected graphs cannot be read: " + again.graphs.status.why());
+    step::result<dot_graph::directory> graphs = dot_graph::read_directory(corrected_.string(), extension_);
+    if (!graphs) return step::status::failed("the corrected graphs cannot be read: " + graphs.why());
+    again.graphs = std::move(*graphs);
     again.row.configuration = result_.row.configuration;
     again.row.generator_errors = again.row.generator_warnings = 0;
     again.row.generator_said.clear();

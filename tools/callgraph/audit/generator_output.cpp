@@ -171,11 +171,12 @@ generator_output read_output(const std::string& name, const fs::path& directory,
         generator_input::layout_of(used.values, run_in.empty() ? directory : fs::path(run_in));
     row.html_folder = layout.html.lexically_relative(directory).generic_string();
     // The graphs and the XML are apart: both at once.
-    std::future<dot_graph::directory> graphs = std::async(std::launch::async, [&] {
+    std::future<step::result<dot_graph::directory>> graphs = std::async(std::launch::async, [&] {
       return dot_graph::read_directory(layout.html.string(), layout.extension);
     });
     out.functions = callgraph_xml::read_directory(xml, layout.extension);
-    out.graphs = graphs.get();
+    step::result<dot_graph::directory> graphs_read = graphs.get();
+    out.graphs = std::move(*graphs_read);
     for (const std::string& name : read_back_names(layout.names, out.functions, &row.names_written)) {
       auto under = layout.names.shared().find(name);
       row.names_shared.push_back(
@@ -184,9 +185,9 @@ generator_output read_output(const std::string& name, const fs::path& directory,
     row.reading_notes = read_back_filtered_lines(used.values, run_in.empty() ? directory : fs::path(run_in),
                                                  directory / ".filtered", out.functions);
 
-    std::string error = !used.status         ? used.status.why()
-                        : !out.graphs.status ? out.graphs.status.why()
-                                                    : out.functions.status.why();
+    std::string error = !used.status    ? used.status.why()
+                        : !graphs_read ? graphs_read.why()
+                                       : out.functions.status.why();
     if (!error.empty()) {
       row.ran = false;
       row.not_run = "its output cannot be read: " + error;

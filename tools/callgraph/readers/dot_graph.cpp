@@ -113,7 +113,7 @@ step::status read_file(const std::string& path, graph& into, const std::string& 
   return step::done();
 }
 
-directory read_directory(const std::string& html_directory, const std::string& extension) {
+step::result<directory> read_directory(const std::string& html_directory, const std::string& extension) {
   directory result;
   std::vector<std::pair<std::string, std::string>> paths;  // each graph and its page's folder
   std::error_code listing;
@@ -126,18 +126,11 @@ directory read_directory(const std::string& html_directory, const std::string& e
     std::string folder = it->path().parent_path().lexically_relative(html_directory).generic_string();
     paths.emplace_back(it->path().string(), folder == "." ? "" : folder + "/");
   }
-  if (listing) {
-    result.status = step::status::failed(html_directory + ": " + listing.message());
-    return result;
-  }
+  if (listing) return step::status::failed(html_directory + ": " + listing.message());
   std::sort(paths.begin(), paths.end());
   for (const auto& [path, folder] : paths) {
     graph g;
-    if (step::status read = read_file(path, g, extension, folder); !read) {
-      result.status = read;
-      result.graphs.clear();
-      return result;
-    }
+    if (step::status read = read_file(path, g, extension, folder); !read) return read;
     result.graphs.push_back(std::move(g));
   }
   return result;

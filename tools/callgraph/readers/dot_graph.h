@@ -52,15 +52,15 @@ std::string label_text(const std::string& label);
 
 struct directory {
   std::vector<graph> graphs;  // every call and caller graph, by file name
-  step::status status;          // a graph source that graphviz could not parse
 };
 
 // Reads every "<page>_<anchor>_cgraph.dot" and "..._icgraph.dot" in `html_directory` and the
 // folders under it (CREATE_SUBDIRS puts each page and its graphs in one); other graph sources
 // (include graphs, directory graphs, the legend) are not call graphs and are left. Pages are
 // named by their path under `html_directory`, with the generator's `extension`
-// (HTML_FILE_EXTENSION), as the graphs' links name them.
-directory read_directory(const std::string& html_directory, const std::string& extension = ".html");
+// (HTML_FILE_EXTENSION), as the graphs' links name them. A folder that cannot be listed, or a
+// graph source graphviz cannot parse, is an error.
+step::result<directory> read_directory(const std::string& html_directory, const std::string& extension = ".html");
 
 // Reads one graph source; its file name says its kind and page, and `folder` where that page
 // is under the HTML folder ("d9/de5/"). Why not, when it is not a call or caller graph the
