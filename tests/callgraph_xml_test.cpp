@@ -7,8 +7,9 @@
 namespace {
 
 TEST(CallgraphXml, ReadsEachFunctionOnceWithTheCallsItRecorded) {
-  callgraph_xml::functions f = callgraph_xml::read_directory(ZIB_CALLGRAPH_FIXTURE "/xml");
-  ASSERT_EQ(f.status.why(), "");
+  step::result<callgraph_xml::functions> read = callgraph_xml::read_directory(ZIB_CALLGRAPH_FIXTURE "/xml");
+  ASSERT_EQ(read.why(), "");
+  const callgraph_xml::functions& f = *read;
   std::map<std::string, callgraph_xml::function> by_name;
   for (const auto& function : f.list) by_name[function.qualified_name] = function;
   // LOWER_ROUTINE is listed in its namespace and its file, under one id.
@@ -32,19 +33,20 @@ TEST(CallgraphXml, ReadsEachFunctionOnceWithTheCallsItRecorded) {
 }
 
 TEST(CallgraphXml, ReadsTheSettingsTheGeneratorRanWith) {
-  callgraph_xml::settings s = callgraph_xml::read_settings(ZIB_CALLGRAPH_FIXTURE "/xml");
-  ASSERT_EQ(s.status.why(), "");
-  EXPECT_EQ(s.values, (std::map<std::string, std::vector<std::string>>{
+  step::result<callgraph_xml::settings> s = callgraph_xml::read_settings(ZIB_CALLGRAPH_FIXTURE "/xml");
+  ASSERT_EQ(s.why(), "");
+  EXPECT_EQ(s->values, (std::map<std::string, std::vector<std::string>>{
                           {"DOT_IMAGE_FORMAT", {"png"}},
                           {"EXTRACT_ALL", {"YES"}},
                           {"FILE_PATTERNS", {"*.h", "*.cpp"}}}));
 }
 
 TEST(CallgraphXml, OutputThatIsNotThereIsAnError) {
-  callgraph_xml::functions f = callgraph_xml::read_directory("/nonexistent/xml");
-  EXPECT_EQ(f.status.why(), "cannot read /nonexistent/xml/index.xml: did the generator run?");
-  EXPECT_TRUE(f.list.empty());
-  EXPECT_EQ(callgraph_xml::read_settings("/nonexistent/xml").status.why(),
+  step::result<callgraph_xml::functions> f = callgraph_xml::read_directory("/nonexistent/xml");
+  EXPECT_FALSE(f);
+  EXPECT_EQ(f.why(), "cannot read /nonexistent/xml/index.xml: did the generator run?");
+  EXPECT_TRUE(f->list.empty());
+  EXPECT_EQ(callgraph_xml::read_settings("/nonexistent/xml").why(),
             "cannot read /nonexistent/xml/Doxyfile.xml");
 }
 

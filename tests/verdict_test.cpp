@@ -9,9 +9,9 @@ using verdict::shown;
 verdict::configuration_verdict judge_fixture(
     const std::vector<generator_log::skipped_graph>& skipped = {}) {
   step::result<dot_graph::directory> graphs = dot_graph::read_directory(ZIB_CALLGRAPH_FIXTURE "/html");
-  callgraph_xml::functions functions = callgraph_xml::read_directory(ZIB_CALLGRAPH_FIXTURE "/xml");
-  EXPECT_EQ(graphs.why() + functions.status.why(), "");
-  return verdict::judge(graphs->graphs, functions.list, skipped);
+  step::result<callgraph_xml::functions> functions = callgraph_xml::read_directory(ZIB_CALLGRAPH_FIXTURE "/xml");
+  EXPECT_EQ(graphs.why() + functions.why(), "");
+  return verdict::judge(graphs->graphs, functions->list, skipped);
 }
 
 TEST(Verdict, EachCallIsDrawnIgnoredOrWithoutAGraphInEachOfItsGraphs) {

@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "</compound></doxygenindex>");
   fuzz_input::write(xml / "compound.xml", text);
   fuzz_input::write(xml / "Doxyfile.xml", text);
-  callgraph_xml::read_directory(xml.string());
-  callgraph_xml::read_settings(xml.string());
+  (void)callgraph_xml::read_directory(xml.string());
+  (void)callgraph_xml::read_settings(xml.string());
   fuzz_input::write(xml / "index.xml", text);
-  callgraph_xml::read_directory(xml.string());
+  (void)callgraph_xml::read_directory(xml.string());
   return 0;
 }

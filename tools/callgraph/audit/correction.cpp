@@ -129,8 +129,10 @@ class corrector {
                                asked_.xml_output);
     if (!read_.row.ran) return step::status::failed(read_.row.not_run);
     fs::path run_in = asked_.run_in.empty() ? asked_.directory : fs::path(asked_.run_in);
-    callgraph_xml::settings used =
+    step::result<callgraph_xml::settings> read =
         callgraph_xml::read_settings((asked_.directory / asked_.xml_output).lexically_normal().string());
+    if (!read) return read.state();
+    const callgraph_xml::settings& used = *read;
     generator_input::output_layout layout = generator_input::layout_of(used.values, run_in);
     html_ = layout.html;
     extension_ = layout.extension;

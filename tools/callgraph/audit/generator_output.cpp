@@ -143,11 +143,12 @@ std::vector<std::string> read_back_filtered_lines(const doxyfile_settings::value
 }
 
 callgraph_xml::functions read_functions(const fs::path& xml, const fs::path& run_in) {
-  callgraph_xml::settings used = callgraph_xml::read_settings(xml.string());
-  generator_input::output_layout layout = generator_input::layout_of(used.values, run_in);
-  callgraph_xml::functions functions = callgraph_xml::read_directory(xml.string(), layout.extension);
-  read_back_names(layout.names, functions);
-  return functions;
+  // Unreadable settings are the generator's defaults; unreadable XML documents nothing.
+  step::result<callgraph_xml::settings> used = callgraph_xml::read_settings(xml.string());
+  generator_input::output_layout layout = generator_input::layout_of(used->values, run_in);
+  step::result<callgraph_xml::functions> functions = callgraph_xml::read_directory(xml.string(), layout.extension);
+  read_back_names(layout.names, *functions);
+  return std::move(*functions);
 }
 
 generator_output read_output(const std::string& name, const fs::path& directory,
@@ -166,15 +167,16 @@ generator_output read_output(const std::string& name, const fs::path& directory,
   row.generator_said = generator_log::first_complaints(log, 3);
   if (row.ran) {
     std::string xml = (directory / xml_output).lexically_normal().string();
-    callgraph_xml::settings used = callgraph_xml::read_settings(xml);
+    step::result<callgraph_xml::settings> used = callgraph_xml::read_settings(xml);
     generator_input::output_layout layout =
-        generator_input::layout_of(used.values, run_in.empty() ? directory : fs::path(run_in));
+        generator_input::layout_of(used->values, run_in.empty() ? directory : fs::path(run_in));
     row.html_folder = layout.html.lexically_relative(directory).generic_string();
     // The graphs and the XML are apart: both at once.
     std::future<step::result<dot_graph::directory>> graphs = std::async(std::launch::async, [&] {
       return dot_graph::read_directory(layout.html.string(), layout.extension);
     });
-    out.functions = callgraph_xml::read_directory(xml, layout.extension);
+    step::result<callgraph_xml::functions> functions_read = callgraph_xml::read_directory(xml, layout.extension);
+    out.functions = std::move(*functions_read);
     step::result<dot_graph::directory> graphs_read = graphs.get();
     out.graphs = std::move(*graphs_read);
     for (const std::string& name : read_back_names(layout.names, out.functions, &row.names_written)) {
@@ -182,17 +184,15 @@ generator_output read_output(const std::string& name, const fs::path& directory,
       row.names_shared.push_back(
           {name, under == layout.names.shared().end() ? std::vector<std::string>{} : under->second});
     }
-    row.reading_notes = read_back_filtered_lines(used.values, run_in.empty() ? directory : fs::path(run_in),
+    row.reading_notes = read_back_filtered_lines(used->values, run_in.empty() ? directory : fs::path(run_in),
                                                  directory / ".filtered", out.functions);
 
-    std::string error = !used.status    ? used.status.why()
-                        : !graphs_read ? graphs_read.why()
-                                       : out.functions.status.why();
+    std::string error = !used ? used.why() : !graphs_read ? graphs_read.why() : functions_read.why();
     if (!error.empty()) {
       row.ran = false;
       row.not_run = "its output cannot be read: " + error;
     } else if (configuration::refusal refused =
-                   configuration::setting_not_taken(asked, used.values);
+                   configuration::setting_not_taken(asked, used->values);
                !refused.setting.empty()) {
       row.ran = false;
       row.not_run = refused.why;
@@ -201,7 +201,7 @@ generator_output read_output(const std::string& name, const fs::path& directory,
     } else {
       out.documented = html_pages::documented(layout.html.string(), out.functions.list);
       add_members_without_pages(out.graphs, out.functions, out.documented);
-      row.changed_settings = used.changed;
+      row.changed_settings = used->changed;
       row.macros = out.functions.macros;
     }
   }
@@ -233,8 +233,9 @@ std::vector<std::string> stamp_of(const fs::path& xml, const fs::path& html) {
 std::pair<fs::path, fs::path> folders_of(const fs::path& directory, const std::string& run_in,
                                          const std::string& xml_output) {
   fs::path xml = (directory / xml_output).lexically_normal();
-  callgraph_xml::settings used = callgraph_xml::read_settings(xml.string());
-  return {xml, generator_input::layout_of(used.values, run_in.empty() ? directory : fs::path(run_in)).html};
+  // Unreadable, the defaults: read_output says why.
+  step::result<callgraph_xml::settings> used = callgraph_xml::read_settings(xml.string());
+  return {xml, generator_input::layout_of(used->values, run_in.empty() ? directory : fs::path(run_in)).html};
 }
 
 }  // namespace

@@ -28,13 +28,10 @@ void for_each_element(xmlNode* node, const Visit& visit) {
 
 }  // namespace
 
-functions read_directory(const std::string& xml_directory, const std::string& extension) {
+step::result<functions> read_directory(const std::string& xml_directory, const std::string& extension) {
   functions result;
   document index = parse(xml_directory + "/index.xml");
-  if (!index) {
-    result.status = step::status::failed("cannot read " + xml_directory + "/index.xml: did the generator run?");
-    return result;
-  }
+  if (!index) return step::status::failed("cannot read " + xml_directory + "/index.xml: did the generator run?");
 
   // The same function is listed in its file and in its namespace: one entry per id.
   struct entry {
@@ -49,10 +46,7 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
   // A compound's id is its file's path under the folder: "d9/de5/classBase" with CREATE_SUBDIRS.
   for (const std::string& compound : compounds) {
     document file = parse(xml_directory + "/" + compound + ".xml");
-    if (!file) {
-      result.status = step::status::failed("cannot read " + xml_directory + "/" + compound + ".xml");
-      return result;
-    }
+    if (!file) return step::status::failed("cannot read " + xml_directory + "/" + compound + ".xml");
     for_each_element(xmlDocGetRootElement(file.get()), [&](xmlNode* node) {
       if (named(node, "compounddef") && attribute(node, "kind") == "file")
         for (xmlNode* child = node->children; child; child = child->next)
@@ -126,13 +120,10 @@ functions read_directory(const std::string& xml_directory, const std::string& ex
   return result;
 }
 
-settings read_settings(const std::string& xml_directory) {
+step::result<settings> read_settings(const std::string& xml_directory) {
   settings result;
   document file = parse(xml_directory + "/Doxyfile.xml");
-  if (!file) {
-    result.status = step::status::failed("cannot read " + xml_directory + "/Doxyfile.xml");
-    return result;
-  }
+  if (!file) return step::status::failed("cannot read " + xml_directory + "/Doxyfile.xml");
   for (xmlNode* option = xmlDocGetRootElement(file.get())->children; option; option = option->next) {
     if (!named(option, "option")) continue;
     std::string id = attribute(option, "id");

@@ -35,21 +35,20 @@ struct functions {
   std::vector<std::string> macros;  // the names of the macros it documents
   std::vector<function> friends;    // the friends it documents defined in their class
   std::vector<std::string> files;   // every file it read, documented or not, as it names them
-  step::status status;           // set when the XML could not be read; then `list` is empty
 };
 
 // Reads index.xml and the compound files it lists from `xml_directory`. A function listed in
 // several compounds (its file and its namespace) is one entry. Its page is named with the
-// generator's HTML_FILE_EXTENSION, `extension`.
-functions read_directory(const std::string& xml_directory, const std::string& extension = ".html");
+// generator's HTML_FILE_EXTENSION, `extension`. An index or compound that cannot be read is an
+// error.
+step::result<functions> read_directory(const std::string& xml_directory, const std::string& extension = ".html");
 
 // The settings the generator ran with, as it lists them in Doxyfile.xml: every option it knows,
 // with its value or, for a list, its items.
 struct settings {
   std::map<std::string, std::vector<std::string>> values;
   std::vector<std::string> changed;  // the options it says are away from their default, in order
-  step::status status;
 };
-settings read_settings(const std::string& xml_directory);
+step::result<settings> read_settings(const std::string& xml_directory);
 
 }  // namespace callgraph_xml

@@ -69,7 +69,8 @@ step::status read_audit(const options::options& o, audit_folder& a) {
   a.xml_output = doxyfile_settings::first(settings.settings, "XML_OUTPUT", "xml");
   // Each check's run is the audit's own: its XML where the check reads it.
   a.settings["XML_OUTPUT"] = "xml";
-  a.changed = callgraph_xml::read_settings((run / a.xml_output).string()).changed;
+  // The settings its run changed, for the examples' notes; none where its XML is gone.
+  a.changed = callgraph_xml::read_settings((run / a.xml_output).string())->changed;
   return step::done();
 }
 

@@ -78,9 +78,10 @@ void add_chain_lines(const truth::program& t, const std::vector<std::vector<std:
 // The generator may read a call where the compiler sees none of it: in the caller's body as it
 // gives it, or just after it. Those lines of the unit.
 void add_lines_read_as_call(const example_work& c, const std::string& unit_text, std::vector<int>& lines) {
-  callgraph_xml::functions documented =
+  // A check's run whose XML cannot be read documents nothing, and adds no line.
+  step::result<callgraph_xml::functions> documented =
       callgraph_xml::read_directory((c.work / "cut" / ".check" / "run" / "xml").string());
-  for (const callgraph_xml::function& f : documented.list) {
+  for (const callgraph_xml::function& f : documented->list) {
     std::string name = names::without_template_arguments(f.qualified_name);
     const std::string& caller = c.wanted.caller;
     if (!f.has_body || fs::path(f.file).filename() != c.name || caller.compare(0, name.size(), name) != 0 ||
