@@ -38,8 +38,9 @@ step::status read_inputs(const options::options& o, inputs& in) {
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
     return step::status::failed(configurations_file + ": no such configurations file");
-  in.cases = suite_cases::read(o.suite);
-  if (!in.cases.status) return in.cases.status;
+  step::result<suite_cases::suite> cases = suite_cases::read(o.suite);
+  if (!cases) return cases.state();
+  in.cases = std::move(*cases);
   configuration::read_result read =
       configuration::read(file_text(configurations_file), audit::common_base("/", {}));
   if (!read.status) return step::status::failed(configurations_file + ":" + read.status.why());

@@ -250,8 +250,9 @@ step::status add_projects(const options::options& o, const fs::path& out, int jo
 step::status add_suite(const options::options& o, const fs::path& out, int jobs,
                       audit::progress& shown, subjects_of_runs& all) {
   if (o.suite.empty()) return step::done();
-  suite_cases::suite cases = suite_cases::read(o.suite);
-  if (!cases.status) return cases.status;
+  step::result<suite_cases::suite> read = suite_cases::read(o.suite);
+  if (!read) return read.state();
+  const suite_cases::suite& cases = *read;
   all.groups.push_back("suite");
   std::vector<std::size_t> case_of;
   std::vector<compile_database::entry> entries = audit::case_entries(cases, case_of);

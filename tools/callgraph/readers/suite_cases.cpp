@@ -13,25 +13,37 @@ namespace suite_cases {
 
 namespace fs = std::filesystem;
 
-suite read(const std::string& directory) {
+namespace {
+
+// The folders, or the files, right under `folder`, by path; false where it cannot be listed.
+bool entries_of(const fs::path& folder, bool folders, std::vector<fs::path>& found) {
+  std::error_code failed;
+  for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
+    std::error_code kind;
+    if (folders ? it->is_directory(kind) : it->is_regular_file(kind)) found.push_back(it->path());
+  }
+  return !failed;
+}
+
+}  // namespace
+
+step::result<suite> read(const std::string& directory) {
   suite result;
   std::error_code failed;
-  if (!fs::is_directory(directory, failed)) {
-    result.status = step::status::failed(directory + ": no such folder");
-    return result;
-  }
+  if (!fs::is_directory(directory, failed)) return step::status::failed(directory + ": no such folder");
   fs::path top = fs::absolute(directory, failed).lexically_normal();
-  for (const auto& category : fs::directory_iterator(top, failed)) {
-    if (!category.is_directory(failed)) continue;
-    for (const auto& folder : fs::directory_iterator(category.path(), failed)) {
-      if (!folder.is_directory(failed)) continue;
-      case_folder c{category.path().filename().string(), folder.path().filename().string(),
-                    folder.path().string(), {}, {}, ""};
-      for (const auto& file : fs::directory_iterator(folder.path(), failed)) {
-        if (!file.is_regular_file(failed)) continue;
-        c.files.push_back(file.path().filename().string());
-        if (source_files::is_source(file.path()))
-          c.units.push_back(file.path().string());
+  std::vector<fs::path> categories;
+  if (!entries_of(top, true, categories)) return step::status::failed(directory + ": cannot be listed");
+  for (const fs::path& category : categories) {
+    std::vector<fs::path> folders;
+    if (!entries_of(category, true, folders)) return step::status::failed(category.string() + ": cannot be listed");
+    for (const fs::path& folder : folders) {
+      case_folder c{category.filename().string(), folder.filename().string(), folder.string(), {}, {}, ""};
+      std::vector<fs::path> files;
+      if (!entries_of(folder, false, files)) return step::status::failed(folder.string() + ": cannot be listed");
+      for (const fs::path& file : files) {
+        c.files.push_back(file.filename().string());
+        if (source_files::is_source(file)) c.units.push_back(file.string());
       }
       if (c.units.empty()) continue;
       std::sort(c.files.begin(), c.files.end());
@@ -43,7 +55,8 @@ suite read(const std::string& directory) {
   std::sort(result.cases.begin(), result.cases.end(), [](const case_folder& a, const case_folder& b) {
     return std::tie(a.category, a.name) < std::tie(b.category, b.name);
   });
-  if (result.cases.empty()) result.status = step::status::failed(directory + ": holds no case (<category>/<case>/ with a source file)");
+  if (result.cases.empty())
+    return step::status::failed(directory + ": holds no case (<category>/<case>/ with a source file)");
   return result;
 }
 

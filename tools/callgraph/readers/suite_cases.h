@@ -21,10 +21,11 @@ struct case_folder {
 
 struct suite {
   std::vector<case_folder> cases;  // by category, then name
-  step::status status;               // why there are none
 };
 
-suite read(const std::string& directory);
+// The cases under `directory`; a folder that is not there, cannot be listed or holds no case is
+// an error.
+step::result<suite> read(const std::string& directory);
 
 // The title of a case from its first unit: the first line of text of the comment that opens
 // it, such as "// Shows: ..." or a line after "/** \file".
