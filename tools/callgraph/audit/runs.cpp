@@ -44,7 +44,6 @@ std::string runs::drawing_line(const processes::batch_state& state,
 }
 
 void runs::read_the_drawing(const processes::batch_state& state) {
-  read_drawing_.resize(pending_wanted_.size());
   for (std::size_t k : state.running)
     if (k < pending_wanted_.size() && drawings_[k] && drawings_[k]->drawing_begun() && !read_drawing_[k].valid() &&
         !(k < read_early_.size() && read_early_[k].valid())) {
@@ -149,6 +148,7 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   read_early_.clear();
   read_early_.resize(generators);
   read_drawing_.clear();
+  read_drawing_.resize(generators);
   // Most compilers end well before the generator, whose run is the audit's length: they yield it
   // the processors. The largest units take about as long as the generator; yielding, they would
   // end after it.
@@ -192,7 +192,6 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
           ++generators_ended;
           const wanted& w = *pending_wanted_[k];
           doxygen_run::outcome run = doxygen_run::outcomes_of({pending_[k]}, {f}).front();
-          read_drawing_.resize(pending_wanted_.size());
           read_early_[k] = std::async(std::launch::async, [w, run, early = std::move(read_drawing_[k])]() mutable {
             return read_ended(w, run, std::move(early));
           });
@@ -236,7 +235,6 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
   generator_seconds += seconds;
   for (std::size_t i = 0; i < pending_wanted_.size() && i < outcomes.size(); ++i) {
     const wanted& w = *pending_wanted_[i];
-    read_drawing_.resize(pending_wanted_.size());
     generator_output read = i < read_early_.size() && read_early_[i].valid()
                                 ? read_early_[i].get()
                                 : read_ended(w, outcomes[i], std::move(read_drawing_[i]));
@@ -261,6 +259,7 @@ std::vector<runs::done> runs::run(const std::vector<wanted>& batch, const judgin
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   drawings_.clear();
   read_drawing_.clear();
+  read_drawing_.resize(commands.size());
   std::vector<processes::finished> finished = processes::run_all(
       commands, jobs_,
       [&](const processes::batch_state& state) {
