@@ -56,4 +56,29 @@ TEST(SourceTokens, CodeOnlyKeepsTheCodeWhereItWas) {
             (std::vector<bool>{false, true, false, false}));
 }
 
+// A word inside a longer name is not the word; an end of it that is no name's character needs
+// nothing beside it. `$` is a name's character, as GCC takes it.
+TEST(SourceTokens, AWordIsFoundOnlyWhereItStandsAlone) {
+  struct word_case {
+    const char* text;
+    const char* word;
+    std::size_t at;
+  };
+  constexpr std::size_t none = std::string_view::npos;
+  const word_case cases[] = {
+      {"run(); rerun();", "run", 0},       {"rerun(); run_all(); run();", "run", 20},
+      {"x = a$run + run;", "run", 12},     {"run$ = 1;", "run", none},
+      {"a.operator+=(b);", "operator+", 2}, {"xoperator+(b)", "operator+", none},
+      {"~Base();", "~Base", 0},            {"", "run", none},
+      {"run", "", none},                   {"r2d2(); d2();", "d2", 8},
+  };
+  for (const word_case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.word);
+    EXPECT_EQ(source_tokens::find_word(c.text, c.word), c.at);
+    EXPECT_EQ(source_tokens::names_word(c.text, c.word), c.at != none);
+  }
+  // From a place on: the next that stands alone.
+  EXPECT_EQ(source_tokens::find_word("f(); g(f); ff();", "f", 1), 7u);
+}
+
 }  // namespace

@@ -9,6 +9,17 @@ namespace source_tokens {
 bool starts_identifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 bool in_identifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
+std::size_t find_word(std::string_view text, std::string_view word, std::size_t from) {
+  if (word.empty()) return std::string_view::npos;
+  bool front = in_identifier(word.front()), back = in_identifier(word.back());
+  for (std::size_t at = text.find(word, from); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    std::size_t end = at + word.size();
+    if ((!front || at == 0 || !in_identifier(text[at - 1])) && (!back || end == text.size() || !in_identifier(text[end])))
+      return at;
+  }
+  return std::string_view::npos;
+}
+
 namespace {
 
 // Where a raw string that opens with the quote at `quote` ends: R"delimiter( ... )delimiter".

@@ -67,4 +67,12 @@ std::vector<bool> raw_strings_at(const std::vector<std::string>& lines);
 bool starts_identifier(char c);
 bool in_identifier(char c);
 
+// Where `word` stands in `text`, at `from` or after, as a word of its own: not part of a longer
+// name either side. An end of `word` that is no name's ("operator+", "~") needs nothing beside
+// it. npos where it does not, or `word` is empty.
+std::size_t find_word(std::string_view text, std::string_view word, std::size_t from = 0);
+inline bool names_word(std::string_view text, std::string_view word) {
+  return find_word(text, word) != std::string_view::npos;
+}
+
 }  // namespace source_tokens

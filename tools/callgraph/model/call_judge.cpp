@@ -20,25 +20,15 @@ namespace {
 using dot_graph::graph_kind;
 
 // The code views below are source_tokens::code_lines(): literals and comments are blanks.
-bool names_word(const std::string& line, const std::string& word) {
-  if (word.empty()) return false;
-  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-    bool starts = at == 0 || !part_of_name(line[at - 1]) || !part_of_name(word.front());
-    bool ends = at + word.size() == line.size() || !part_of_name(line[at + word.size()]) ||
-                !part_of_name(word.back());
-    if (starts && ends) return true;
-  }
-  return false;
-}
+using source_tokens::find_word;
+using source_tokens::in_identifier;
+using source_tokens::names_word;
 
 // `text` calls a constructor of the class named `word`: the name followed by the brackets of a
 // call or of a list.
 bool names_construction(const std::string& line, const std::string& word) {
-  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+  for (std::size_t at = find_word(line, word); at != std::string::npos; at = find_word(line, word, at + 1)) {
     std::size_t end = at + word.size();
-    if ((at > 0 && part_of_name(line[at - 1])) || (end < line.size() && part_of_name(line[end]))) continue;
     std::size_t next = line.find_first_not_of(' ', end);
     if (next != std::string::npos && (line[next] == '(' || line[next] == '{')) return true;
   }
@@ -48,11 +38,7 @@ bool names_construction(const std::string& line, const std::string& word) {
 // `text` takes the address of a member named `word` by its class: "&Base::word". An address
 // taken otherwise is GCC's to record; "&word" alone is as likely a local's of that name.
 bool takes_address(const std::string& line, const std::string& word) {
-  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-    if ((at > 0 && part_of_name(line[at - 1])) ||
-        (at + word.size() < line.size() && part_of_name(line[at + word.size()])))
-      continue;
+  for (std::size_t at = find_word(line, word); at != std::string::npos; at = find_word(line, word, at + 1)) {
     // Back over the scopes that qualify it, then blanks.
     std::size_t i = at;
     bool qualified = false;
@@ -62,7 +48,7 @@ bool takes_address(const std::string& line, const std::string& word) {
       if (j >= 2 && line[j - 1] == ':' && line[j - 2] == ':') {
         j -= 2;
         while (j > 0 && line[j - 1] == ' ') --j;
-        while (j > 0 && part_of_name(line[j - 1])) --j;
+        while (j > 0 && in_identifier(line[j - 1])) --j;
         i = j;
         qualified = true;
         continue;
@@ -134,7 +120,7 @@ std::string spelled(const std::string& name) {
       bare.find('(', at) == std::string::npos && at + conversion.size() < bare.size()) {
     static const std::set<std::string> allocations = {"new", "new[]", "delete", "delete[]"};
     std::string type = bare.substr(at + conversion.size());
-    bool named = std::isalpha(static_cast<unsigned char>(type[0])) || type[0] == '_' || type[0] == ':';
+    bool named = source_tokens::starts_identifier(type[0]) || type[0] == ':';
     if (named && !allocations.count(type))
       last = conversion + names::last_component(names::without_template_arguments(type));
   }
@@ -189,14 +175,12 @@ naming_lines lines_naming(const code_map& code_of_file, const truth::program& tr
 bool names_only_as_variable(const code_map& code_of_file, const truth::function& f, const std::string& word) {
   auto file = code_of_file.find(f.file);
   if (file == code_of_file.end() || f.line <= 0 || word.empty()) return false;
-  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   int depth = 0;
   bool opened = false, named = false;
   for (std::size_t i = static_cast<std::size_t>(f.line) - 1; i < file->second.size(); ++i) {
     const std::string& code = file->second[i];
-    for (std::size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+    for (std::size_t at = find_word(code, word); at != std::string::npos; at = find_word(code, word, at + 1)) {
       std::size_t end = at + word.size();
-      if ((at > 0 && part_of_name(code[at - 1])) || (end < code.size() && part_of_name(code[end]))) continue;
       std::size_t next = code.find_first_not_of(" \t", end);
       if (next != std::string::npos && (code[next] == '(' || code[next] == '<')) return false;
       named = true;
@@ -282,13 +266,12 @@ std::vector<std::pair<int, std::string>> conditional_groups(const std::vector<st
 std::vector<std::string> macros_tested(const std::string& condition) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < condition.size();) {
-    if (!std::isalpha(static_cast<unsigned char>(condition[i])) && condition[i] != '_') {
+    if (!source_tokens::starts_identifier(condition[i])) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < condition.size() && (std::isalnum(static_cast<unsigned char>(condition[end])) || condition[end] == '_'))
-      ++end;
+    while (end < condition.size() && in_identifier(condition[end])) ++end;
     std::string name = condition.substr(i, end - i);
     if (name != "defined" && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     i = end;
@@ -365,13 +348,13 @@ class condition_reader {
       return true;
     }
     std::size_t start = at_;
-    while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_')) ++at_;
+    while (at_ < text_.size() && in_identifier(text_[at_])) ++at_;
     if (start == at_) return false;
     if (text_.compare(start, at_ - start, "defined") == 0) {
       bool bracketed = take("(");
       skip();
       std::size_t name = at_;
-      while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_')) ++at_;
+      while (at_ < text_.size() && in_identifier(text_[at_])) ++at_;
       if (name == at_ || (bracketed && !take(")"))) return false;
     }
     value = 0;
@@ -1027,7 +1010,7 @@ void edge_judge::find_merged_bodies() {
       continue;
     const std::string& head = lines->second[static_cast<std::size_t>(d.line) - 1];
     std::size_t start = head.find_first_not_of(" \t"), end = start;
-    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '_')) ++end;
+    while (end < head.size() && in_identifier(head[end])) ++end;
     std::size_t open = end < head.size() ? head.find_first_not_of(" \t", end) : std::string::npos;
     if (start != std::string::npos && open != std::string::npos && head[open] == '(' &&
         names->second.count(head.substr(start, end - start)))

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "base/source_tokens.h"
+
 namespace names {
 
 namespace {
@@ -23,9 +25,7 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
     text.replace(at, from.size(), to);
 }
 
-bool name_character(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-}
+bool name_character(char c) { return source_tokens::in_identifier(c); }
 
 }  // namespace
 

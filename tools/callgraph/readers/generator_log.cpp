@@ -4,19 +4,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/source_tokens.h"
+
 namespace generator_log {
 
 namespace {
-
-bool mentions_word(const std::string& line, const std::string& word) {
-  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-    auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    bool starts = at == 0 || !part_of_name(line[at - 1]);
-    bool ends = at + word.size() == line.size() || !part_of_name(line[at + word.size()]);
-    if (starts && ends) return true;
-  }
-  return false;
-}
 
 bool says(const std::string& line, const char* what) {
   std::string word = std::string(what) + ":";
@@ -54,7 +46,7 @@ std::vector<std::string> lines_mentioning(const std::string& log, const std::str
   std::vector<std::string> lines;
   std::istringstream in(log);
   for (std::string line; std::getline(in, line);)
-    if (mentions_word(line, setting)) lines.push_back(line);
+    if (source_tokens::names_word(line, setting)) lines.push_back(line);
   return lines;
 }
 

@@ -1027,14 +1027,7 @@ bool defines_a_macro(const std::string& text) {
 }
 
 std::vector<int> lines_read_as_body(const std::string& text, int first, int last, const std::string& word) {
-  auto names_word = [&](std::string_view line) {
-    if (word.empty()) return false;
-    for (std::size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1))
-      if ((at == 0 || !in_identifier(line[at - 1])) &&
-          (at + word.size() == line.size() || !in_identifier(line[at + word.size()])))
-        return true;
-    return false;
-  };
+  auto names_word = [&](std::string_view line) { return source_tokens::names_word(line, word); };
   std::vector<int> lines;
   bool named = false;
   int number = 1;
