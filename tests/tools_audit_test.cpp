@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "options.h"
 #include "readers/file_text.h"
 #include "runs/tool_runs.h"
 #include "test_support.h"
@@ -217,6 +219,35 @@ TEST(ToolsAudit, AToolNotInstalledGetsARowThatSaysSoAndCostsNothing) {
   for (const tool_runs::result& r : results[0]) EXPECT_TRUE(r.graph.call.empty()) << r.tool;
   EXPECT_FALSE(fs::exists(work + "/zib"));
   fs::remove_all(work);
+}
+
+// A tool is one row of the registry: the help lists every row, wrapped as the other options are.
+TEST(ToolRegistry, TheHelpListsEveryToolOfTheRegistry) {
+  std::set<std::string> names;
+  for (const tool_runs::tool& t : tool_runs::tools()) {
+    SCOPED_TRACE(t.name);
+    EXPECT_TRUE(names.insert(t.name).second);
+    EXPECT_EQ(tool_runs::tool_named(t.name), &t);
+    EXPECT_NE(t.plan, nullptr);
+    EXPECT_NE(t.read, nullptr);
+  }
+  EXPECT_EQ(tool_runs::tool_named("doxygen"), nullptr);
+  std::string help = options::usage();
+  std::size_t at = help.find("\n  --tools ");
+  ASSERT_NE(at, std::string::npos);
+  std::size_t end = help.find("\n  --", at + 1);
+  std::istringstream lines(help.substr(at + 1, end - at));
+  std::string paragraph;
+  for (std::string line; std::getline(lines, line);) {
+    // Its first line starts with the option, the others under the first's description.
+    EXPECT_EQ(line.find_first_not_of(' '), paragraph.empty() ? 2u : 27u) << line;
+    EXPECT_LE(line.size(), 93u) << line;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) paragraph += (paragraph.empty() ? "" : " ") + word;
+  }
+  EXPECT_NE(paragraph.find("instead (" + tool_runs::names() + "; --only picks some)"), std::string::npos)
+      << paragraph;
+  for (const std::string& n : names) EXPECT_NE(tool_runs::names().find(n), std::string::npos) << n;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "audit/out_folder.h"
 #include "audit/tool.h"
+#include "modes/asked.h"
 #include "modes/modes.h"
 #include "options.h"
 #include "runs/processes.h"
@@ -61,7 +62,7 @@ void said_stopped(const processes::stopped& s, const options::options& o, const 
     line += "; no reduced.tsv written in " + (std::filesystem::path(o.from) / "reproducers").string() +
             " (the examples cut before are there)";
   else
-    line += "; no results written in " + audit::out_path(o).string();
+    line += "; no results written in " + modes::out_path(o).string();
   if (run.earlier_results_removed)
     line += ", and those of the earlier run there were removed when this one began";
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
 #endif
   options::parsed parsed = options::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.values.help) {
-    std::fputs(options::usage, stdout);
+    std::fputs(options::usage().c_str(), stdout);
     return with_output_written(0);
   }
   if (!parsed.status) {

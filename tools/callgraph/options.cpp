@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "base/printable.h"
+#include "runs/tool_runs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +11,7 @@
 
 namespace options {
 
-const char usage[] =
+const char usage_text[] =
     "usage: callgraph_report --compile-commands FILE [--source-root DIR] [--out DIR] [--cache DIR]\n"
     "                        [--configurations FILE] [--only NAME,...] [--jobs N]\n"
     "                        [--generator PATH]... [--correct] [--truth-launcher CMD]\n"
@@ -73,9 +74,7 @@ const char usage[] =
     "                           so far is kept, said to be incomplete (default: 600)\n"
     "  --reduce-check FILE      what a reduction's test script runs: exit 0 while the fault of\n"
     "                           FILE still shows in the folder it runs in\n"
-    "  --tools                  run the other call-graph tools instead (cflow, cscope, global,\n"
-    "                           clang, callgrind, gprof; --only picks some) on each project and\n"
-    "                           the suite, judged against the same truth; writes tools.tsv\n"
+    "@TOOLS@"
     "  --name NAME              (--tools) starts a project: the --compile-commands,\n"
     "                           --source-root, --program and --profiled-program after it are its\n"
     "  --program PATH           (--tools) the project's program, run once under callgrind\n"
@@ -90,6 +89,40 @@ const char usage[] =
     "judged, 1 when only a part was (the summary says which), when little of the graphs could be\n"
     "judged or when the audit's check of its own verdicts failed (both said first), 2 on bad\n"
     "usage or when nothing was judged, 3 when a figure fell below --fail-under (said first).\n";
+
+namespace {
+
+// An option's line and its description, wrapped where the others are.
+std::string described(const std::string& option, const std::string& description) {
+  constexpr std::size_t indent = 27, width = 93;
+  std::string text = "  " + option;
+  std::size_t line_start = 0;
+  text.append(indent - text.size(), ' ');
+  std::istringstream words(description);
+  bool first = true;
+  for (std::string word; words >> word; first = false) {
+    if (!first && text.size() - line_start + 1 + word.size() > width) {
+      text += '\n';
+      line_start = text.size();
+      text.append(indent, ' ');
+    } else if (!first) {
+      text += ' ';
+    }
+    text += word;
+  }
+  return text + '\n';
+}
+
+}  // namespace
+
+std::string usage() {
+  std::string text = usage_text;
+  std::string tools = described("--tools", "run the other call-graph tools instead (" + tool_runs::names() +
+                                               "; --only picks some) on each project and the suite, "
+                                               "judged against the same truth; writes tools.tsv");
+  text.replace(text.find("@TOOLS@"), 7, tools);
+  return text;
+}
 
 namespace {
 

@@ -68,6 +68,7 @@ struct parsed {
 
 parsed parse(const std::vector<std::string>& arguments);
 
-extern const char usage[];
+// The help text, its list of the other tools drawn from their registry.
+std::string usage();
 
 }  // namespace options

@@ -72,16 +72,6 @@ step::status prepare_out(const fs::path& out, bool& earlier_results_removed) {
   return step::done();
 }
 
-fs::path out_path(const options::options& o) {
-  std::error_code failed;
-  fs::path out = fs::absolute(o.out, failed).lexically_normal();
-  return out.has_filename() ? out : out.parent_path();
-}
-
-fs::path cache_path(const options::options& o) {
-  std::error_code failed;
-  return o.cache.empty() ? out_path(o) / "cache" : fs::absolute(o.cache, failed).lexically_normal();
-}
 
 
 step::status write_results(const fs::path& out, const std::vector<std::pair<std::string, std::string>>& files) {

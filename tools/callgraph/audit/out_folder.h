@@ -12,7 +12,6 @@
 #include "base/atomic_file.h"
 #include "base/step.h"
 #include "model/report.h"
-#include "options.h"
 #include "readers/configuration.h"
 
 namespace audit {
@@ -20,12 +19,6 @@ namespace audit {
 // The out folder, made or checked to be this tool's; the results an earlier run left there are
 // removed, and `earlier_results_removed` says whether there were any.
 step::status prepare_out(const std::filesystem::path& out, bool& earlier_results_removed);
-
-// The out folder asked for, absolute.
-std::filesystem::path out_path(const options::options& o);
-
-// Where each unit's truth is kept between runs: as asked, or the out folder's cache/.
-std::filesystem::path cache_path(const options::options& o);
 
 // Keeps of `all` those named in `only` (all where it is empty); why not, where a name is not one
 // of theirs or a configuration takes the name of one of the tool's own files.

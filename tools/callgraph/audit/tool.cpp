@@ -66,9 +66,6 @@ std::string own_program() {
   return program;
 }
 
-std::string configurations_path(const options::options& o) {
-  return o.configurations.empty() ? (data_folder() / "configurations.txt").string() : o.configurations;
-}
 
 
 const char no_generator[] =
@@ -81,9 +78,6 @@ std::string generator_path(const std::string& given) {
   return access(p.c_str(), X_OK) == 0 ? p.string() : "";
 }
 
-int jobs_for(const options::options& o) {
-  return o.jobs > 0 ? o.jobs : processes::processors();
-}
 
 bool has_zibs_structure(const truth::program& p) {
   std::set<std::string> routines;

@@ -1,12 +1,11 @@
 // The tool's own place and means: where its data is, the program itself, the generator it runs,
-// how many processes at once, and its one way of saying it cannot do its job.
+// and its one way of saying it cannot do its job.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 #include "model/truth.h"
-#include "options.h"
 
 namespace audit {
 
@@ -27,17 +26,11 @@ std::filesystem::path data_folder();
 // This program, by its full path, for the scripts it writes that run it again.
 std::string own_program();
 
-// The configurations file the options name, or the one the tool ships.
-std::string configurations_path(const options::options& o);
-
 // A generator as given: a path, or a name looked up on PATH; empty where it is not there.
 std::string generator_path(const std::string& given);
 
 // What to say where the generator or graphviz is missing.
 extern const char no_generator[];
-
-// The processes run at once: as asked, or one per processor.
-int jobs_for(const options::options& o);
 
 // zib's six routines are functions of the program: the six-call matrix applies.
 bool has_zibs_structure(const truth::program& p);

@@ -2,8 +2,6 @@
 # before it. Run at each build (tools/callgraph/CMakeLists.txt): SOURCE, the tool's folder;
 # STAMP, the file it writes where every include holds.
 set(layers base readers model runs writers audit reduce modes)
-# The command line's options, still read below modes/ by audit/ and reduce/.
-set(allowed_above_audit options.h)
 set(broken "")
 foreach(layer IN LISTS layers)
   list(FIND layers ${layer} rank)
@@ -18,7 +16,7 @@ foreach(layer IN LISTS layers)
           file(RELATIVE_PATH shown "${SOURCE}" "${file}")
           string(APPEND broken "  ${shown} includes ${header}, of a layer above its own\n")
         endif()
-      elseif(header STREQUAL "options.h" AND rank LESS 5)
+      elseif(header STREQUAL "options.h" AND rank LESS 7)
         file(RELATIVE_PATH shown "${SOURCE}" "${file}")
         string(APPEND broken "  ${shown} includes options.h, the command line's\n")
       endif()

@@ -33,6 +33,7 @@
 #include "writers/json_writer.h"
 #include "writers/table_writer.h"
 #include "writers/tsv_writer.h"
+#include "modes/asked.h"
 
 namespace modes {
 
@@ -235,8 +236,8 @@ advice::measured measure(const advice::candidate& change, const runs::done& d) {
 class judging_of_doxyfile {
  public:
   judging_of_doxyfile(const options::options& o, const std::string& doxygen, session& s)
-      : o_(o), session_(s), doxygen_(doxygen), out_(audit::out_path(o)), jobs_(audit::jobs_for(o)),
-        kept_truth_(audit::cache_path(o)), all_(doxygen, jobs_, shown_) {}
+      : o_(o), session_(s), doxygen_(doxygen), out_(out_path(o)), jobs_(jobs_for(o)),
+        kept_truth_(cache_path(o)), all_(doxygen, jobs_, shown_) {}
 
   int run() {
     if (step::status read = read_input(); !read) return fail(read.why());

@@ -14,6 +14,7 @@
 #include "runs/processes.h"
 #include "writers/reproducer.h"
 #include "writers/versions_writer.h"
+#include "modes/asked.h"
 
 namespace modes {
 
@@ -83,7 +84,7 @@ int compare(const std::vector<audit_record>& runs, const fs::path& out) {
 int generators(const options::options& o, session& s) {
   std::vector<std::string> paths;
   if (step::status found = generators_of(o, paths); !found) return fail(found.why());
-  fs::path out = audit::out_path(o);
+  fs::path out = out_path(o);
   std::vector<audit_record> runs(paths.size());
   int status = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -24,6 +24,7 @@
 #include "writers/structure_svg.h"
 #include "writers/table_writer.h"
 #include "writers/tsv_writer.h"
+#include "modes/asked.h"
 
 namespace generator_audits {
 
@@ -55,7 +56,7 @@ struct inputs {
 };
 
 step::status read_inputs(const options::options& o, const fs::path& out, inputs& in) {
-  std::string configurations_file = audit::configurations_path(o);
+  std::string configurations_file = modes::configurations_path(o);
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
     return step::status::failed(configurations_file + ": no such configurations file");
@@ -289,10 +290,10 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   r.skipped_entries = in.project.skipped_entries;
   r.generator = doxygen_run::version_of(doxygen);
 
-  truth_cache::cache kept_truth(audit::cache_path(o));
+  truth_cache::cache kept_truth(modes::cache_path(o));
   if (step::status opened = kept_truth.open(); !opened) return fail(opened.why());
   audit::progress shown;
-  runs all(doxygen, audit::jobs_for(o), shown);
+  runs all(doxygen, modes::jobs_for(o), shown);
   all.keep_truth_in(&kept_truth);
   first_stage first;
   if (step::status ran = compile_and_run(in, out, all, r, first); !ran) {
@@ -302,7 +303,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   r.units_compiled = first.truth.units.size() - r.not_compiled.size();
   add_rows(in, out, all, first.by, std::move(first.fixed), r);
   std::vector<std::string> corrected;
-  if (o.correct) corrected = correct_rows(out, audit::jobs_for(o), first.by, all, shown, r);
+  if (o.correct) corrected = correct_rows(out, modes::jobs_for(o), first.by, all, shown, r);
   r.truth = std::move(first.by.truth);  // judged by for the last time
   shown.clear();
   r.costs.push_back({"the generator's runs", all.generator_seconds, all.generator_memory});
@@ -311,7 +312,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   audit::note_what_was_not_judged(r);
   audit::note_configurations_without_graphs(r);
 
-  for (report::row& row : r.rows) audit::draw_pictures(row, out, audit::jobs_for(o));
+  for (report::row& row : r.rows) audit::draw_pictures(row, out, modes::jobs_for(o));
   int status = write_results(r, out, all);
   for (const std::string& line : corrected) std::printf("%s", table_writer::wrapped(line).c_str());
   std::vector<summary::row> rows = summary::rows_of(r);

@@ -11,6 +11,7 @@
 #include "audit/generator_output.h"
 #include "audit/progress.h"
 #include "audit/tool.h"
+#include "modes/asked.h"
 #include "modes/modes.h"
 #include "readers/file_text.h"
 #include "reduce/audit_folder.h"
@@ -48,9 +49,10 @@ int reduce(const options::options& o, session& s) {
     else if (generators.empty() || processes::found_on_path("dot").empty()) return fail(audit::no_generator);
     else std::printf("--generator %s: no such program; the examples are not tried with it\n", g.c_str());
   }
+  const request asked{o.from, o.configuration, o.cause, o.limit, o.time_limit, jobs_for(o)};
   audit_folder a;
-  if (step::status read = read_audit(o, a); !read) return fail(read.why());
-  std::vector<std::vector<chosen_edge>> groups = cause_groups(a, o);
+  if (step::status read = read_audit(asked, a); !read) return fail(read.why());
+  std::vector<std::vector<chosen_edge>> groups = cause_groups(a, asked);
   if (groups.empty())
     return fail("no edge of " + a.configuration + " is missed, no-graph, reference or invented" +
                 (o.cause.empty() ? "" : " for a cause that holds \"" + o.cause + "\""));
@@ -61,7 +63,7 @@ int reduce(const options::options& o, session& s) {
   definitions d = read_definitions(a);
   groups = smallest_first(a, d, std::move(groups));
   audit::progress shown;
-  const context x{o, a, d, generators.front(), shown};
+  const context x{asked, a, d, generators.front(), shown};
   std::vector<example_work> cuttings(groups.size());
   std::vector<example_work*> chosen;
   for (std::size_t i = 0; i < groups.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "readers/file_text.h"
 #include "writers/reproducer.h"
 #include "writers/suite_writer.h"
+#include "modes/asked.h"
 
 namespace generator_audits {
 
@@ -34,7 +35,7 @@ struct inputs {
 };
 
 step::status read_inputs(const options::options& o, inputs& in) {
-  std::string configurations_file = audit::configurations_path(o);
+  std::string configurations_file = modes::configurations_path(o);
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
     return step::status::failed(configurations_file + ": no such configurations file");
@@ -249,7 +250,7 @@ int suite(const options::options& o, const std::string& doxygen, const fs::path&
   if (step::status read = read_inputs(o, in); !read) return fail(read.why());
   if (step::status prepared = audit::prepare_out(out, s.earlier_results_removed); !prepared)
     return fail(prepared.why());
-  int jobs = audit::jobs_for(o);
+  int jobs = modes::jobs_for(o);
   audit::progress shown;
   std::vector<audit::judging> by;
   std::vector<suite::case_result> results = compile_cases(in, out, jobs, shown, by);

@@ -28,6 +28,7 @@
 #include "runs/truth_compile.h"
 #include "writers/structure_svg.h"
 #include "writers/tools_writer.h"
+#include "modes/asked.h"
 
 namespace modes {
 
@@ -194,9 +195,8 @@ step::status tools_wanted(const options::options& o, std::vector<std::string>& w
   if (wanted.empty())
     for (const tool_runs::tool& t : tool_runs::tools()) wanted.push_back(t.name);
   for (const std::string& w : wanted)
-    if (std::none_of(tool_runs::tools().begin(), tool_runs::tools().end(),
-                     [&](const tool_runs::tool& t) { return t.name == w; }))
-      return step::status::failed("--only: no tool is named " + w + " (cflow, cscope, global, clang, callgrind, gprof)");
+    if (!tool_runs::tool_named(w))
+      return step::status::failed("--only: no tool is named " + w + " (" + tool_runs::names() + ")");
   return step::done();
 }
 
@@ -318,14 +318,13 @@ tools_report::tool judge_tool(const tool_runs::tool& known, std::size_t t,
     for (std::size_t s = 0; s < subjects.size(); ++s) {
       if (subjects[s].group != group) continue;
       const tool_runs::result& res = results[s][t];
-      bool no_program = res.not_run == "no program to run" || res.not_run == "no build made with -pg";
-      any_program = any_program || !no_program;
+      any_program = any_program || !res.nothing_to_run;
       if (!res.not_run.empty()) {
-        if (!no_program && not_run.empty()) not_run = res.not_run;
+        if (!res.nothing_to_run && not_run.empty()) not_run = res.not_run;
         continue;
       }
       name_judge::context with{subjects[s].run.root, res.directory, res.dynamic, res.executed,
-                               known.name == "clang" || known.dynamic};
+                               known.resolves_names};
       name_judge::judgement j = name_judge::judge(res.graph, subjects[s].by.truth, with);
       judged = true;
       has_caller = has_caller || j.has_caller_graph;
@@ -410,8 +409,9 @@ int write_tools_results(tools_report::report& r, const fs::path& out,
     fs::path directory = out / t.name;
     std::error_code failed;
     fs::create_directories(directory, failed);
+    const tool_runs::tool* known = tool_runs::tool_named(t.name);
     if (step::status drawn = structure_svg::write(t.structure, (directory / "structure.svg").string(),
-                                                     t.name != "cscope");
+                                                     !(known && known->caller_graph));
         !drawn) {
       std::fprintf(stderr, "callgraph_report: %s: %s\n", t.name.c_str(), drawn.why().c_str());
       status = 1;
@@ -432,10 +432,10 @@ int write_tools_results(tools_report::report& r, const fs::path& out,
 }  // namespace
 
 int tools(const options::options& o, session& s) {
-  fs::path out = audit::out_path(o);
+  fs::path out = out_path(o);
   if (step::status prepared = audit::prepare_out(out, s.earlier_results_removed); !prepared)
     return fail(prepared.why());
-  int jobs = audit::jobs_for(o);
+  int jobs = jobs_for(o);
   std::vector<std::string> wanted;
   if (step::status read = tools_wanted(o, wanted); !read) return fail(read.why());
   audit::progress shown;
@@ -453,10 +453,7 @@ int tools(const options::options& o, session& s) {
   tools_report::report r;
   r.subjects = all.groups;
   for (std::size_t t = 0; t < wanted.size(); ++t) {
-    const tool_runs::tool& known = *std::find_if(
-        tool_runs::tools().begin(), tool_runs::tools().end(),
-        [&](const tool_runs::tool& k) { return k.name == wanted[t]; });
-    r.tools.push_back(judge_tool(known, t, all, results, r));
+    r.tools.push_back(judge_tool(*tool_runs::tool_named(wanted[t]), t, all, results, r));
   }
   add_generator_rows(o, all, r);
   return write_tools_results(r, out, all.incomplete);

@@ -24,7 +24,7 @@ const callgraph_xml::functions& audit_folder::documented() const {
   return *generator_functions;
 }
 
-step::status read_audit(const options::options& o, audit_folder& a) {
+step::status read_audit(const request& o, audit_folder& a) {
   std::error_code failed;
   a.from = fs::absolute(o.from, failed).lexically_normal();
   for (const char* file : {"edges.tsv", "truth/compile_commands.json", "truth/source-root"})
@@ -75,7 +75,7 @@ step::status read_audit(const options::options& o, audit_folder& a) {
 }
 
 
-std::vector<std::vector<chosen_edge>> cause_groups(const audit_folder& a, const options::options& o) {
+std::vector<std::vector<chosen_edge>> cause_groups(const audit_folder& a, const request& o) {
   using call_judge::edge_verdict;
   // By the names and texts the tables give them, in their order.
   std::map<std::pair<std::string, std::string>, std::vector<const result_rows::edge_row*>> causes;

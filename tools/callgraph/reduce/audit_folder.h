@@ -13,7 +13,7 @@
 #include "base/step.h"
 #include "model/result_rows.h"
 #include "model/truth.h"
-#include "options.h"
+#include "reduce/request.h"
 #include "readers/callgraph_xml.h"
 #include "readers/compile_database.h"
 #include "readers/configuration.h"
@@ -34,7 +34,7 @@ struct audit_folder {
 };
 
 // The folder `--from` names, for `--configuration` or its first; empty, or why it cannot be read.
-step::status read_audit(const options::options& o, audit_folder& a);
+step::status read_audit(const request& o, audit_folder& a);
 
 // The edges of each cause of the configuration, in the file's order: invented before reference
 // before missed before no-graph, and within a verdict the largest causes first.
@@ -47,7 +47,7 @@ struct chosen_edge {
   std::size_t of_cause = 0;  // how many edges the cause has
 };
 
-std::vector<std::vector<chosen_edge>> cause_groups(const audit_folder& a, const options::options& o);
+std::vector<std::vector<chosen_edge>> cause_groups(const audit_folder& a, const request& o);
 
 // The truth of the audit again, from its call-graph files: where each function is defined, and
 // which unit defines it.

@@ -26,7 +26,7 @@ constexpr std::size_t units_tried = 8;
 // unit's files apart (a fault of which file the generator finds a macro's definition in), prepared
 // to be cut; why not, where none does.
 step::status choose(const context& x, const std::vector<chosen_edge>& group, std::size_t number, example_work& c) {
-  const options::options& o = x.o;
+  const request& o = x.asked;
   audit::clock_type::time_point start = audit::clock_type::now();
   std::string first_why;
   using layout = example::layout;

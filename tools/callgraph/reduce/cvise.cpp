@@ -63,7 +63,7 @@ std::string shell_line(const std::vector<std::string>& words) {
 
 // The C-Vise run of one example, as one command: its test script, its scratch folder and the
 // script that runs C-Vise, written into its work folder. Why not, where they cannot be.
-step::status cvise_command(const options::options& o, int jobs, example_work& c, processes::command& command) {
+step::status cvise_command(const request& o, int jobs, example_work& c, processes::command& command) {
   fs::path test = c.work / "interesting.sh";
   std::string script = "#!/bin/sh\n# The fault still shows: GCC compiles the unit, and the generator gives the edge\n"
                        "# the same verdict and cause.\nexec " +
@@ -121,11 +121,11 @@ step::status cvise_command(const options::options& o, int jobs, example_work& c,
 }  // namespace
 
 void cut_with_cvise(const context& x, std::vector<example_work*>& all) {
-  const options::options& o = x.o;
+  const request& o = x.asked;
   // Rounded up: 13 jobs among 7 examples would give each C-Vise one check at a time and leave 6
   // jobs idle, where a few checks more than jobs cost little.
   int examples = static_cast<int>(std::max<std::size_t>(all.size(), 1));
-  int share = (audit::jobs_for(o) + examples - 1) / examples;
+  int share = (o.jobs + examples - 1) / examples;
   std::vector<processes::command> commands;
   std::vector<example_work*> cut;
   for (example_work* c : all) {

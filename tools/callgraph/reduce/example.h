@@ -10,7 +10,6 @@
 
 #include "audit/progress.h"
 #include "base/step.h"
-#include "options.h"
 #include "reduce/audit_folder.h"
 #include "reduce/check.h"
 
@@ -58,10 +57,10 @@ struct example_work {
   std::set<std::string> instantiations;  // added to the unit, tried away only once nothing else goes
 };
 
-// What every stage of a reduction reads: the options, the audit, its truth again, the generator
+// What every stage of a reduction reads: the request, the audit, its truth again, the generator
 // that cuts, and the line that shows how far it is.
 struct context {
-  const options::options& o;
+  const request& asked;
   const audit_folder& a;
   const definitions& d;
   const std::string& doxygen;

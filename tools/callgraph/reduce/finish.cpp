@@ -136,7 +136,7 @@ std::string origin_text(const audit_folder& a, const example& ex, int time_limit
 
 // Which generators show the fault: the example's own script, run with each; said in its README.
 void try_generators(const context& x, const std::vector<std::string>& generators, example& ex) {
-  std::string text = origin_text(x.a, ex, x.o.time_limit) + "\n## Generators\n\n";
+  std::string text = origin_text(x.a, ex, x.asked.time_limit) + "\n## Generators\n\n";
   fs::path log = ex.directory.parent_path() / (ex.name + ".reproduce.log");
   for (const std::string& g : generators) {
     std::vector<processes::finished> r = processes::run_all(

@@ -34,7 +34,7 @@ class part_cutter {
  public:
   part_cutter(const context& x, example_work& c, double seconds, const std::string& folder, const std::string& name)
       : c_(c), shown_(x.shown), seconds_(seconds), name_(name), file_(c.work / "cut" / name), trials_(c.work / folder),
-        what_(c.ex.name + (c.wanted.tree.empty() ? "" : " (" + name + ")")), jobs_(std::max(1, audit::jobs_for(x.o))),
+        what_(c.ex.name + (c.wanted.tree.empty() ? "" : " (" + name + ")")), jobs_(std::max(1, x.asked.jobs)),
         start_(audit::clock_type::now()) {}
 
   std::size_t run() {

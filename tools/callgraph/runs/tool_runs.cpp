@@ -18,9 +18,18 @@
 
 namespace tool_runs {
 
-namespace {
-
 namespace fs = std::filesystem;
+
+// The commands a tool needs on one subject, in two rounds, and what they printed.
+struct job {
+  std::size_t subject, tool;
+  fs::path work;
+  std::vector<processes::command> first, second;
+  std::vector<processes::finished> first_done, second_done;
+  std::vector<std::string> asked;  // cscope: the name of each query of the second round
+};
+
+namespace {
 
 // The first lines of `text` that `complaint` picks, at most three.
 template <typename Pick>
@@ -37,16 +46,6 @@ bool write_lines(const fs::path& path, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) out << l << '\n';
   return static_cast<bool>(out);
 }
-
-// One tool on one subject: the commands it needs, in two rounds (the second reads what the
-// first made), and then what they printed read back.
-struct job {
-  std::size_t subject, tool;
-  fs::path work;
-  std::vector<processes::command> first, second;
-  std::vector<processes::finished> first_done, second_done;
-  std::vector<std::string> asked;  // cscope: the name of each query of the second round
-};
 
 processes::command in(const fs::path& directory, std::vector<std::string> arguments,
                       const fs::path& output) {
@@ -150,6 +149,7 @@ void plan_callgrind(job& j, const subject& s, result& r) {
   fs::path w = j.work;
   if (s.program.empty()) {
     r.not_run = "no program to run";
+    r.nothing_to_run = true;
     return;
   }
   j.first.push_back(in(w, {"valgrind", "--tool=callgrind",
@@ -162,6 +162,7 @@ void plan_gprof(job& j, const subject& s, result& r) {
   fs::path w = j.work;
   if (s.profiled_program.empty()) {
     r.not_run = "no build made with -pg";
+    r.nothing_to_run = true;
     return;
   }
   // What the run made, line by line, is read from a run of the program's own build under
@@ -210,6 +211,12 @@ std::string failure(const processes::finished& f, const processes::command& c) {
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) last = line;
   return c.arguments.front() + " " + f.why + (last.empty() ? "" : ": " + last);
+}
+
+void failed_callgrind(const job& j, std::size_t i, result& r) {
+  r.messages = valgrind_complaints(file_text((j.work / "valgrind.txt").string()));
+  if (!r.messages.empty())
+    r.not_run = j.first[i].arguments.front() + " " + j.first_done[i].why + ": " + r.messages.front();
 }
 
 bool read_cflow(const job& j, const subject&, named_graph::graph& g, result& r) {
@@ -312,59 +319,52 @@ bool read_gprof(const job& j, const subject&, named_graph::graph& g, result& r) 
   return true;
 }
 
-// Each tool's commands and the reading of what they printed, by name.
-struct steps {
-  const char* name;
-  void (*plan)(job&, const subject&, result&);
-  bool (*read)(const job&, const subject&, named_graph::graph&, result&);
-};
-constexpr steps tool_steps[] = {{"cflow", plan_cflow, read_cflow},       {"cscope", plan_cscope, read_cscope},
-                                {"global", plan_global, read_global},    {"clang", plan_clang, read_clang},
-                                {"callgrind", plan_callgrind, read_callgrind}, {"gprof", plan_gprof, read_gprof}};
-
-const steps* steps_of(const std::string& name) {
-  for (const steps& t : tool_steps)
-    if (name == t.name) return &t;
-  return nullptr;
-}
-
-void plan(job& j, const subject& s, const std::string& name, result& r) {
-  if (const steps* t = steps_of(name)) t->plan(j, s, r);
-}
-
-void read_back(const job& j, const subject& s, const std::string& name, result& r) {
-  fs::path w = j.work;
-  r.directory = w.string();
+void read_back(const job& j, const subject& s, const tool& t, result& r) {
+  r.directory = j.work.string();
   for (std::size_t i = 0; i < j.first.size(); ++i)
-    if (!j.first_done[i].ran && name != "clang") {
+    if (!j.first_done[i].ran && !t.failures_apart) {
       r.not_run = failure(j.first_done[i], j.first[i]);
-      if (name == "callgrind") {
-        r.messages = valgrind_complaints(file_text((w / "valgrind.txt").string()));
-        if (!r.messages.empty()) r.not_run = j.first[i].arguments.front() + " " + j.first_done[i].why + ": " + r.messages.front();
-      }
+      if (t.failed) t.failed(j, i, r);
       return;
     }
   named_graph::graph g;
-  const steps* t = steps_of(name);
-  if (t && t->read(j, s, g, r)) r.graph = std::move(g);
+  if (t.read(j, s, g, r)) r.graph = std::move(g);
 }
 
 }  // namespace
 
 const std::vector<tool>& tools() {
+  //                               program     package    version   dynamic resolves callers apart
   static const std::vector<tool> all = {
-      {"cflow", "cflow", "cflow", false},       {"cscope", "cscope", "cscope", false},
-      {"global", "global", "global", false},    {"clang", "clang", "clang", false},
-      {"callgrind", "valgrind", "valgrind", true}, {"gprof", "gprof", "binutils", true}};
+      {"cflow", "cflow", "cflow", "--version", false, false, false, false, plan_cflow, read_cflow},
+      {"cscope", "cscope", "cscope", "-V", false, false, true, false, plan_cscope, read_cscope},
+      {"global", "global", "global", "--version", false, false, false, false, plan_global, read_global},
+      {"clang", "clang", "clang", "--version", false, true, false, true, plan_clang, read_clang},
+      {"callgrind", "valgrind", "valgrind", "--version", true, true, false, false, plan_callgrind,
+       read_callgrind, failed_callgrind},
+      {"gprof", "gprof", "binutils", "--version", true, true, false, false, plan_gprof, read_gprof}};
   return all;
+}
+
+const tool* tool_named(const std::string& name) {
+  for (const tool& t : tools())
+    if (name == t.name) return &t;
+  return nullptr;
+}
+
+std::string names() {
+  std::string list;
+  for (const tool& t : tools()) list += (list.empty() ? "" : ", ") + std::string(t.name);
+  return list;
 }
 
 std::string version_of(const tool& t) {
   if (processes::found_on_path(t.program).empty()) return "";
-  std::string text = processes::output_of({t.program, t.name == "cscope" ? "-V" : "--version"});
-  if (t.name == "cscope" && text.empty()) {
+  // By its name, as a user runs it: cscope's version names the program as it was started.
+  std::string text = processes::output_of({t.program, t.version_argument});
+  if (text.empty()) {
     // cscope prints its version on standard error.
-    text = processes::output_of({"sh", "-c", "cscope -V 2>&1"});
+    text = processes::output_of({"sh", "-c", "exec \"$0\" \"$1\" 2>&1", t.program, t.version_argument});
   }
   std::string line = text.substr(0, text.find('\n'));
   return line.empty() ? t.program : line;
@@ -374,15 +374,13 @@ std::vector<std::vector<result>> run(const std::vector<subject>& subjects,
                                      const std::vector<std::string>& wanted, int jobs,
                                      const std::function<void(std::size_t, std::size_t)>& progress) {
   std::vector<std::vector<result>> results(subjects.size(), std::vector<result>(wanted.size()));
-  std::map<std::string, const tool*> by_name;
-  for (const tool& t : tools()) by_name[t.name] = &t;
   std::map<std::string, bool> installed;
   std::vector<job> planned;
   for (std::size_t s = 0; s < subjects.size(); ++s)
     for (std::size_t t = 0; t < wanted.size(); ++t) {
       result& r = results[s][t];
       r.tool = wanted[t];
-      const tool* known = by_name.count(wanted[t]) ? by_name[wanted[t]] : nullptr;
+      const tool* known = tool_named(wanted[t]);
       if (!known) {
         r.not_run = "no such tool";
         continue;
@@ -391,14 +389,14 @@ std::vector<std::vector<result>> run(const std::vector<subject>& subjects,
       if (!installed.count(known->name))
         installed[known->name] = !processes::found_on_path(known->program).empty();
       if (!installed[known->name]) {
-        r.not_run = "not installed (apt-get install " + known->package + ")";
+        r.not_run = std::string("not installed (apt-get install ") + known->package + ")";
         continue;
       }
       job j{s, t, fs::path(subjects[s].work) / known->name, {}, {}, {}, {}, {}};
       std::error_code failed;
       fs::remove_all(j.work, failed);
       fs::create_directories(j.work, failed);
-      plan(j, subjects[s], known->name, r);
+      known->plan(j, subjects[s], r);
       if (r.not_run.empty()) planned.push_back(std::move(j));
     }
 
@@ -421,7 +419,7 @@ std::vector<std::vector<result>> run(const std::vector<subject>& subjects,
     }
   }
   for (const job& j : planned)
-    read_back(j, subjects[j.subject], wanted[j.tool], results[j.subject][j.tool]);
+    read_back(j, subjects[j.subject], *tool_named(wanted[j.tool]), results[j.subject][j.tool]);
   return results;
 }
 
