@@ -157,9 +157,9 @@ TEST(CallgraphReport, BadInputIsOneLineAndStatusTwo) {
 // verdicts.tsv, the table and the pictures: six rows per configuration, all six drawn in full.
 void expect_a_verdict_per_configuration_and_call(const std::string& output,
                                                   const report_run& run) {
-  configuration::read_result matrix =
+  step::result<std::vector<configuration::configuration>> matrix =
       configuration::read(file_contents(ZIB_CALLGRAPH_CONFIGURATIONS), {});
-  ASSERT_EQ(matrix.status.why(), "");
+  ASSERT_EQ(matrix.why(), "");
   std::map<std::string, int> rows;
   std::vector<std::string> lines = lines_of(file_contents(output + "/verdicts.tsv"));
   ASSERT_FALSE(lines.empty());
@@ -175,14 +175,14 @@ void expect_a_verdict_per_configuration_and_call(const std::string& output,
       EXPECT_EQ(fields[3] + fields[4], "drawndrawn") << lines[i];
     }
   }
-  for (const configuration::configuration& c : matrix.configurations) {
+  for (const configuration::configuration& c : *matrix) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(rows[c.name], 6);
     EXPECT_TRUE(fs::exists(output + "/" + c.name + "/structure.svg"));
     EXPECT_TRUE(fs::exists(output + "/" + c.name + "/Doxyfile"));
     EXPECT_NE(run.standard_output.find("\n" + c.name + " "), std::string::npos);
   }
-  EXPECT_EQ(rows.size(), matrix.configurations.size());
+  EXPECT_EQ(rows.size(), matrix->size());
   for (const std::string& line : lines_of(run.standard_output)) EXPECT_LE(line.size(), 100u) << line;
   EXPECT_NE(file_contents(output + "/index.html").find("full/html/"), std::string::npos);
 }

@@ -12,7 +12,7 @@ using configuration::setting_map;
 const setting_map base = {{"HAVE_DOT", "YES"}, {"INPUT", "/src"}};
 
 TEST(Configuration, ResolvesEachLineOnTopOfTheOneItStartsFrom) {
-  configuration::read_result r = configuration::read(
+  step::result<std::vector<configuration::configuration>> r = configuration::read(
       "# a comment\n"
       "defaults  -\n"
       "\n"
@@ -22,21 +22,21 @@ TEST(Configuration, ResolvesEachLineOnTopOfTheOneItStartsFrom) {
       "least     defaults  least-of EXTRACT_ALL=YES\n"
       "          SOURCE_BROWSER=YES\n",
       base);
-  ASSERT_EQ(r.status.why(), "");
-  ASSERT_EQ(r.configurations.size(), 4u);
-  EXPECT_EQ(r.configurations[0].settings, base);
+  ASSERT_EQ(r.why(), "");
+  ASSERT_EQ(r->size(), 4u);
+  EXPECT_EQ((*r)[0].settings, base);
   setting_map full = base;
   full["EXTRACT_ALL"] = "YES";
   full["FILE_PATTERNS"] = "*.h,*.cpp";
-  EXPECT_EQ(r.configurations[1].settings, full);
-  EXPECT_EQ(r.configurations[1].changes, "EXTRACT_ALL=YES FILE_PATTERNS=*.h,*.cpp");
+  EXPECT_EQ((*r)[1].settings, full);
+  EXPECT_EQ((*r)[1].changes, "EXTRACT_ALL=YES FILE_PATTERNS=*.h,*.cpp");
   setting_map less = full;
   less.erase("EXTRACT_ALL");
   less["SHOW_FILES"] = "NO";
-  EXPECT_EQ(r.configurations[2].settings, less);
-  EXPECT_EQ(r.configurations[2].from, "full");
-  EXPECT_EQ(r.configurations[3].settings, base);
-  EXPECT_EQ(r.configurations[3].candidates,
+  EXPECT_EQ((*r)[2].settings, less);
+  EXPECT_EQ((*r)[2].from, "full");
+  EXPECT_EQ((*r)[3].settings, base);
+  EXPECT_EQ((*r)[3].candidates,
             (std::vector<std::pair<std::string, std::string>>{{"EXTRACT_ALL", "YES"},
                                                               {"SOURCE_BROWSER", "YES"}}));
 }
@@ -60,9 +60,9 @@ TEST(Configuration, AFaultyFileNamesItsLineAndGivesNoConfigurations) {
   };
   for (const faulty& c : cases) {
     SCOPED_TRACE(c.text);
-    configuration::read_result r = configuration::read(c.text, base);
-    EXPECT_EQ(r.status.why(), c.error);
-    EXPECT_TRUE(r.configurations.empty());
+    step::result<std::vector<configuration::configuration>> r = configuration::read(c.text, base);
+    EXPECT_EQ(r.why(), c.error);
+    EXPECT_TRUE(r->empty());
   }
 }
 
@@ -71,10 +71,10 @@ TEST(Configuration, TheShippedFileHoldsTheWholeMatrix) {
   std::ifstream in(ZIB_CALLGRAPH_CONFIGURATIONS);
   std::ostringstream text;
   text << in.rdbuf();
-  configuration::read_result r = configuration::read(text.str(), base);
-  ASSERT_EQ(r.status.why(), "");
+  step::result<std::vector<configuration::configuration>> r = configuration::read(text.str(), base);
+  ASSERT_EQ(r.why(), "");
   std::map<std::string, const configuration::configuration*> by_name;
-  for (const auto& c : r.configurations) by_name[c.name] = &c;
+  for (const auto& c : *r) by_name[c.name] = &c;
 
   const char* from_full_at_default[] = {"EXTRACT_ALL", "EXTRACT_STATIC", "EXTRACT_ANON_NSPACES",
                                         "EXTRACT_PRIVATE", "SOURCE_BROWSER", "REFERENCES_RELATION",
@@ -97,7 +97,7 @@ TEST(Configuration, TheShippedFileHoldsTheWholeMatrix) {
   for (const auto& [setting, value] : from_full_set) {
     SCOPED_TRACE(setting);
     bool found = false;
-    for (const auto& c : r.configurations)
+    for (const auto& c : *r)
       if (c.from == "full" && c.settings.count(setting) && c.settings.at(setting) == value)
         found = true;
     EXPECT_TRUE(found);

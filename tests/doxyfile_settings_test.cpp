@@ -7,7 +7,7 @@ namespace {
 // As `doxygen -x` prints a configuration: aligned, lists continued with a backslash, values
 // with blanks quoted; and as users write one, with += and a second assignment.
 TEST(DoxyfileSettings, ReadsValuesAsTheGeneratorDoes) {
-  doxyfile_settings::read_result r = doxyfile_settings::read(
+  step::result<doxyfile_settings::doxyfile> read = doxyfile_settings::read(
       "# Difference with default Doxyfile 1.9.4\n"
       "PROJECT_NAME           = \"My Proj\"\n"
       "INPUT                  = src \\\n"
@@ -18,7 +18,8 @@ TEST(DoxyfileSettings, ReadsValuesAsTheGeneratorDoes) {
       "EXTRACT_ALL = NO\n"
       "EXTRACT_ALL = YES\n"
       "EMPTY =\n");
-  ASSERT_EQ(r.status.why(), "");
+  ASSERT_EQ(read.why(), "");
+  doxyfile_settings::doxyfile& r = *read;
   EXPECT_EQ(r.settings["PROJECT_NAME"], (std::vector<std::string>{"My Proj"}));
   EXPECT_EQ(r.settings["INPUT"], (std::vector<std::string>{"src", "/root"}));
   EXPECT_EQ(r.settings["PREDEFINED"],
@@ -31,9 +32,9 @@ TEST(DoxyfileSettings, ReadsValuesAsTheGeneratorDoes) {
 }
 
 TEST(DoxyfileSettings, ALineThatIsNoSettingIsAnErrorWithItsNumber) {
-  EXPECT_EQ(doxyfile_settings::read("A = 1\njust words\n").status.why(), "2: no NAME = VALUE");
-  EXPECT_EQ(doxyfile_settings::read("lower = 1\n").status.why(), "1: not a setting's name: lower");
-  EXPECT_EQ(doxyfile_settings::read("INPUT = \"open\n").status.why(), "1: INPUT: a quote is not closed");
+  EXPECT_EQ(doxyfile_settings::read("A = 1\njust words\n").why(), "2: no NAME = VALUE");
+  EXPECT_EQ(doxyfile_settings::read("lower = 1\n").why(), "1: not a setting's name: lower");
+  EXPECT_EQ(doxyfile_settings::read("INPUT = \"open\n").why(), "1: INPUT: a quote is not closed");
 }
 
 TEST(DoxyfileSettings, AValueIsQuotedWhereItMustBe) {

@@ -25,22 +25,22 @@ TEST(GeneratorInput, TheFilesGivenAreThoseTheGeneratorReads) {
                                  {"FILE_PATTERNS", {"*.cpp", "*.h"}},
                                  {"EXCLUDE", {"src/third_party"}},
                                  {"EXCLUDE_PATTERNS", {"*_test.cpp"}}};
-  generator_input::input in = generator_input::files_given(s, top);
-  ASSERT_EQ(in.status.why(), "");
+  step::result<std::set<std::string>> in = generator_input::files_given(s, top);
+  ASSERT_EQ(in.why(), "");
   std::set<std::string> expected;
   for (const char* f : {"src/a.cpp", "src/a.h", "src/deep/b.cpp", "extra/only.cxx"})
     expected.insert((fs::path(top) / f).string());
-  EXPECT_EQ(in.files, expected);
+  EXPECT_EQ(*in, expected);
 
   s["RECURSIVE"] = {"NO"};
   in = generator_input::files_given(s, top);
-  EXPECT_FALSE(in.files.count(top + "/src/deep/b.cpp")) << "not recursive";
-  EXPECT_TRUE(in.files.count(top + "/src/a.cpp"));
+  EXPECT_FALSE(in->count(top + "/src/deep/b.cpp")) << "not recursive";
+  EXPECT_TRUE(in->count(top + "/src/a.cpp"));
 
   s["INPUT"] = {};
-  EXPECT_EQ(generator_input::files_given(s, top).status.why(), "INPUT is empty");
+  EXPECT_EQ(generator_input::files_given(s, top).why(), "INPUT is empty");
   s["INPUT"] = {"gone"};
-  EXPECT_EQ(generator_input::files_given(s, top).status.why(), "INPUT names nothing there is");
+  EXPECT_EQ(generator_input::files_given(s, top).why(), "INPUT names nothing there is");
   fs::remove_all(top);
 }
 

@@ -4,8 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text = fuzz_input::text_of(data, size);
-  doxyfile_settings::read_result read = doxyfile_settings::read(text);
-  for (const auto& [name, values] : read.settings)
+  step::result<doxyfile_settings::doxyfile> read = doxyfile_settings::read(text);
+  for (const auto& [name, values] : read->settings)
     for (const std::string& v : values) doxyfile_settings::quoted(v);
   doxyfile_settings::variables_of(text, "INPUT");
   return 0;

@@ -31,16 +31,13 @@ fs::path common_folder(const std::vector<compile_database::entry>& entries) {
 }  // namespace
 
 
-project read_project(const std::vector<std::string>& databases, const std::string& source_root) {
+step::result<project> read_project(const std::vector<std::string>& databases, const std::string& source_root) {
   project p;
   std::error_code failed;
   std::vector<compile_database::entry> entries;
   for (const std::string& path : databases) {
     step::result<compile_database::database> d = compile_database::read(path);
-    if (!d) {
-      p.status = d.state();
-      return p;
-    }
+    if (!d) return d.state();
     entries.insert(entries.end(), d->entries.begin(), d->entries.end());
     p.database_folders.push_back(fs::absolute(path, failed).parent_path().lexically_normal());
   }
@@ -49,10 +46,7 @@ project read_project(const std::vector<std::string>& databases, const std::strin
   } else {
     p.root = fs::absolute(source_root, failed).lexically_normal();
     if (!p.root.has_filename()) p.root = p.root.parent_path();
-    if (!fs::is_directory(p.root, failed)) {
-      p.status = step::status::failed(source_root + ": no such folder");
-      return p;
-    }
+    if (!fs::is_directory(p.root, failed)) return step::status::failed(source_root + ": no such folder");
   }
   p.root = fs::weakly_canonical(p.root, failed);
   std::set<std::pair<std::string, std::vector<std::string>>> seen;
@@ -66,9 +60,9 @@ project read_project(const std::vector<std::string>& databases, const std::strin
     if (seen.insert({e.file, truth_compile::arguments_for(e, "")}).second) p.entries.push_back(e);
   }
   if (p.entries.empty())
-    p.status = step::status::failed(p.skipped_entries.empty()
-                  ? "no file of the compile database is under " + p.root.string()
-                  : "every file of the compile database under " + p.root.string() + " is gone");
+    return step::status::failed(p.skipped_entries.empty()
+                                    ? "no file of the compile database is under " + p.root.string()
+                                    : "every file of the compile database under " + p.root.string() + " is gone");
   return p;
 }
 

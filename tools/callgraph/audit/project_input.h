@@ -32,10 +32,10 @@ struct project {
   std::vector<compile_database::entry> entries;
   std::vector<std::filesystem::path> database_folders;
   std::vector<std::string> skipped_entries;  // entries whose file is gone, as shown paths
-  step::status status;                         // why there is nothing to judge
 };
 
-project read_project(const std::vector<std::string>& databases, const std::string& source_root);
+// The project; or why there is nothing to judge.
+step::result<project> read_project(const std::vector<std::string>& databases, const std::string& source_root);
 
 // The folders under the project's root the generator is not given: the databases' folders and
 // `out`, where they lie inside the root, but never the root itself.

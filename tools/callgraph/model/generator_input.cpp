@@ -37,17 +37,14 @@ bool matches_any(const std::vector<std::string>& patterns, const fs::path& file,
 
 }  // namespace
 
-input files_given(const doxyfile_settings::values& settings, const fs::path& run_in) {
-  input result;
+step::result<std::set<std::string>> files_given(const doxyfile_settings::values& settings, const fs::path& run_in) {
+  std::set<std::string> result;
   auto absolute = [&](const std::string& p) {
     fs::path path(p);
     return (path.is_absolute() ? path : run_in / path).lexically_normal();
   };
   std::vector<std::string> inputs = list(settings, "INPUT");
-  if (inputs.empty()) {
-    result.status = step::status::failed("INPUT is empty");
-    return result;
-  }
+  if (inputs.empty()) return step::status::failed("INPUT is empty");
   // An extension EXTENSION_MAPPING maps is read only where FILE_PATTERNS matches it, as the
   // generator reads it.
   std::vector<std::string> patterns = list(settings, "FILE_PATTERNS");
@@ -70,7 +67,7 @@ input files_given(const doxyfile_settings::values& settings, const fs::path& run
     fs::path p = absolute(given);
     if (fs::is_regular_file(p, failed)) {
       any = true;
-      if (!left_out(p)) result.files.insert(p.string());
+      if (!left_out(p)) result.insert(p.string());
       continue;
     }
     if (!fs::is_directory(p, failed)) continue;
@@ -81,7 +78,7 @@ input files_given(const doxyfile_settings::values& settings, const fs::path& run
       if (no_symlinks && entry.is_symlink(failed)) return false;
       if (left_out(file)) return false;
       if (entry.is_regular_file(failed) && matches_any(patterns, file, any_case))
-        result.files.insert(file.string());
+        result.insert(file.string());
       return true;
     };
     if (recursive) {
@@ -93,7 +90,7 @@ input files_given(const doxyfile_settings::values& settings, const fs::path& run
         take(*it);
     }
   }
-  if (!any) result.status = step::status::failed("INPUT names nothing there is");
+  if (!any) return step::status::failed("INPUT names nothing there is");
   return result;
 }
 
@@ -157,9 +154,8 @@ output_layout layout_of(const doxyfile_settings::values& settings, const fs::pat
   fs::path html(doxyfile_settings::first(settings, "HTML_OUTPUT", "html"));
   layout.html = (html.is_absolute() ? html : output / html).lexically_normal();
   layout.extension = doxyfile_settings::first(settings, "HTML_FILE_EXTENSION", ".html");
-  input in = files_given(settings, run_in);
-  layout.status = in.status;
-  layout.names = file_names(settings, run_in, in.files);
+  // Where INPUT names nothing, every name the run writes is read as an absolute path.
+  layout.names = file_names(settings, run_in, *files_given(settings, run_in));
   return layout;
 }
 

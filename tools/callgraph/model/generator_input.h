@@ -16,12 +16,10 @@
 
 namespace generator_input {
 
-struct input {
-  std::set<std::string> files;  // absolute and normal
-  step::status status;            // where INPUT is empty or names nothing there is
-};
-
-input files_given(const doxyfile_settings::values& settings, const std::filesystem::path& run_in);
+// The files the generator reads, absolute and normal; or why none: INPUT is empty or names
+// nothing there is.
+step::result<std::set<std::string>> files_given(const doxyfile_settings::values& settings,
+                                                const std::filesystem::path& run_in);
 
 // The names the generator writes for the files it reads (its XML's `location file=`), read back
 // to the files. It strips the longest STRIP_FROM_PATH prefix from a file's absolute path, as
@@ -54,7 +52,6 @@ struct output_layout {
   std::filesystem::path html;          // OUTPUT_DIRECTORY's HTML_OUTPUT
   std::string extension = ".html";     // HTML_FILE_EXTENSION
   file_names names;                    // of the files it read
-  step::status status;                   // where its input cannot be read back
 };
 output_layout layout_of(const doxyfile_settings::values& settings, const std::filesystem::path& run_in);
 

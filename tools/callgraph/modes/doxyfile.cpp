@@ -100,18 +100,22 @@ step::status read_configuration(const options::options& o, const std::string& do
   // Its warnings come before the settings; the settings begin at the heading it writes.
   std::size_t begin = said.find("# Difference with default Doxyfile");
   c.resolved = begin == std::string::npos ? said : said.substr(begin);
-  doxyfile_settings::read_result read = doxyfile_settings::read(c.resolved);
-  if (!read.status) return step::status::failed(o.doxyfile + ": as the generator prints it, line " + read.status.why());
-  c.settings = read.settings;
-  // The generator's defaults, as its own template gives them.
-  c.defaults = doxyfile_settings::read(processes::output_of({doxygen, "-s", "-g", "-"})).settings;
+  step::result<doxyfile_settings::doxyfile> read = doxyfile_settings::read(c.resolved);
+  if (!read) return step::status::failed(o.doxyfile + ": as the generator prints it, line " + read.why());
+  c.settings = read->settings;
+  // The generator's defaults, as its own template gives them: where this reader cannot read
+  // that, it would not read the user's settings as the generator does either.
+  step::result<doxyfile_settings::doxyfile> defaults =
+      doxyfile_settings::read(processes::output_of({doxygen, "-s", "-g", "-"}));
+  if (!defaults) return step::status::failed("the generator's own template, as it prints it, line " + defaults.why());
+  c.defaults = defaults->settings;
   doxyfile_settings::values used = c.defaults;
   // FILE_PATTERNS given empty is the generator's own patterns, as it reads it.
   for (const auto& [name, values] : c.settings)
     if (!values.empty() || name != "FILE_PATTERNS") used[name] = values;
-  generator_input::input in = generator_input::files_given(used, c.run_in);
-  if (!in.status) return step::status::failed(o.doxyfile + ": " + in.status.why() + unset_variables(c.original));
-  c.given = in.files;
+  step::result<std::set<std::string>> given = generator_input::files_given(used, c.run_in);
+  if (!given) return step::status::failed(o.doxyfile + ": " + given.why() + unset_variables(c.original));
+  c.given = std::move(*given);
   return step::done();
 }
 
@@ -267,8 +271,9 @@ class judging_of_doxyfile {
 
   // The database and the Doxyfile read, and what the audit changes in it written down.
   step::status read_input() {
-    project_ = audit::read_project(o_.compile_commands, o_.source_root);
-    if (!project_.status) return project_.status;
+    step::result<audit::project> read = audit::read_project(o_.compile_commands, o_.source_root);
+    if (!read) return read.state();
+    project_ = std::move(*read);
     if (step::status read = read_configuration(o_, doxygen_, user_); !read) return read;
     auto given_under_root = [&] {
       return std::any_of(user_.given.begin(), user_.given.end(),
@@ -281,8 +286,8 @@ class judging_of_doxyfile {
       for (const std::string& f : user_.given)
         while (!paths::under(f, wider) && wider.has_relative_path()) wider = wider.parent_path();
       if (wider.has_relative_path()) {
-        audit::project again = audit::read_project(o_.compile_commands, wider.string());
-        if (again.status) project_ = std::move(again);
+        step::result<audit::project> again = audit::read_project(o_.compile_commands, wider.string());
+        if (again) project_ = std::move(*again);
       }
     }
     if (!given_under_root())

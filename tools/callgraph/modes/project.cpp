@@ -60,13 +60,14 @@ step::status read_inputs(const options::options& o, const fs::path& out, inputs&
   std::error_code failed;
   if (!fs::is_regular_file(configurations_file, failed))
     return step::status::failed(configurations_file + ": no such configurations file");
-  in.project = audit::read_project(o.compile_commands, o.source_root);
-  if (!in.project.status) return in.project.status;
+  step::result<audit::project> read_units = audit::read_project(o.compile_commands, o.source_root);
+  if (!read_units) return read_units.state();
+  in.project = std::move(*read_units);
   in.excluded = audit::excluded_folders(in.project, out);
-  configuration::read_result read = configuration::read(
+  step::result<std::vector<configuration::configuration>> read = configuration::read(
       file_text(configurations_file), audit::common_base(in.project.root, in.excluded));
-  if (!read.status) return step::status::failed(configurations_file + ":" + read.status.why());
-  in.configurations = std::move(read.configurations);
+  if (!read) return step::status::failed(configurations_file + ":" + read.why());
+  in.configurations = std::move(*read);
   if (step::status selected = audit::select(in.configurations, o.only); !selected) return selected;
   in.databases = audit::give_c_units_a_c_standard(in.project, in.configurations,
                                                   out / "clang-database", in.notes);

@@ -42,22 +42,22 @@ step::status read_inputs(const options::options& o, inputs& in) {
   step::result<suite_cases::suite> cases = suite_cases::read(o.suite);
   if (!cases) return cases.state();
   in.cases = std::move(*cases);
-  configuration::read_result read =
+  step::result<std::vector<configuration::configuration>> read =
       configuration::read(file_text(configurations_file), audit::common_base("/", {}));
-  if (!read.status) return step::status::failed(configurations_file + ":" + read.status.why());
+  if (!read) return step::status::failed(configurations_file + ":" + read.why());
   std::vector<std::string> only = o.only;
   if (only.empty()) {
     // The suite's own choice: the configurations a user most likely runs.
     only = {"defaults+EXTRACT_ALL", "full", "full+CLANG_ASSISTED_PARSING+std"};
     for (const std::string& name : only)
-      if (std::none_of(read.configurations.begin(), read.configurations.end(),
+      if (std::none_of(read->begin(), read->end(),
                        [&](const configuration::configuration& c) { return c.name == name; }))
         return step::status::failed(configurations_file + " has no configuration " + name + ": give --only");
   }
-  if (step::status selected = audit::select(read.configurations, only); !selected) return selected;
-  std::erase_if(read.configurations,
+  if (step::status selected = audit::select(*read, only); !selected) return selected;
+  std::erase_if(*read,
                 [](const configuration::configuration& c) { return !c.candidates.empty(); });
-  in.configurations = std::move(read.configurations);
+  in.configurations = std::move(*read);
   for (const configuration::configuration& c : in.configurations) in.names.push_back(c.name);
   return step::done();
 }

@@ -211,8 +211,9 @@ struct subjects_of_runs {
 step::status add_projects(const options::options& o, const fs::path& out, int jobs,
                          audit::progress& shown, subjects_of_runs& all) {
   for (const options::project& p : o.projects) {
-    audit::project units = audit::read_project(p.compile_commands, p.source_root);
-    if (!units.status) return units.status;
+    step::result<audit::project> read = audit::read_project(p.compile_commands, p.source_root);
+    if (!read) return read.state();
+    const audit::project& units = *read;
     subject s;
     s.group = p.name.empty() ? units.root.filename().string() : p.name;
     if (std::find(all.groups.begin(), all.groups.end(), s.group) != all.groups.end() ||

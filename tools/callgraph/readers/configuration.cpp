@@ -75,12 +75,10 @@ bool plain_name(const std::string& name) {
          });
 }
 
-read_result read(const std::string& text, const setting_map& base) {
-  read_result result;
-  auto fail = [&](int line, const std::string& what) {
-    result.configurations.clear();
-    result.status = step::status::failed(std::to_string(line) + ": " + what);
-    return result;
+step::result<std::vector<configuration>> read(const std::string& text, const setting_map& base) {
+  std::vector<configuration> result;
+  auto fail = [](int line, const std::string& what) {
+    return step::status::failed(std::to_string(line) + ": " + what);
   };
 
   for (const entry& e : entries_of(text)) {
@@ -95,10 +93,10 @@ read_result read(const std::string& text, const setting_map& base) {
       return fail(e.line, "not a plain name: " + printable::of(name) +
                               " (letters, digits and + - = _ . only)");
     auto named = [&](const std::string& wanted) {
-      return std::find_if(result.configurations.begin(), result.configurations.end(),
+      return std::find_if(result.begin(), result.end(),
                           [&](const configuration& c) { return c.name == wanted; });
     };
-    if (named(name) != result.configurations.end())
+    if (named(name) != result.end())
       return fail(e.line, "configuration " + name + " is named twice");
 
     configuration c{name, from, "", base, {}};
@@ -108,9 +106,9 @@ read_result read(const std::string& text, const setting_map& base) {
         return w == "least-of" || (w.size() > 1 && w[0] == '-' && valid_setting_name(w.substr(1))) ||
                (w.find('=') != std::string::npos && valid_setting_name(w.substr(0, w.find('='))));
       });
-      if (earlier == result.configurations.end() && !changes_well_formed)
+      if (earlier == result.end() && !changes_well_formed)
         return fail(e.line, "not a configuration (NAME FROM SETTING=VALUE...): " + written);
-      if (earlier == result.configurations.end())
+      if (earlier == result.end())
         return fail(e.line, name + " starts from " + printable::of(from) +
                                 ", which is no configuration defined above it");
       if (!earlier->candidates.empty())
@@ -143,9 +141,9 @@ read_result read(const std::string& text, const setting_map& base) {
     }
     if (searching && c.candidates.empty())
       return fail(e.line, "least-of names no candidate settings");
-    result.configurations.push_back(std::move(c));
+    result.push_back(std::move(c));
   }
-  if (result.configurations.empty()) return fail(0, "no configurations");
+  if (result.empty()) return fail(0, "no configurations");
   return result;
 }
 

@@ -26,13 +26,9 @@ struct configuration {
   std::vector<std::pair<std::string, std::string>> candidates;
 };
 
-struct read_result {
-  std::vector<configuration> configurations;  // in file order
-  step::status status;                          // "LINE: what is wrong"; then none are given
-};
-
-// Reads the configurations file's text. `base` is put under every configuration.
-read_result read(const std::string& text, const setting_map& base);
+// Reads the configurations file's text: its configurations in file order, or "LINE: what is
+// wrong". `base` is put under every configuration.
+step::result<std::vector<configuration>> read(const std::string& text, const setting_map& base);
 
 // The settings in the generator's configuration-file syntax, one per line.
 std::string doxyfile_text(const setting_map& s);

@@ -89,27 +89,24 @@ std::vector<std::string> variables_of(const std::string& text, const std::string
   return names;
 }
 
-read_result read(const std::string& text) {
-  read_result result;
+step::result<doxyfile> read(const std::string& text) {
+  doxyfile result;
   for (const auto& [number, line] : logical_lines(text)) {
     std::size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string::npos || line[start] == '#') continue;
     std::size_t equals = line.find('=', start);
     if (equals == std::string::npos) {
-      result.status = step::status::failed(std::to_string(number) + ": no NAME = VALUE");
-      return result;
+      return step::status::failed(std::to_string(number) + ": no NAME = VALUE");
     }
     bool adds = equals > start && line[equals - 1] == '+';
     std::string name = line.substr(start, (adds ? equals - 1 : equals) - start);
     while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
     if (!setting_name(name)) {
-      result.status = step::status::failed(std::to_string(number) + ": not a setting's name: " + name);
-      return result;
+      return step::status::failed(std::to_string(number) + ": not a setting's name: " + name);
     }
     std::vector<std::string> values;
     if (!split_values(line.substr(equals + 1), values)) {
-      result.status = step::status::failed(std::to_string(number) + ": " + name + ": a quote is not closed");
-      return result;
+      return step::status::failed(std::to_string(number) + ": " + name + ": a quote is not closed");
     }
     if (!result.settings.count(name)) result.order.push_back(name);
     std::vector<std::string>& into = result.settings[name];

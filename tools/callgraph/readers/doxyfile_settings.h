@@ -15,13 +15,13 @@ namespace doxyfile_settings {
 // one given with += adds to what it had.
 using values = std::map<std::string, std::vector<std::string>>;
 
-struct read_result {
+struct doxyfile {
   values settings;
   std::vector<std::string> order;  // the settings' names as they first appear
-  step::status status;               // "LINE: what is wrong"
 };
 
-read_result read(const std::string& text);
+// The settings; where a line is none, why: "LINE: what is wrong".
+step::result<doxyfile> read(const std::string& text);
 
 // The environment variables that the lines setting `setting` in `text`, as written, name
 // ("$(SRCDIR)" gives "SRCDIR"), each once, in order: the generator puts each one's value there.

@@ -55,10 +55,11 @@ step::status read_audit(const request& o, audit_folder& a) {
            " (there are: " + names + ")");
   }
   fs::path run = a.from / a.configuration;
-  doxyfile_settings::read_result settings = doxyfile_settings::read(file_text((run / "Doxyfile").string()));
-  if (!settings.status || settings.settings.empty())
-    return step::status::failed((run / "Doxyfile").string() + ": cannot be read");
-  for (const auto& [name, values] : settings.settings) {
+  step::result<doxyfile_settings::doxyfile> settings = doxyfile_settings::read(file_text((run / "Doxyfile").string()));
+  if (!settings || settings->settings.empty())
+    return step::status::failed((run / "Doxyfile").string() + ": cannot be read" +
+                                (settings ? "" : ": line " + settings.why()));
+  for (const auto& [name, values] : settings->settings) {
     // The generator reads an empty setting as its default: left out, it is the same.
     if (values.empty()) continue;
     std::string joined;
@@ -66,7 +67,7 @@ step::status read_audit(const request& o, audit_folder& a) {
     a.settings[name] = joined;
   }
   a.settings.erase("OUTPUT_DIRECTORY");  // each check has its own
-  a.xml_output = doxyfile_settings::first(settings.settings, "XML_OUTPUT", "xml");
+  a.xml_output = doxyfile_settings::first(settings->settings, "XML_OUTPUT", "xml");
   // Each check's run is the audit's own: its XML where the check reads it.
   a.settings["XML_OUTPUT"] = "xml";
   // The settings its run changed, for the examples' notes; none where its XML is gone.
