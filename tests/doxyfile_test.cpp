@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -251,6 +252,27 @@ TEST(Doxyfile, ARunThatJudgesNothingSaysWhyFirstAndIsStatusOne) {
   EXPECT_NE(run.standard_output.find("EXTRACT_ALL = YES"), std::string::npos);
   std::string page = file_contents(p.top + "/out/index.html");
   EXPECT_LT(page.find("Nothing of your graphs could be judged"), page.find("<h2>Summary</h2>"));
+}
+
+// The generator's defaults are read from its own template: where this reader cannot read that,
+// it cannot read the user's settings as the generator does either, and the audit stops there.
+TEST(Doxyfile, AGeneratorTemplateThatCannotBeReadStopsTheAudit) {
+  if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
+  user_project p;
+  captured found = run_capturing({"sh", "-c", "command -v doxygen"});
+  std::string doxygen = found.standard_output.substr(0, found.standard_output.find('\n'));
+  fs::create_directories(p.top + "/bin");
+  write_file(p.top + "/bin/doxygen", "#!/bin/sh\n[ \"$*\" = \"-s -g -\" ] && { echo 'a line of no setting'; exit 0; }\n"
+                                     "exec " + doxygen + " \"$@\"\n");
+  fs::permissions(p.top + "/bin/doxygen", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  captured run = run_capturing({"sh", "-c", "cd \"$0\" && exec \"$@\"", p.project, CALLGRAPH_REPORT_PATH,
+                                "--compile-commands", "build/compile_commands.json", "--doxyfile", "Doxyfile",
+                                "--out", p.top + "/out"},
+                               {"PATH=" + p.top + "/bin:" + (path ? path : "")});
+  EXPECT_EQ(run.result.exit_status, 2) << run.standard_output;
+  EXPECT_EQ(run.result.standard_error,
+            "callgraph_report: the generator's own template, as it prints it, line 1: no NAME = VALUE\n");
 }
 
 // summary.json says what summary.tsv says, for machines; --fail-under ends with status 3 where
