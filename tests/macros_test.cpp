@@ -117,4 +117,14 @@ TEST(Macros, AUseAfterADigitSeparatorOrARawStringIsWrittenOut) {
             "const char* s = R\"(a \" b)\"; int x = 1;\n");
 }
 
+// A #define is the preprocessor's only where the tokenizer finds a preprocessor line: not one in
+// a comment or a raw string; one continued over a CRLF line is one all the same.
+TEST(Macros, ADefineInACommentOrARawStringDefinesNothing) {
+  EXPECT_EQ(macros::defined_once("/*\n#define A 1\n*/\n#define B 2\nconst char* s = R\"(\n#define C 3\n)\";\n"),
+            (std::vector<std::string>{"B"}));
+  EXPECT_EQ(macros::defined_once("#define A 1\n// #define A 2\n"), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(macros::written_out("#define TWO(a) \\\r\n  (a + a)\r\nint x = TWO(1);\r\n", "TWO", true),
+            "int x = (1 + 1);\r\n");
+}
+
 }  // namespace

@@ -81,4 +81,30 @@ TEST(SourceTokens, AWordIsFoundOnlyWhereItStandsAlone) {
   EXPECT_EQ(source_tokens::find_word("f(); g(f); ff();", "f", 1), 7u);
 }
 
+// A preprocessor line by its name and the rest; continued over LF and CRLF lines alike.
+TEST(SourceTokens, APreprocessorLineIsReadByItsNameAndContinuesOverEitherNewline) {
+  source_tokens::directive_line d = source_tokens::directive_of("  #  define X(a) a");
+  EXPECT_TRUE(d.is);
+  EXPECT_EQ(d.name, "define");
+  EXPECT_EQ(d.rest, " X(a) a");
+  EXPECT_EQ(source_tokens::leading_name(d.rest), "X");
+  EXPECT_EQ(source_tokens::directive_of("#include\"a.h\"").name, "include");
+  EXPECT_EQ(source_tokens::directive_of("#include_next <a.h>").name, "include_next");
+  EXPECT_TRUE(source_tokens::directive_of("#").is);
+  EXPECT_FALSE(source_tokens::directive_of("x # y").is);
+  EXPECT_EQ(source_tokens::leading_name(" (x)"), "");
+  std::string name;
+  bool angled = false;
+  EXPECT_TRUE(source_tokens::include_of(" #  include <a/b.h> // why", name, angled));
+  EXPECT_EQ(name, "a/b.h");
+  EXPECT_TRUE(angled);
+  EXPECT_TRUE(source_tokens::include_of("#include\"c.h\"", name, angled));
+  EXPECT_EQ(name, "c.h");
+  EXPECT_FALSE(angled);
+  EXPECT_FALSE(source_tokens::include_of("#include_next <d.h>", name, angled));
+  EXPECT_FALSE(source_tokens::include_of("#include MACRO", name, angled));
+  EXPECT_EQ(shown("#define A \\\r\n  1\r\nint x;\r\n", false), "dir:#define A \\\r\n  1\r@1 id:int@3 id:x@3 punct:;@3");
+  EXPECT_EQ(shown("#define A \\\n  1\nint x;\n", false), "dir:#define A \\\n  1@1 id:int@3 id:x@3 punct:;@3");
+}
+
 }  // namespace

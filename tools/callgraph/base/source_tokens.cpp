@@ -9,6 +9,39 @@ namespace source_tokens {
 bool starts_identifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 bool in_identifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
+directive_line directive_of(std::string_view line) {
+  directive_line d;
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string_view::npos || line[at] != '#') return d;
+  d.is = true;
+  at = std::min(line.find_first_not_of(" \t", at + 1), line.size());
+  std::size_t end = at;
+  while (end < line.size() && in_identifier(line[end])) ++end;
+  d.name = line.substr(at, end - at);
+  d.rest = line.substr(end);
+  return d;
+}
+
+bool include_of(std::string_view line, std::string& name, bool& angled) {
+  directive_line d = directive_of(line);
+  if (d.name != "include") return false;
+  std::size_t at = d.rest.find_first_not_of(" \t");
+  if (at == std::string_view::npos || (d.rest[at] != '"' && d.rest[at] != '<')) return false;
+  angled = d.rest[at] == '<';
+  std::size_t end = d.rest.find(angled ? '>' : '"', at + 1);
+  if (end == std::string_view::npos) return false;
+  name = d.rest.substr(at + 1, end - at - 1);
+  return true;
+}
+
+std::string_view leading_name(std::string_view text) {
+  std::size_t at = std::min(text.find_first_not_of(" \t"), text.size());
+  if (at == text.size() || !starts_identifier(text[at])) return {};
+  std::size_t end = at;
+  while (end < text.size() && in_identifier(text[end])) ++end;
+  return text.substr(at, end - at);
+}
+
 std::size_t find_word(std::string_view text, std::string_view word, std::size_t from) {
   if (word.empty()) return std::string_view::npos;
   bool front = in_identifier(word.front()), back = in_identifier(word.back());
@@ -45,6 +78,13 @@ std::size_t number_end(std::string_view t, std::size_t i) {
   return i;
 }
 
+// The length of a backslash that ends its line (its newline CRLF or LF) at `at`; else 0.
+std::size_t continuation_at(std::string_view t, std::size_t at) {
+  if (t[at] != '\\' || at + 1 >= t.size()) return 0;
+  if (t[at + 1] == '\n') return 2;
+  return t[at + 1] == '\r' && at + 2 < t.size() && t[at + 2] == '\n' ? 3 : 0;
+}
+
 // The tokens of `t`; a preprocessor line one token where `directives_whole`, else its '#' a sign
 // and the rest tokens of their own.
 std::vector<token> scan(std::string_view t, bool with_comments, bool directives_whole) {
@@ -61,7 +101,7 @@ std::vector<token> scan(std::string_view t, bool with_comments, bool directives_
       std::size_t end = t.find("*/", at + 2);
       return end == std::string_view::npos ? n : end + 2;
     }
-    while (at < n && t[at] != '\n') at += t[at] == '\\' && at + 1 < n && t[at + 1] == '\n' ? 2 : 1;
+    while (at < n && t[at] != '\n') at += std::max<std::size_t>(continuation_at(t, at), 1);
     return at;
   };
   while (i < n) {
@@ -72,9 +112,9 @@ std::vector<token> scan(std::string_view t, bool with_comments, bool directives_
       ++i;
       continue;
     }
-    if (std::isspace(static_cast<unsigned char>(c)) || (c == '\\' && i + 1 < n && t[i + 1] == '\n')) {
-      i += c == '\\' ? 2 : 1;
-      if (c == '\\') ++line;
+    if (std::size_t joined = continuation_at(t, i); joined || std::isspace(static_cast<unsigned char>(c))) {
+      i += joined ? joined : 1;
+      line += joined ? 1 : 0;
       continue;
     }
     std::size_t begin = i;
@@ -87,8 +127,8 @@ std::vector<token> scan(std::string_view t, bool with_comments, bool directives_
     }
     if (c == '#' && line_start && directives_whole) {
       while (i < n && t[i] != '\n') {
-        if (t[i] == '\\' && i + 1 < n && t[i + 1] == '\n') {
-          i += 2;
+        if (std::size_t joined = continuation_at(t, i)) {
+          i += joined;
           ++line;
         } else if (t[i] == '/' && i + 1 < n && t[i + 1] == '*') {
           std::size_t end = comment_end(i);

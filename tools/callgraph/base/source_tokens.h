@@ -67,6 +67,23 @@ std::vector<bool> raw_strings_at(const std::vector<std::string>& lines);
 bool starts_identifier(char c);
 bool in_identifier(char c);
 
+// A preprocessor line by its parts: "  #  define X 1" is name "define" and rest " X 1", the
+// text after the name as it is. Both empty where the line is no directive; a line with only
+// "#" has an empty name and is one all the same.
+struct directive_line {
+  bool is = false;
+  std::string_view name;
+  std::string_view rest;
+};
+directive_line directive_of(std::string_view line);
+
+// "#include <a/b.h>" -> ("a/b.h", true for angle brackets); false where the line is no include.
+bool include_of(std::string_view line, std::string& name, bool& angled);
+
+// The name that `text` begins with after blanks ("X" of " X(a) a"); empty where it begins with
+// none.
+std::string_view leading_name(std::string_view text);
+
 // Where `word` stands in `text`, at `from` or after, as a word of its own: not part of a longer
 // name either side. An end of `word` that is no name's ("operator+", "~") needs nothing beside
 // it. npos where it does not, or `word` is empty.

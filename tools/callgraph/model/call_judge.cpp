@@ -227,16 +227,6 @@ std::vector<std::pair<int, std::string>> conditional_groups(const std::vector<st
     bool guard;
   };
   std::vector<group> open;
-  auto directive = [](const std::string& text, std::string& rest) {
-    std::size_t hash = text.find_first_not_of(" \t");
-    if (hash == std::string::npos || text[hash] != '#') return std::string();
-    std::size_t word = text.find_first_not_of(" \t", hash + 1);
-    if (word == std::string::npos) return std::string();
-    std::size_t end = word;
-    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
-    rest = end < text.size() ? text.substr(end) : "";
-    return text.substr(word, end - word);
-  };
   std::vector<std::pair<int, std::string>> groups(lines.size() + 1);
   auto innermost = [&]() -> std::pair<int, std::string> {
     for (auto g = open.rbegin(); g != open.rend(); ++g)
@@ -245,7 +235,8 @@ std::vector<std::pair<int, std::string>> conditional_groups(const std::vector<st
   };
   for (int l = 1; static_cast<std::size_t>(l) <= lines.size(); ++l) {
     groups[static_cast<std::size_t>(l)] = innermost();
-    std::string rest, name = directive(lines[static_cast<std::size_t>(l) - 1], rest);
+    source_tokens::directive_line d = source_tokens::directive_of(lines[static_cast<std::size_t>(l) - 1]);
+    std::string name(d.name), rest(d.rest);
     if (name == "if" || name == "ifdef" || name == "ifndef") {
       open.push_back({l, (name == "if" ? "" : name == "ifdef" ? "defined " : "!defined ") + rest, false});
     } else if ((name == "elif" || name == "else") && !open.empty()) {

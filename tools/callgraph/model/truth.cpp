@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/source_tokens.h"
 #include "model/names.h"
 #include "model/unit_store.h"
 
@@ -173,21 +174,19 @@ class builder {
     const std::vector<std::string>& lines = lines_of(at.absolute);
     if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return "";
     const std::string& text = lines[static_cast<std::size_t>(line) - 1];
-    std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos || !std::isupper(static_cast<unsigned char>(text[start]))) return "";
-    std::size_t end = start;
-    while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) ||
-                                 std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
-      ++end;
-    std::size_t open = text.find_first_not_of(" \t", end);
-    if (open == std::string::npos || text[open] != '(') return "";
-    std::size_t quote = text.find_first_not_of(" \t", open + 1);
-    if (quote == std::string::npos || text[quote] != '"') return "";
+    std::vector<source_tokens::token> t = source_tokens::tokens_of(text);
+    auto spelt = [&](std::size_t k) { return std::string_view(text).substr(t[k].begin, t[k].end - t[k].begin); };
+    // A macro's name as such names are written: capitals, digits and _.
+    if (t.size() < 3 || t[0].k != source_tokens::kind::identifier || !std::isupper(static_cast<unsigned char>(text[t[0].begin])) ||
+        spelt(0).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string_view::npos ||
+        spelt(1) != "(" || t[2].k != source_tokens::kind::string || text[t[2].begin] != '"')
+      return "";
+    std::string_view quoted = spelt(2);
     std::string literal;
-    for (std::size_t i = quote + 1; i < text.size(); ++i) {
-      if (text[i] == '\\' && i + 1 < text.size()) literal += text[++i];
-      else if (text[i] == '"') return spelt_at(at, line, symbol, signature) ? "" : literal;
-      else literal += text[i];
+    for (std::size_t i = 1; i < quoted.size(); ++i) {
+      if (quoted[i] == '\\' && i + 1 < quoted.size()) literal += quoted[++i];
+      else if (quoted[i] == '"') return spelt_at(at, line, symbol, signature) ? "" : literal;
+      else literal += quoted[i];
     }
     return "";
   }

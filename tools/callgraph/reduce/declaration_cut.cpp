@@ -127,26 +127,15 @@ class parser {
     return k < tokens_.size() && tokens_[k].k == kind::identifier && !keywords().count(s(k));
   }
 
-  // The words of a preprocessor line: "#  define X(a) a" -> define, X, a, a.
+  // The words of a preprocessor line: "#  define X(a) a" -> define, X, a, a; none of its
+  // literals or comments.
   std::vector<std::string_view> directive_words(const token& t) const {
     std::vector<std::string_view> words;
-    std::string_view d = std::string_view(text_).substr(t.begin, t.end - t.begin);
-    for (std::size_t i = 0; i < d.size();) {
-      if (d[i] == '"' || d[i] == '\'') {
-        char q = d[i];
-        for (++i; i < d.size() && d[i] != q; ++i)
-          if (d[i] == '\\') ++i;
-        ++i;
-      } else if (starts_identifier(d[i])) {
-        std::size_t b = i;
-        while (i < d.size() && in_identifier(d[i])) ++i;
-        words.push_back(d.substr(b, i - b));
-      } else if (std::isdigit(static_cast<unsigned char>(d[i]))) {
-        while (i < d.size() && in_identifier(d[i])) ++i;
-      } else {
-        ++i;
-      }
-    }
+    source_tokens::directive_line d =
+        source_tokens::directive_of(std::string_view(text_).substr(t.begin, t.end - t.begin));
+    if (!d.name.empty()) words.push_back(d.name);
+    for (const source_tokens::token& w : source_tokens::tokens_of(d.rest))
+      if (w.k == source_tokens::kind::identifier) words.push_back(d.rest.substr(w.begin, w.end - w.begin));
     return words;
   }
 

@@ -25,17 +25,6 @@ struct directive {
   std::size_t name_end = 0, body_begin = 0;
 };
 
-std::size_t logical_line_end(const std::string& t, std::size_t at) {
-  for (;;) {
-    std::size_t end = t.find('\n', at);
-    if (end == std::string::npos) return t.size();
-    std::size_t last = end;
-    if (last > at && t[last - 1] == '\r') --last;
-    if (last == at || t[last - 1] != '\\') return end;
-    at = end + 1;
-  }
-}
-
 std::size_t skip_blanks(const std::string& t, std::size_t i, std::size_t end) {
   while (i < end) {
     if (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n') ++i;
@@ -50,55 +39,52 @@ std::size_t identifier_end(const std::string& t, std::size_t i) {
   return i;
 }
 
+// The preprocessor's lines of `t`, as the tokenizer finds them: never one inside a comment or
+// a raw string.
 std::vector<directive> directives_of(const std::string& t) {
   std::vector<directive> out;
-  for (std::size_t begin = 0; begin < t.size();) {
-    std::size_t end = logical_line_end(t, begin);
-    std::size_t i = begin;
-    while (i < end && (t[i] == ' ' || t[i] == '\t')) ++i;
-    if (i < end && t[i] == '#') {
-      directive d;
-      d.begin = begin;
-      d.end = end;
-      i = skip_blanks(t, i + 1, end);
-      std::size_t word_end = identifier_end(t, i);
-      if (t.compare(i, word_end - i, "define") == 0 && word_end - i == 6) {
-        d.is_define = true;
-        std::size_t name = skip_blanks(t, word_end, end);
-        d.name_end = identifier_end(t, name);
-        d.name = t.substr(name, d.name_end - name);
-        d.body_begin = d.name_end;
-        if (d.name_end < end && t[d.name_end] == '(') {
-          d.function_like = true;
-          std::size_t close = t.find(')', d.name_end);
-          if (close == std::string::npos || close > end) {
-            d.usable = false;
-            close = end;
-          }
-          for (std::size_t p = d.name_end + 1; p < close;) {
-            p = skip_blanks(t, p, close);
-            if (p >= close) break;
-            if (t.compare(p, 3, "...") == 0) {
-              d.parameters.push_back("__VA_ARGS__");
-              p += 3;
-            } else if (starts_identifier(t[p])) {
-              std::size_t q = identifier_end(t, p);
-              d.parameters.push_back(t.substr(p, q - p));
-              p = q;
-            } else {
-              ++p;
-              continue;
-            }
-            p = skip_blanks(t, p, close);
-            if (p < close && t[p] != ',') d.usable = false;  // "args..." and the like
-            ++p;
-          }
-          d.body_begin = close + 1;
+  for (const source_tokens::token& line : source_tokens::tokens_of(t)) {
+    if (line.k != source_tokens::kind::directive) continue;
+    directive d;
+    d.begin = line.begin == 0 ? 0 : t.rfind('\n', line.begin - 1) + 1;  // npos + 1 on the first line
+    d.end = line.end;
+    std::size_t end = line.end, i = skip_blanks(t, line.begin + 1, end);
+    std::size_t word_end = identifier_end(t, i);
+    if (t.compare(i, word_end - i, "define") == 0 && word_end - i == 6) {
+      d.is_define = true;
+      std::size_t name = skip_blanks(t, word_end, end);
+      d.name_end = identifier_end(t, name);
+      d.name = t.substr(name, d.name_end - name);
+      d.body_begin = d.name_end;
+      if (d.name_end < end && t[d.name_end] == '(') {
+        d.function_like = true;
+        std::size_t close = t.find(')', d.name_end);
+        if (close == std::string::npos || close > end) {
+          d.usable = false;
+          close = end;
         }
+        for (std::size_t p = d.name_end + 1; p < close;) {
+          p = skip_blanks(t, p, close);
+          if (p >= close) break;
+          if (t.compare(p, 3, "...") == 0) {
+            d.parameters.push_back("__VA_ARGS__");
+            p += 3;
+          } else if (starts_identifier(t[p])) {
+            std::size_t q = identifier_end(t, p);
+            d.parameters.push_back(t.substr(p, q - p));
+            p = q;
+          } else {
+            ++p;
+            continue;
+          }
+          p = skip_blanks(t, p, close);
+          if (p < close && t[p] != ',') d.usable = false;  // "args..." and the like
+          ++p;
+        }
+        d.body_begin = close + 1;
       }
-      out.push_back(d);
     }
-    begin = end + 1;
+    out.push_back(d);
   }
   return out;
 }

@@ -197,10 +197,9 @@ std::uintmax_t size_of(const compile_database::entry& e) {
   std::vector<std::string> lines = source_tokens::lines_of(file_text(e.file));
   std::vector<bool> directives = source_tokens::directives_at(lines);
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    const std::string& line = lines[l];
-    std::size_t at = line.find("#include \"");
-    if (!directives[l] || at == std::string::npos || line.find_first_not_of(" \t") != at) continue;
-    std::string included = line.substr(at + 10, line.find('"', at + 10) - at - 10);
+    std::string included;
+    bool angled = false;
+    if (!directives[l] || !source_tokens::include_of(lines[l], included, angled) || angled) continue;
     fs::path p(included);
     if (!source_files::is_source(p)) continue;
     std::vector<fs::path> folders = {fs::path(e.file).parent_path()};

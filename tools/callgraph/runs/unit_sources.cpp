@@ -61,21 +61,6 @@ include_folders folders_of(const compile_database::entry& e) {
   return f;
 }
 
-// "#include <a/b.h>" -> ("a/b.h", true for angle brackets); false where the line is no include.
-bool include_of(const std::string& line, std::string& name, bool& angled) {
-  std::size_t at = line.find_first_not_of(" \t");
-  if (at == std::string::npos || line[at] != '#') return false;
-  at = line.find_first_not_of(" \t", at + 1);
-  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return false;
-  at = line.find_first_not_of(" \t", at + 7);
-  if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return false;
-  angled = line[at] == '<';
-  std::size_t end = line.find(angled ? '>' : '"', at + 1);
-  if (end == std::string::npos) return false;
-  name = line.substr(at + 1, end - at - 1);
-  return true;
-}
-
 }  // namespace
 
 step::status files_read(const compile_database::entry& e, const fs::path& root, std::vector<std::string>& files) {
@@ -134,7 +119,7 @@ std::string without_includes_of(const std::string& text, const std::string& path
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     // "a/b.h" names "x/a/b.h", not "x/aa/b.h".
-    if (directives[i] && include_of(line, name, angled) &&
+    if (directives[i] && source_tokens::include_of(line, name, angled) &&
         (path == name || (path.size() > name.size() && path.ends_with(name) &&
                           path[path.size() - name.size() - 1] == '/')))
       continue;
@@ -156,7 +141,7 @@ std::string one_file(const compile_database::entry& e, const fs::path& root, con
       const std::string& line = lines[i];
       std::string name;
       bool angled = false;
-      if (directives[i] && include_of(line, name, angled)) {
+      if (directives[i] && source_tokens::include_of(line, name, angled)) {
         std::vector<fs::path> look = angled ? folders.angled : folders.quoted;
         if (!angled) look.insert(look.begin(), file.parent_path());
         fs::path found;
