@@ -761,7 +761,7 @@ TEST(Truth, AUnitWhoseDumpCannotBeReadIsNotJudged) {
   fs::remove(units.units[0].dump);
   audit::judging by;
   std::vector<std::string> not_compiled;
-  audit::read_truth(units.units, top + "/src", by, not_compiled);
+  EXPECT_EQ(audit::read_truth(units.units, top + "/src", by, not_compiled).why(), "no unit compiled and was read");
   ASSERT_EQ(not_compiled.size(), 1u);
   EXPECT_NE(not_compiled[0].find("a.cpp: its call-graph file cannot be read: "), std::string::npos) << not_compiled[0];
   auto skipped = by.context.files_not_judged.find("a.cpp");

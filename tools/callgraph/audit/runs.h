@@ -49,7 +49,7 @@ class runs {
     std::vector<processes::finished> runs;  // to hand to take()
     double truth_seconds = 0;                // until the last compiler ended
     long truth_memory = 0;
-    bool truth_read = false;                 // some unit compiled and was read
+    step::status truth_read;                 // some unit compiled and was read; or not
     double reading_seconds = 0;              // what reading the truth added at the end
   };
   // The truth is read into `by` (see read_truth) as its units compile.

@@ -220,7 +220,7 @@ void truth_reader::add_kept(std::size_t index, const truth_compile::unit& u, con
   state_->wake.notify_one();
 }
 
-bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging& by,
+step::status truth_reader::finish(const std::vector<truth_compile::unit>& units, judging& by,
                           std::vector<std::string>& not_compiled) {
   state_->close();
   const fs::path& root = state_->root;
@@ -239,7 +239,7 @@ bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging
                                                  "its call-graph file cannot be read"};
     }
   }
-  if (state_->added == 0) return false;
+  if (state_->added == 0) return step::status::failed("no unit compiled and was read");
   by.truth = truth::build(std::move(*state_->store));
   state_->store.reset();
   give_back_memory();
@@ -253,10 +253,10 @@ bool truth_reader::finish(const std::vector<truth_compile::unit>& units, judging
       std::istringstream in(file_text(p.string()));
       for (std::string line; std::getline(in, line);) lines.push_back(line);
     }
-  return true;
+  return step::done();
 }
 
-bool read_truth(const std::vector<truth_compile::unit>& units, const fs::path& root,
+step::status read_truth(const std::vector<truth_compile::unit>& units, const fs::path& root,
                 judging& by, std::vector<std::string>& not_compiled) {
   truth_reader reader(root, units.size());
   for (std::size_t i = 0; i < units.size(); ++i) reader.add(i, units[i]);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/step.h"
 #include "model/call_judge.h"
 #include "model/truth.h"
 #include "runs/truth_cache.h"
@@ -23,8 +24,8 @@ struct judging {
 
 // The compiled units read into `by`: each that compiled into the truth, each that did not into
 // `not_compiled` ("FILE: the first error lines") and the files the judge leaves alone. Also reads
-// the sources the truth names. False where no unit compiled.
-bool read_truth(const std::vector<truth_compile::unit>& units, const std::filesystem::path& root,
+// the sources the truth names. Failed where no unit compiled.
+step::status read_truth(const std::vector<truth_compile::unit>& units, const std::filesystem::path& root,
                 judging& by, std::vector<std::string>& not_compiled);
 
 // The same, a unit at a time as its compiler ends; finish() waits for them and puts the truth
@@ -39,7 +40,7 @@ class truth_reader {
            const std::string& key = "", const std::string& dependencies = "");
   // A unit the cache had: its call-graph file and what the rest was read into, `summary`.
   void add_kept(std::size_t index, const truth_compile::unit& u, const std::string& summary);
-  bool finish(const std::vector<truth_compile::unit>& units, judging& by,
+  step::status finish(const std::vector<truth_compile::unit>& units, judging& by,
               std::vector<std::string>& not_compiled);
 
  private:

@@ -80,7 +80,8 @@ std::vector<suite::case_result> compile_cases(const inputs& in, const fs::path& 
     for (std::size_t u = 0; u < units.size(); ++u)
       if (case_of[u] == i) own.push_back(units[u]);
     results[i].folder = &in.cases.cases[i];
-    audit::read_truth(own, in.cases.cases[i].directory, by[i], results[i].not_compiled);
+    // A case none of whose units compiled is judged empty: not_compiled names them all.
+    static_cast<void>(audit::read_truth(own, in.cases.cases[i].directory, by[i], results[i].not_compiled));
     results[i].truth = by[i].truth;
   }
   return results;

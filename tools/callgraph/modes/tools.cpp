@@ -273,7 +273,8 @@ step::status add_suite(const options::options& o, const fs::path& out, int jobs,
     for (std::size_t u = 0; u < compiled.size(); ++u)
       if (case_of[u] == i) own.push_back(compiled[u]), own_entries.push_back(entries[u]);
     std::vector<std::string> not_compiled;
-    audit::read_truth(own, c.directory, s.by, not_compiled);
+    // A case none of whose units compiled is judged empty: not_compiled names them all.
+    static_cast<void>(audit::read_truth(own, c.directory, s.by, not_compiled));
     for (const std::string& n : not_compiled)
       all.incomplete.push_back("suite/" + c.category + "/" + c.name + ": not compiled: " +
                                n.substr(0, n.find('\n')));
