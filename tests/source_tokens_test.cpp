@@ -107,4 +107,14 @@ TEST(SourceTokens, APreprocessorLineIsReadByItsNameAndContinuesOverEitherNewline
   EXPECT_EQ(shown("#define A \\\n  1\nint x;\n", false), "dir:#define A \\\n  1@1 id:int@3 id:x@3 punct:;@3");
 }
 
+// A parameter list read back from its end, past the parentheses nested in it.
+TEST(SourceTokens, AParameterListIsFoundFromItsEnd) {
+  constexpr std::size_t none = std::string_view::npos;
+  EXPECT_EQ(source_tokens::opening_parenthesis("f(int (*)(char), g(h))", 21), 1u);
+  EXPECT_EQ(source_tokens::opening_parenthesis("operator()()", 11), 10u);
+  EXPECT_EQ(source_tokens::opening_parenthesis("a)", 1), none);
+  EXPECT_EQ(source_tokens::opening_parenthesis("f(x", 2), none);
+  EXPECT_EQ(source_tokens::opening_parenthesis("f()", 3), none);
+}
+
 }  // namespace

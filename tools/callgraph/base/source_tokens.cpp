@@ -42,6 +42,16 @@ std::string_view leading_name(std::string_view text) {
   return text.substr(at, end - at);
 }
 
+std::size_t opening_parenthesis(std::string_view text, std::size_t close) {
+  if (close >= text.size() || text[close] != ')') return std::string_view::npos;
+  int depth = 0;
+  for (std::size_t i = close + 1; i-- > 0;) {
+    if (text[i] == ')') ++depth;
+    else if (text[i] == '(' && --depth == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
 std::size_t find_word(std::string_view text, std::string_view word, std::size_t from) {
   if (word.empty()) return std::string_view::npos;
   bool front = in_identifier(word.front()), back = in_identifier(word.back());

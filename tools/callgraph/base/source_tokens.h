@@ -84,6 +84,10 @@ bool include_of(std::string_view line, std::string& name, bool& angled);
 // none.
 std::string_view leading_name(std::string_view text);
 
+// The '(' that closes at `close` (a ')'), by parentheses alone: a name's parameter list read
+// back from its end. npos where none does.
+std::size_t opening_parenthesis(std::string_view text, std::size_t close);
+
 // Where `word` stands in `text`, at `from` or after, as a word of its own: not part of a longer
 // name either side. An end of `word` that is no name's ("operator+", "~") needs nothing beside
 // it. npos where it does not, or `word` is empty.

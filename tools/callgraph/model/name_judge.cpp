@@ -1,6 +1,7 @@
 #include "model/name_judge.h"
 
 #include "base/source_files.h"
+#include "base/source_tokens.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,17 +49,12 @@ bool is_unit_file(const std::string& file) {
 // Where the parameter list that ends `s` (its qualifiers cut off) opens; npos where it has none,
 // or the parentheses are an operator's own name ("operator()").
 std::size_t parameters_open(const std::string& s) {
-  if (s.empty() || s.back() != ')') return std::string::npos;
-  int depth = 0;
-  for (std::size_t i = s.size(); i-- > 0;) {
-    if (s[i] == ')') ++depth;
-    if (s[i] == '(' && --depth == 0) {
-      std::string before = s.substr(0, i);
-      while (!before.empty() && before.back() == ' ') before.pop_back();
-      return ends_with(before, "operator") ? std::string::npos : i;
-    }
-  }
-  return std::string::npos;
+  if (s.empty()) return std::string::npos;
+  std::size_t open = source_tokens::opening_parenthesis(s, s.size() - 1);
+  if (open == std::string::npos) return open;
+  std::string before = s.substr(0, open);
+  while (!before.empty() && before.back() == ' ') before.pop_back();
+  return ends_with(before, "operator") ? std::string::npos : open;
 }
 
 // The parameter list and qualifiers a tool gives with a name ("sum(int, int)" -> "(int, int)");

@@ -162,14 +162,8 @@ std::string parameters_of(const std::string& symbol) {
 
 std::string parameters_in_signature(const std::string& signature) {
   std::string text = signature.substr(0, signature.find(" [with "));
-  std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return "";
-  int depth = 0;
-  for (std::size_t i = close + 1; i-- > 0;) {
-    if (text[i] == ')') ++depth;
-    else if (text[i] == '(' && --depth == 0) return text.substr(i);
-  }
-  return "";
+  std::size_t open = source_tokens::opening_parenthesis(text, text.rfind(')'));
+  return open == std::string::npos ? "" : text.substr(open);
 }
 
 // A parameter's integer types spelt as the compiler spells them: "unsigned" as "unsigned int",

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "base/source_tokens.h"
+
 namespace gcc_ipa_dump {
 
 namespace {
@@ -21,16 +23,8 @@ bool read_header(const std::string& line, std::string& name, int& order) {
   if (line.empty() || line[0] == ' ') return false;
   std::size_t at = line.rfind(" @0x");
   if (at == std::string::npos || at == 0 || line[at - 1] != ')') return false;
-  int depth = 0;
-  std::size_t open = at - 1;
-  for (std::size_t i = at; i-- > 0;) {
-    if (line[i] == ')') ++depth;
-    else if (line[i] == '(' && --depth == 0) {
-      open = i;
-      break;
-    }
-  }
-  if (depth != 0 || open < 2 || line[open - 1] != ' ') return false;
+  std::size_t open = source_tokens::opening_parenthesis(line, at - 1);
+  if (open == std::string::npos || open < 2 || line[open - 1] != ' ') return false;
   std::string named = line.substr(0, open - 1);
   std::size_t slash = named.rfind('/');
   if (slash == std::string::npos) return false;
