@@ -62,6 +62,21 @@ std::size_t operator_length(std::string_view name, std::size_t at) {
   return 0;
 }
 
+namespace {
+
+// The bracket that closes the one at `open`, each of ( < [ one level; npos where none does.
+std::size_t closing_bracket(std::string_view name, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < name.size(); ++i) {
+    char c = name[i];
+    if (c == '(' || c == '<' || c == '[') ++depth;
+    else if ((c == ')' || c == '>' || c == ']') && --depth == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 void outside_brackets(std::string_view name, std::string_view opening,
                       const std::function<bool(std::size_t begin, std::size_t end)>& each) {
   static constexpr std::string_view anonymous = "(anonymous namespace)", closing_of = ">)]}", all = "<([{";
@@ -217,31 +232,19 @@ std::string canonical_integers(const std::string& parameter) {
 std::string comparable_parameters(const std::string& parameters) {
   if (parameters.empty() || parameters[0] != '(') return parameters;
   // The list's own parentheses, and what follows them.
-  int depth = 0;
-  std::size_t close = 0;
-  for (std::size_t i = 0; i < parameters.size(); ++i) {
-    char c = parameters[i];
-    if (c == '(' || c == '<' || c == '[') ++depth;
-    else if ((c == ')' || c == '>' || c == ']') && --depth == 0) {
-      close = i;
-      break;
-    }
-  }
+  std::size_t close = closing_bracket(parameters, 0);
+  if (close == std::string::npos) close = 0;
   std::vector<std::string> items;
-  std::string item;
-  depth = 0;
-  for (std::size_t i = 1; i < close; ++i) {
-    char c = parameters[i];
-    if (c == '(' || c == '<' || c == '[') ++depth;
-    else if (c == ')' || c == '>' || c == ']') --depth;
-    if (c == ',' && depth == 0) {
-      items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
+  std::string inner = close > 0 ? parameters.substr(1, close - 1) : "";
+  std::size_t item = 0;
+  outside_brackets(inner, "<([", [&](std::size_t begin, std::size_t end) {
+    if (end == begin + 1 && inner[begin] == ',') {
+      items.push_back(inner.substr(item, begin - item));
+      item = end;
     }
-  }
-  if (!item.empty() || !items.empty()) items.push_back(item);
+    return true;
+  });
+  if (item < inner.size() || !items.empty()) items.push_back(inner.substr(item));
   static const std::set<std::string> type_words = {
       "int",   "char",   "long",   "short", "unsigned", "signed",   "double", "float",
       "bool",  "void",   "const",  "volatile", "wchar_t", "char8_t", "char16_t", "char32_t",
@@ -250,16 +253,12 @@ std::string comparable_parameters(const std::string& parameters) {
   for (std::size_t n = 0; n < items.size(); ++n) {
     std::string p = items[n];
     // A default value.
-    depth = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      char c = p[i];
-      if (c == '(' || c == '<' || c == '[') ++depth;
-      else if (c == ')' || c == '>' || c == ']') --depth;
-      else if (c == '=' && depth == 0) {
-        p.erase(i);
-        break;
-      }
-    }
+    std::size_t value = std::string::npos;
+    outside_brackets(p, "<([", [&](std::size_t begin, std::size_t end) {
+      if (end == begin + 1 && p[begin] == '=') value = begin;
+      return value == std::string::npos;
+    });
+    if (value != std::string::npos) p.erase(value);
     while (!p.empty() && p.back() == ' ') p.pop_back();
     // The name of a pointer to function or to array: "void (*handler)(int)".
     for (std::size_t star = p.find("(*"); star != std::string::npos; star = p.find("(*", star + 2)) {
@@ -303,19 +302,14 @@ std::string comparable_parameters(const std::string& parameters) {
 
 int parameter_count(const std::string& parameters) {
   if (parameters.empty() || parameters[0] != '(') return -1;
-  int depth = 0, count = 0;
-  bool any = false;
-  for (char c : parameters) {
-    if (c == '(' || c == '<' || c == '[') {
-      if (depth++ == 0) continue;
-    } else if (c == ')' || c == '>' || c == ']') {
-      if (--depth == 0) break;
-    } else if (depth == 1 && c == ',') {
-      ++count;
-      continue;
-    }
-    if (depth >= 1 && c != ' ') any = true;
-  }
+  std::size_t close = closing_bracket(parameters, 0);
+  std::string_view inner = std::string_view(parameters).substr(1, close == std::string::npos ? close : close - 1);
+  int count = 0;
+  outside_brackets(inner, "<([", [&](std::size_t begin, std::size_t end) {
+    count += end == begin + 1 && inner[begin] == ',';
+    return true;
+  });
+  bool any = inner.find_first_not_of(", ") != std::string_view::npos;
   return any ? count + 1 : 0;
 }
 
