@@ -334,7 +334,8 @@ void read_back(const job& j, const subject& s, const tool& t, result& r) {
 }  // namespace
 
 const std::vector<tool>& tools() {
-  //                               program     package    version   dynamic resolves callers apart
+  // name, program, package, version argument; dynamic, resolves names, caller graph, failures
+  // apart; plan, read and, where its own words say why it failed, failed.
   static const std::vector<tool> all = {
       {"cflow", "cflow", "cflow", "--version", false, false, false, false, plan_cflow, read_cflow},
       {"cscope", "cscope", "cscope", "-V", false, false, true, false, plan_cscope, read_cscope},
