@@ -84,15 +84,12 @@ TEST(SourceTokens, AWordIsFoundOnlyWhereItStandsAlone) {
 // A preprocessor line by its name and the rest; continued over LF and CRLF lines alike.
 TEST(SourceTokens, APreprocessorLineIsReadByItsNameAndContinuesOverEitherNewline) {
   source_tokens::directive_line d = source_tokens::directive_of("  #  define X(a) a");
-  EXPECT_TRUE(d.is);
   EXPECT_EQ(d.name, "define");
   EXPECT_EQ(d.rest, " X(a) a");
-  EXPECT_EQ(source_tokens::leading_name(d.rest), "X");
   EXPECT_EQ(source_tokens::directive_of("#include\"a.h\"").name, "include");
   EXPECT_EQ(source_tokens::directive_of("#include_next <a.h>").name, "include_next");
-  EXPECT_TRUE(source_tokens::directive_of("#").is);
-  EXPECT_FALSE(source_tokens::directive_of("x # y").is);
-  EXPECT_EQ(source_tokens::leading_name(" (x)"), "");
+  EXPECT_EQ(source_tokens::directive_of("x # y").name, "");
+  EXPECT_EQ(source_tokens::directive_of("x # y").rest, "");
   std::string name;
   bool angled = false;
   EXPECT_TRUE(source_tokens::include_of(" #  include <a/b.h> // why", name, angled));

@@ -72,8 +72,6 @@ step::status prepare_out(const fs::path& out, bool& earlier_results_removed) {
   return step::done();
 }
 
-
-
 step::status write_results(const fs::path& out, const std::vector<std::pair<std::string, std::string>>& files) {
   processes::stop_if_asked();
   return atomic_file::write_all(out, files);

@@ -66,8 +66,6 @@ std::string own_program() {
   return program;
 }
 
-
-
 const char no_generator[] =
     "needs doxygen and graphviz's dot on the path: apt-get install doxygen graphviz";
 
@@ -77,7 +75,6 @@ std::string generator_path(const std::string& given) {
   fs::path p = fs::absolute(given, failed);
   return access(p.c_str(), X_OK) == 0 ? p.string() : "";
 }
-
 
 bool has_zibs_structure(const truth::program& p) {
   std::set<std::string> routines;

@@ -221,7 +221,7 @@ void truth_reader::add_kept(std::size_t index, const truth_compile::unit& u, con
 }
 
 step::status truth_reader::finish(const std::vector<truth_compile::unit>& units, judging& by,
-                          std::vector<std::string>& not_compiled) {
+                                  std::vector<std::string>& not_compiled) {
   state_->close();
   const fs::path& root = state_->root;
   by.context.source_root = root.string();
@@ -257,7 +257,7 @@ step::status truth_reader::finish(const std::vector<truth_compile::unit>& units,
 }
 
 step::status read_truth(const std::vector<truth_compile::unit>& units, const fs::path& root,
-                judging& by, std::vector<std::string>& not_compiled) {
+                        judging& by, std::vector<std::string>& not_compiled) {
   truth_reader reader(root, units.size());
   for (std::size_t i = 0; i < units.size(); ++i) reader.add(i, units[i]);
   return reader.finish(units, by, not_compiled);

@@ -26,7 +26,7 @@ struct judging {
 // `not_compiled` ("FILE: the first error lines") and the files the judge leaves alone. Also reads
 // the sources the truth names. Failed where no unit compiled.
 step::status read_truth(const std::vector<truth_compile::unit>& units, const std::filesystem::path& root,
-                judging& by, std::vector<std::string>& not_compiled);
+                        judging& by, std::vector<std::string>& not_compiled);
 
 // The same, a unit at a time as its compiler ends; finish() waits for them and puts the truth
 // together.
@@ -41,7 +41,7 @@ class truth_reader {
   // A unit the cache had: its call-graph file and what the rest was read into, `summary`.
   void add_kept(std::size_t index, const truth_compile::unit& u, const std::string& summary);
   step::status finish(const std::vector<truth_compile::unit>& units, judging& by,
-              std::vector<std::string>& not_compiled);
+                      std::vector<std::string>& not_compiled);
 
  private:
   struct state;

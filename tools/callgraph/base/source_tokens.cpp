@@ -13,7 +13,6 @@ directive_line directive_of(std::string_view line) {
   directive_line d;
   std::size_t at = line.find_first_not_of(" \t");
   if (at == std::string_view::npos || line[at] != '#') return d;
-  d.is = true;
   at = std::min(line.find_first_not_of(" \t", at + 1), line.size());
   std::size_t end = at;
   while (end < line.size() && in_identifier(line[end])) ++end;
@@ -32,14 +31,6 @@ bool include_of(std::string_view line, std::string& name, bool& angled) {
   if (end == std::string_view::npos) return false;
   name = d.rest.substr(at + 1, end - at - 1);
   return true;
-}
-
-std::string_view leading_name(std::string_view text) {
-  std::size_t at = std::min(text.find_first_not_of(" \t"), text.size());
-  if (at == text.size() || !starts_identifier(text[at])) return {};
-  std::size_t end = at;
-  while (end < text.size() && in_identifier(text[end])) ++end;
-  return text.substr(at, end - at);
 }
 
 std::size_t opening_parenthesis(std::string_view text, std::size_t close) {

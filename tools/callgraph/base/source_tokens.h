@@ -68,10 +68,8 @@ bool starts_identifier(char c);
 bool in_identifier(char c);
 
 // A preprocessor line by its parts: "  #  define X 1" is name "define" and rest " X 1", the
-// text after the name as it is. Both empty where the line is no directive; a line with only
-// "#" has an empty name and is one all the same.
+// text after the name as it is. Both empty where the line is no directive.
 struct directive_line {
-  bool is = false;
   std::string_view name;
   std::string_view rest;
 };
@@ -79,10 +77,6 @@ directive_line directive_of(std::string_view line);
 
 // "#include <a/b.h>" -> ("a/b.h", true for angle brackets); false where the line is no include.
 bool include_of(std::string_view line, std::string& name, bool& angled);
-
-// The name that `text` begins with after blanks ("X" of " X(a) a"); empty where it begins with
-// none.
-std::string_view leading_name(std::string_view text);
 
 // The '(' that closes at `close` (a ')'), by parentheses alone: a name's parameter list read
 // back from its end. npos where none does.

@@ -25,6 +25,7 @@
 #include "model/coverage.h"
 #include "model/generator_input.h"
 #include "model/summary.h"
+#include "modes/asked.h"
 #include "modes/modes.h"
 #include "readers/doxyfile_settings.h"
 #include "readers/file_text.h"
@@ -33,7 +34,6 @@
 #include "writers/json_writer.h"
 #include "writers/table_writer.h"
 #include "writers/tsv_writer.h"
-#include "modes/asked.h"
 
 namespace modes {
 

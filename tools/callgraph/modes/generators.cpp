@@ -7,6 +7,7 @@
 #include "audit/tool.h"
 #include "base/atomic_file.h"
 #include "model/versions.h"
+#include "modes/asked.h"
 #include "modes/generator_audits.h"
 #include "modes/modes.h"
 #include "readers/file_text.h"
@@ -14,7 +15,6 @@
 #include "runs/processes.h"
 #include "writers/reproducer.h"
 #include "writers/versions_writer.h"
-#include "modes/asked.h"
 
 namespace modes {
 

@@ -17,6 +17,7 @@
 #include "base/atomic_file.h"
 #include "model/summary.h"
 #include "model/verdict.h"
+#include "modes/asked.h"
 #include "modes/generator_audits.h"
 #include "readers/file_text.h"
 #include "writers/html_writer.h"
@@ -24,7 +25,6 @@
 #include "writers/structure_svg.h"
 #include "writers/table_writer.h"
 #include "writers/tsv_writer.h"
-#include "modes/asked.h"
 
 namespace generator_audits {
 

@@ -14,11 +14,11 @@
 #include "audit/truth_reading.h"
 #include "model/doxyfile_cut.h"
 #include "model/summary.h"
+#include "modes/asked.h"
 #include "modes/generator_audits.h"
 #include "readers/file_text.h"
 #include "writers/reproducer.h"
 #include "writers/suite_writer.h"
-#include "modes/asked.h"
 
 namespace generator_audits {
 

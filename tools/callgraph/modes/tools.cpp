@@ -20,6 +20,7 @@
 #include "model/names.h"
 #include "model/tools_report.h"
 #include "model/verdict.h"
+#include "modes/asked.h"
 #include "readers/file_text.h"
 #include "readers/suite_cases.h"
 #include "runs/doxygen_run.h"
@@ -28,7 +29,6 @@
 #include "runs/truth_compile.h"
 #include "writers/structure_svg.h"
 #include "writers/tools_writer.h"
-#include "modes/asked.h"
 
 namespace modes {
 
