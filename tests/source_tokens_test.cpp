@@ -1,3 +1,4 @@
+#include "base/name_brackets.h"
 #include "base/source_tokens.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,48 @@ TEST(SourceTokens, AParameterListIsFoundFromItsEnd) {
   EXPECT_EQ(source_tokens::opening_parenthesis("a)", 1), none);
   EXPECT_EQ(source_tokens::opening_parenthesis("f(x", 2), none);
   EXPECT_EQ(source_tokens::opening_parenthesis("f()", 3), none);
+}
+
+// A call's arguments and a block's body read a line at a time: the first bracket's match closes
+// them, wherever the lines break, and inner pairs do not.
+TEST(SourceTokens, ABracketsNestingIsCountedOverLines) {
+  constexpr std::size_t none = std::string_view::npos;
+  source_tokens::nesting call('(', ')');
+  EXPECT_EQ(call.over("f(g(1),"), none);
+  EXPECT_TRUE(call.opened());
+  EXPECT_FALSE(call.closed());
+  EXPECT_EQ(call.over("  h()) + k(2);"), 5u);
+  EXPECT_TRUE(call.closed());
+
+  source_tokens::nesting block('{', '}');
+  EXPECT_EQ(block.over("int f()"), none);
+  EXPECT_FALSE(block.opened());
+  EXPECT_FALSE(block.closed());
+  block.over("{ if (x) { y(); }");
+  EXPECT_FALSE(block.closed());
+  EXPECT_EQ(block.over("}"), 0u);
+  EXPECT_TRUE(block.closed());
+}
+
+// A name printed with its template arguments and cut at a blank is still open; an operator's
+// own signs are no brackets.
+TEST(NameBrackets, APrintedNameCutAtABlankIsStillOpenButAnOperatorsSignsAreNoBrackets) {
+  struct open_case {
+    const char* name;
+    int open;
+  } cases[] = {
+      {"std::vector<int,", 1},
+      {"std::vector<int, std::allocator<int> >::push_back", 0},
+      {"std::map<int, f(", 2},
+      {"ns::operator<", 0},
+      {"ns::operator>>", 0},
+      {"ns::operator()", 0},
+      {"Box<T>::operator bool", 0},
+      {"(anonymous namespace)::f", 0},
+  };
+  for (const open_case& c : cases) EXPECT_EQ(name_brackets::open_brackets(c.name), c.open) << c.name;
+  EXPECT_EQ(name_brackets::closing_bracket("a<b(c)>d", 1), 6u);
+  EXPECT_EQ(name_brackets::closing_bracket("a<b", 1), std::string_view::npos);
 }
 
 }  // namespace

@@ -87,6 +87,22 @@ TEST(ToolReaders, GlobalReferencesPlacedInTheBodyThatEnclosesThem) {
   EXPECT_EQ(e->site_line, 21);
 }
 
+// A body ends at its own closing brace, read as the compiler reads the code: a digit separator
+// opens no character literal, and a quote inside a raw string ends nothing.
+TEST(ToolReaders, GlobalBodiesEndAtTheirOwnBrace) {
+  std::vector<std::string> file = {
+      "int big() { return 1'000; }",
+      "const char* text() { return R\"x(\")x\"; }",
+      "int f() { return big() + *text(); }",
+  };
+  std::vector<global_tags::tag> definitions = {
+      {"big", 1, "a.cpp", file[0]}, {"text", 2, "a.cpp", file[1]}, {"f", 3, "a.cpp", file[2]}};
+  std::vector<global_tags::tag> references = {{"big", 3, "a.cpp", file[2]}, {"text", 3, "a.cpp", file[2]}};
+  std::vector<named_graph::edge> edges =
+      global_tags::edges(definitions, references, [&](const std::string&) { return file; });
+  EXPECT_EQ(pairs(edges), (std::vector<std::string>{"f -> big", "f -> text"}));
+}
+
 TEST(ToolReaders, ClangDumpNamesPutBackTogether) {
   struct split_case {
     const char* list;

@@ -283,4 +283,13 @@ std::vector<bool> raw_strings_at(const std::vector<std::string>& lines) {
   return at;
 }
 
+std::size_t nesting::over(std::string_view code) {
+  std::size_t closes = std::string_view::npos;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code[i] == open_) ++depth_, opened_ = true;
+    else if (code[i] == close_ && --depth_ == 0 && opened_ && closes == std::string_view::npos) closes = i;
+  }
+  return closes;
+}
+
 }  // namespace source_tokens

@@ -82,6 +82,24 @@ bool include_of(std::string_view line, std::string& name, bool& angled);
 // back from its end. npos where none does.
 std::size_t opening_parenthesis(std::string_view text, std::size_t close);
 
+// The nesting of one kind of bracket over a code view (code_lines()), read a line at a time: a
+// block's braces, a call's parentheses.
+class nesting {
+ public:
+  nesting(char open, char close) : open_(open), close_(close) {}
+  // Counts the brackets of `code`, all of it. Where in it every bracket opened so far has first
+  // closed, that place; npos where none.
+  std::size_t over(std::string_view code);
+  bool opened() const { return opened_; }
+  // Opened, and each bracket opened has closed.
+  bool closed() const { return opened_ && depth_ <= 0; }
+
+ private:
+  char open_, close_;
+  int depth_ = 0;
+  bool opened_ = false;
+};
+
 // Where `word` stands in `text`, at `from` or after, as a word of its own: not part of a longer
 // name either side. An end of `word` that is no name's ("operator+", "~") needs nothing beside
 // it. npos where it does not, or `word` is empty.

@@ -92,17 +92,13 @@ std::string call_opened_at(const std::vector<std::string>& lines, int line) {
   constexpr int most_lines = 60;
   if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return "";
   std::string call;
-  int depth = 0;
-  bool opened = false;
+  source_tokens::nesting parentheses('(', ')');
   for (int l = line; l < line + most_lines && static_cast<std::size_t>(l) <= lines.size(); ++l) {
     const std::string& code = lines[static_cast<std::size_t>(l) - 1];
-    for (char c : code) {
-      call += c;
-      if (c == '(') ++depth, opened = true;
-      else if (c == ')' && --depth == 0 && opened) return call;
-    }
-    call += ' ';
-    if (!opened) return "";
+    if (std::size_t closes = parentheses.over(code); closes != std::string::npos)
+      return call + code.substr(0, closes + 1);
+    call += code + ' ';
+    if (!parentheses.opened()) return "";
   }
   return call;
 }
@@ -143,8 +139,7 @@ naming_lines lines_naming(const code_map& code_of_file, const truth::program& tr
   naming_lines found;
   auto file = code_of_file.find(f.file);
   if (file == code_of_file.end() || f.line <= 0) return found;
-  int depth = 0;
-  bool opened = false;
+  source_tokens::nesting braces('{', '}');
   for (std::size_t i = static_cast<std::size_t>(f.line) - 1; i < file->second.size(); ++i) {
     const std::string& code = file->second[i];
     int number = static_cast<int>(i) + 1;
@@ -160,12 +155,8 @@ naming_lines lines_naming(const code_map& code_of_file, const truth::program& tr
       found.left_out.push_back(where);
     }
     // Braces in code the preprocessor leaves out do not count: its #else may hold the others.
-    if (!gone)
-      for (char c : code) {
-        if (c == '{') ++depth, opened = true;
-        else if (c == '}') --depth;
-      }
-    if (opened && depth <= 0) break;
+    if (!gone) braces.over(code);
+    if (braces.closed()) break;
   }
   return found;
 }
@@ -175,8 +166,8 @@ naming_lines lines_naming(const code_map& code_of_file, const truth::program& tr
 bool names_only_as_variable(const code_map& code_of_file, const truth::function& f, const std::string& word) {
   auto file = code_of_file.find(f.file);
   if (file == code_of_file.end() || f.line <= 0 || word.empty()) return false;
-  int depth = 0;
-  bool opened = false, named = false;
+  source_tokens::nesting braces('{', '}');
+  bool named = false;
   for (std::size_t i = static_cast<std::size_t>(f.line) - 1; i < file->second.size(); ++i) {
     const std::string& code = file->second[i];
     for (std::size_t at = find_word(code, word); at != std::string::npos; at = find_word(code, word, at + 1)) {
@@ -185,11 +176,8 @@ bool names_only_as_variable(const code_map& code_of_file, const truth::function&
       if (next != std::string::npos && (code[next] == '(' || code[next] == '<')) return false;
       named = true;
     }
-    for (char c : code) {
-      if (c == '{') ++depth, opened = true;
-      else if (c == '}') --depth;
-    }
-    if (opened && depth <= 0) break;
+    braces.over(code);
+    if (braces.closed()) break;
   }
   return named;
 }

@@ -27,81 +27,11 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 
 bool name_character(char c) { return source_tokens::in_identifier(c); }
 
-}  // namespace
-
-
-std::size_t operator_length(std::string_view name, std::size_t at) {
-  static constexpr std::string_view word = "operator";
-  if (name.compare(at, word.size(), word) != 0) return 0;
-  if (at > 0 && name_character(name[at - 1])) return 0;
-  std::size_t end = at + word.size();
-  if (end < name.size() && name_character(name[end])) return 0;
-  if (end < name.size() && name[end] == ' ' && end + 1 < name.size() &&
-      (name_character(name[end + 1]) || name[end + 1] == '"')) {
-    // A conversion ("operator bool"), new/delete, or a literal ("operator\"\" _km"): to the end
-    // of that word or type, stopping at a scope or the parameters of the function itself.
-    std::size_t i = end + 1;
-    int depth = 0;
-    for (; i < name.size(); ++i) {
-      char c = name[i];
-      if (depth == 0 && (c == '(' || (c == ':' && i + 1 < name.size() && name[i + 1] == ':'))) break;
-      if (c == '<' || c == '(' || c == '[') ++depth;
-      else if ((c == '>' || c == ')' || c == ']') && depth > 0) --depth;
-    }
-    return i - at;
-  }
-  static const char* const symbols[] = {"<=>", "<<=", ">>=", "->*", "()", "[]", "<<", ">>", "<=",
-                                        ">=", "==", "!=", "&&", "||", "++", "--", "+=", "-=",
-                                        "*=", "/=", "%=", "&=", "|=", "^=", "->", "<", ">", "+",
-                                        "-", "*", "/", "%", "&", "|", "^", "~", "!", "=", ","};
-  std::size_t spaces = end;
-  while (spaces < name.size() && name[spaces] == ' ') ++spaces;
-  for (const char* sign : symbols)
-    if (name.compare(spaces, std::char_traits<char>::length(sign), sign) == 0)
-      return spaces + std::char_traits<char>::length(sign) - at;
-  return 0;
-}
-
-namespace {
-
-// The bracket that closes the one at `open`, each of ( < [ one level; npos where none does.
-std::size_t closing_bracket(std::string_view name, std::size_t open) {
-  int depth = 0;
-  for (std::size_t i = open; i < name.size(); ++i) {
-    char c = name[i];
-    if (c == '(' || c == '<' || c == '[') ++depth;
-    else if ((c == ')' || c == '>' || c == ']') && --depth == 0) return i;
-  }
-  return std::string_view::npos;
-}
+using name_brackets::closing_bracket;
 
 }  // namespace
 
-void outside_brackets(std::string_view name, std::string_view opening,
-                      const std::function<bool(std::size_t begin, std::size_t end)>& each) {
-  static constexpr std::string_view anonymous = "(anonymous namespace)", closing_of = ">)]}", all = "<([{";
-  int depth = 0;
-  for (std::size_t i = 0; i < name.size();) {
-    std::size_t length = operator_length(name, i);
-    if (length == 0 && name.compare(i, anonymous.size(), anonymous) == 0) length = anonymous.size();
-    if (length > 0) {
-      if (depth == 0 && !each(i, i + length)) return;
-      i += length;
-      continue;
-    }
-    char c = name[i];
-    if (all.find(c) != std::string_view::npos && opening.find(c) != std::string_view::npos) {
-      ++depth;
-    } else if (std::size_t closing = closing_of.find(c); closing != std::string_view::npos &&
-                                                          opening.find(all[closing]) != std::string_view::npos &&
-                                                          depth > 0) {
-      --depth;
-    } else if (depth == 0 && !each(i, i + 1)) {
-      return;
-    }
-    ++i;
-  }
-}
+
 
 std::string without_return_type(const std::string& name) {
   std::size_t start = 0, after_operator = std::string::npos;
@@ -321,33 +251,26 @@ std::vector<std::string> explicit_instantiations(const std::string& symbol) {
   for (std::size_t tag = d.find("[abi:"); tag != std::string::npos; tag = d.find("[abi:", tag))
     d.erase(tag, d.find(']', tag) + 1 - tag);
   // The parameter list's parenthesis, the last scope before it, and whether a return type (a
-  // function template's) comes first, all outside template arguments.
-  int depth = 0;
+  // function template's) comes first, all outside template arguments, which are wherever a span
+  // is skipped.
   bool templated = false;
-  std::size_t scope = std::string::npos, blank = std::string::npos, open = std::string::npos;
-  for (std::size_t i = 0; i < d.size() && open == std::string::npos; ++i) {
-    if (depth == 0)
-      if (std::size_t length = operator_length(d, i); length > 0) {
-        // A conversion's name runs on to its parameters.
-        if (d.compare(i, 9, "operator ") == 0) open = d.find('(', i);
-        i += length - 1;
-        continue;
-      }
-    char c = d[i];
-    if (c == '<') {
-      ++depth;
-      templated = true;
-    } else if (c == '>' && depth > 0) {
-      --depth;
-    } else if (depth == 0 && c == '(') {
-      open = i;
-    } else if (depth == 0 && c == ' ') {
-      blank = i;
+  std::size_t scope = std::string::npos, blank = std::string::npos, open = std::string::npos, next = 0;
+  outside_brackets(d, "<", [&](std::size_t begin, std::size_t end) {
+    templated = templated || begin != next;
+    next = end;
+    if (end > begin + 1) {
+      // A conversion's name runs on to its parameters.
+      if (d.compare(begin, 9, "operator ") == 0) open = d.find('(', begin);
+    } else if (d[begin] == '(') {
+      open = begin;
+    } else if (d[begin] == ' ') {
+      blank = begin;
       scope = std::string::npos;
-    } else if (depth == 0 && d.compare(i, 2, "::") == 0) {
-      scope = i++;
+    } else if (d.compare(begin, 2, "::") == 0) {
+      scope = begin;
     }
-  }
+    return open == std::string::npos;
+  });
   if (open == std::string::npos || !templated) return {};
   if (blank != std::string::npos) return {"template " + d + ";"};
   std::string owner = scope == std::string::npos ? "" : d.substr(0, scope);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/name_brackets.h"
+
 namespace names {
 
 // The generator's name for the function behind a symbol: "_ZN2ns3BoxIiE3setEi" ->
@@ -36,16 +38,9 @@ int parameter_count(const std::string& parameters);
 // "(conststring&,int)const".
 std::string comparable_parameters(const std::string& parameters);
 
-// Where an operator's own name starts at `at`, its length: "operator<<" 10, "operator()" 10,
-// "operator bool" 13 (a conversion's name ends at a scope or its parameters); 0 where none does.
-std::size_t operator_length(std::string_view name, std::size_t at);
-
-// The one walk over a name that every reading of one shares: `each(begin, end)` for each span of
-// `name` outside every bracket that `opening` lists (of "<([{"), a character at a time, except that
-// an operator's own name and "(anonymous namespace)" are one span each and never brackets. The walk
-// ends where `each` returns false.
-void outside_brackets(std::string_view name, std::string_view opening,
-                      const std::function<bool(std::size_t begin, std::size_t end)>& each);
+// The walk over a name's brackets that every reading of one shares.
+using name_brackets::operator_length;
+using name_brackets::outside_brackets;
 
 // `name` from its last blank outside brackets before its parameters, past a return type: "auto
 // f<int>(int)" -> "f<int>(int)"; an operator's blank ("operator bool") is its own.

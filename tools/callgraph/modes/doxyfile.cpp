@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -90,6 +91,9 @@ step::status read_configuration(const options::options& o, const std::string& do
   c.path = fs::absolute(o.doxyfile, failed).lexically_normal();
   if (!fs::is_regular_file(c.path, failed)) return step::status::failed(o.doxyfile + ": no such file");
   c.original = file_text(c.path.string());
+  // The generator's own template, asked beside the user's file: each run is mostly its start.
+  std::future<std::string> template_text =
+      std::async(std::launch::async, [&doxygen] { return processes::output_of({doxygen, "-s", "-g", "-"}); });
   processes::printed ran = processes::run_for_output({doxygen, "-x", c.path.string()}, c.run_in.string());
   const std::string& said = ran.text;
   if (!ran.ran) {
@@ -105,8 +109,7 @@ step::status read_configuration(const options::options& o, const std::string& do
   c.settings = read->settings;
   // The generator's defaults, as its own template gives them: where this reader cannot read
   // that, it would not read the user's settings as the generator does either.
-  step::result<doxyfile_settings::doxyfile> defaults =
-      doxyfile_settings::read(processes::output_of({doxygen, "-s", "-g", "-"}));
+  step::result<doxyfile_settings::doxyfile> defaults = doxyfile_settings::read(template_text.get());
   if (!defaults) return step::status::failed("the generator's own template, as it prints it, line " + defaults.why());
   c.defaults = defaults->settings;
   doxyfile_settings::values used = c.defaults;
@@ -271,6 +274,8 @@ class judging_of_doxyfile {
 
   // The database and the Doxyfile read, and what the audit changes in it written down.
   step::status read_input() {
+    std::future<std::string> version =
+        std::async(std::launch::async, [doxygen = doxygen_] { return doxygen_run::version_of(doxygen); });
     step::result<audit::project> read = audit::read_project(o_.compile_commands, o_.source_root);
     if (!read) return read.state();
     project_ = std::move(*read);
@@ -299,7 +304,7 @@ class judging_of_doxyfile {
       return written;
     r_.source_root = project_.root.string();
     r_.skipped_entries = project_.skipped_entries;
-    r_.generator = doxygen_run::version_of(doxygen_);
+    r_.generator = version.get();
     changes_ = changes_needed(user_, directory());
     for (const change& c : changes_) {
       std::string yours = value_of(user_, c.setting);

@@ -2,26 +2,11 @@
 
 #include <sstream>
 
+#include "base/name_brackets.h"
+
 namespace clang_callgraph {
 
 namespace {
-
-// Brackets still open in `name`, not counting those of an operator's own name ("operator<").
-int open_brackets(const std::string& name) {
-  std::size_t op = name.rfind("operator");
-  std::string counted = name;
-  if (op != std::string::npos) {
-    std::size_t after = op + 8;
-    if (after < name.size() && std::string("<>()[]=!+-*/%^&|~,").find(name[after]) != std::string::npos)
-      counted = name.substr(0, op);
-  }
-  int depth = 0;
-  for (char c : counted) {
-    if (c == '<' || c == '(' || c == '[') ++depth;
-    if (c == '>' || c == ')' || c == ']') --depth;
-  }
-  return depth;
-}
 
 bool ends_in_operator_word(const std::string& name) {
   return name.size() >= 8 && name.compare(name.size() - 8, 8, "operator") == 0 &&
@@ -36,7 +21,7 @@ std::vector<std::string> split_names(const std::string& list) {
   std::string word, name;
   while (words >> word) {
     name += (name.empty() ? "" : " ") + word;
-    if (open_brackets(name) > 0 || ends_in_operator_word(name)) continue;
+    if (name_brackets::open_brackets(name) > 0 || ends_in_operator_word(name)) continue;
     names.push_back(name);
     name.clear();
   }

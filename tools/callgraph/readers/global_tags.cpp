@@ -3,6 +3,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
+
+#include "base/source_tokens.h"
 
 namespace global_tags {
 
@@ -14,40 +17,21 @@ struct body {
 };
 
 // The line of the brace that closes the body starting after `name` on line `line` (1-based), or 0
-// where a ';' comes first (a declaration) or no body follows. Strings, characters and comments
-// are skipped.
-int body_end(const std::vector<std::string>& lines, int line, const std::string& name) {
-  int depth = 0;
-  bool opened = false, block_comment = false;
-  for (std::size_t l = static_cast<std::size_t>(line - 1); l < lines.size(); ++l) {
-    const std::string& s = lines[l];
-    std::size_t i = 0;
+// where a ';' comes first (a declaration) or no body follows. `code` is a code view
+// (source_tokens::code_lines): literals and comments are blanks.
+int body_end(const std::vector<std::string>& code, int line, const std::string& name) {
+  source_tokens::nesting braces('{', '}');
+  for (std::size_t l = static_cast<std::size_t>(line - 1); l < code.size(); ++l) {
+    std::string_view s = code[l];
     if (l == static_cast<std::size_t>(line - 1)) {
       std::size_t at = s.find(name);
-      i = at == std::string::npos ? 0 : at + name.size();
+      s.remove_prefix(at == std::string_view::npos ? 0 : at + name.size());
     }
-    for (; i < s.size(); ++i) {
-      char c = s[i];
-      if (block_comment) {
-        if (c == '*' && i + 1 < s.size() && s[i + 1] == '/') block_comment = false, ++i;
-        continue;
-      }
-      if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') break;
-      if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-        block_comment = true;
-        ++i;
-      } else if (c == '"' || c == '\'') {
-        for (++i; i < s.size() && s[i] != c; ++i)
-          if (s[i] == '\\') ++i;
-      } else if (c == '{') {
-        ++depth;
-        opened = true;
-      } else if (c == '}') {
-        if (--depth == 0 && opened) return static_cast<int>(l + 1);
-      } else if (c == ';' && !opened) {
-        return 0;
-      }
+    if (!braces.opened()) {
+      std::size_t semicolon = s.find(';');
+      if (semicolon != std::string_view::npos && semicolon < s.find('{')) return 0;
     }
+    if (braces.over(s) != std::string_view::npos) return static_cast<int>(l + 1);
   }
   return 0;
 }
@@ -85,7 +69,7 @@ std::vector<named_graph::edge> edges(const std::vector<tag>& definitions,
   for (const tag& d : definitions) {
     if (!names_a_function(d)) continue;
     auto [text, fresh] = texts.try_emplace(d.file);
-    if (fresh) text->second = lines(d.file);
+    if (fresh) text->second = source_tokens::code_lines(lines(d.file));
     int last = body_end(text->second, d.line, d.name);
     if (last == 0) continue;
     bodies[d.file].push_back({d.name, d.line, last});
