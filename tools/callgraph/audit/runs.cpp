@@ -99,9 +99,8 @@ std::size_t runs::read_from_cache(const std::vector<compile_database::entry>& en
     if (fs::path entry = cache_->find(keys[i]); !entry.empty()) {
       // The unit's folder as its compile left it: its call-graph file and its log.
       fs::path callgraph = unit_folder / ("unit" + fs::path(entries[i].file).extension().string() + ".ci");
-      if (fs::copy_file(entry / callgraph.filename(), callgraph, fs::copy_options::overwrite_existing, failed) &&
-          fs::copy_file(entry / "compiler.log", unit_folder / "compiler.log",
-                        fs::copy_options::overwrite_existing, failed)) {
+      if (paths::same_file_or_copy(entry / callgraph.filename(), callgraph, failed) &&
+          paths::same_file_or_copy(entry / "compiler.log", unit_folder / "compiler.log", failed)) {
         units[i] = plan.result.units[i];
         units[i].compiled = true;
         units[i].callgraph = callgraph.string();

@@ -58,4 +58,12 @@ std::string own_library(const std::string& installed, const std::string& built) 
   return library.string();
 }
 
+bool same_file_or_copy(const std::filesystem::path& from, const std::filesystem::path& to,
+                       std::error_code& failed) {
+  std::filesystem::remove(to, failed);
+  std::filesystem::create_hard_link(from, to, failed);
+  if (!failed) return true;
+  return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, failed);
+}
+
 }  // namespace paths

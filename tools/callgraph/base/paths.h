@@ -31,4 +31,11 @@ std::filesystem::path program_folder();
 // program's bin/, else `built`, where the build made it; empty where neither is a file.
 std::string own_library(const std::string& installed, const std::string& built);
 
+// `to` made the file `from` is, where `to` was or not: a second name for it where both are on
+// one file system, a copy where not. For files neither side writes again once made (the truth
+// cache's entries, the out folder's copies of them). False, with `failed` set, where neither
+// works.
+bool same_file_or_copy(const std::filesystem::path& from, const std::filesystem::path& to,
+                       std::error_code& failed);
+
 }  // namespace paths

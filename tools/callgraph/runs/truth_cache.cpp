@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/atomic_file.h"
+#include "base/paths.h"
 #include "readers/file_text.h"
 
 namespace truth_cache {
@@ -101,8 +102,7 @@ step::status cache::keep(const std::string& key, const std::vector<std::string>&
   fs::create_directories(partial, failed);
   if (failed) return step::status::failed("cannot make " + partial.string() + ": " + failed.message());
   for (const auto& [name, from] : files) {
-    fs::copy_file(from, partial / name, fs::copy_options::overwrite_existing, failed);
-    if (failed) {
+    if (!paths::same_file_or_copy(from, partial / name, failed)) {
       fs::remove_all(partial, failed);
       return step::status::failed("cannot keep " + from.string() + " in " + folder_.string());
     }
