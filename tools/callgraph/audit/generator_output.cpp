@@ -271,6 +271,57 @@ generator_output completed(early_output early, const std::string& name, const fs
   return out;
 }
 
+void judge_early(early_output& early, const judging& by, bool keep) {
+  generator_output& read = early.read;
+  if (!read.row.ran) return;
+  clock_type::time_point start = clock_type::now();
+  early_judgement judged;
+  judged.by = &by;
+  judged.has_structure = has_zibs_structure(by.truth);
+  // The pages read again here: what is judged is then what confirmed() compares.
+  read.documented = html_pages::documented(early.html.string(), read.functions.list);
+  for (const callgraph_xml::function& f : read.documented) judged.on_pages.push_back(f.page);
+  add_members_without_pages(read.graphs, read.functions, read.documented);
+  for (const generator_log::skipped_graph& s : generator_log::skipped_graphs(read.log))
+    judged.skipped.push_back(s.line);
+  judged.functions = read.functions.list;
+  if (keep) judged.kept = std::make_shared<generator_output>(read);
+  read.seconds += seconds_since(start);
+  judged.reading_seconds = read.seconds;
+  stage_clock clock;
+  judged.row = judge_output(std::move(read), by, judged.has_structure, clock);
+  judged.judging_seconds = clock.judging;
+  early.read = {};
+  early.judged = std::move(judged);
+}
+
+std::optional<early_judgement> confirmed(early_output early, const fs::path& directory,
+                                         const doxygen_run::outcome& run, const std::string& run_in,
+                                         const std::string& xml_output) {
+  if (!early.judged) return std::nullopt;
+  clock_type::time_point start = clock_type::now();
+  auto [xml, html] = folders_of(directory, run_in, xml_output);
+  if (!run.ran || html != early.html || stamp_of(xml, html) != early.stamp) return std::nullopt;
+  early_judgement& judged = *early.judged;
+  std::string log = doxygen_run::log_of(directory.string());
+  std::vector<std::string> skipped;
+  for (const generator_log::skipped_graph& s : generator_log::skipped_graphs(log)) skipped.push_back(s.line);
+  if (skipped != judged.skipped) return std::nullopt;
+  std::vector<std::string> on_pages;
+  for (const callgraph_xml::function& f : html_pages::documented(html.string(), judged.functions))
+    on_pages.push_back(f.page);
+  if (on_pages != judged.on_pages) return std::nullopt;
+  for (report::row* row : {&judged.row, judged.kept ? &judged.kept->row : nullptr}) {
+    if (!row) continue;
+    row->generator_errors = generator_log::error_lines(log);
+    row->generator_warnings = generator_log::warning_lines(log);
+    row->generator_said = generator_log::first_complaints(log, 3);
+  }
+  if (judged.kept) judged.kept->log = std::move(log);
+  judged.reading_seconds += seconds_since(start);
+  return std::move(judged);
+}
+
 report::row judge_output(generator_output read, const judging& by, bool has_structure,
                          stage_clock& clock) {
   clock.reading += read.seconds;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,10 +50,25 @@ generator_output read_output(const std::string& name, const std::filesystem::pat
 // written before graphviz runs, and reading them then takes the audit's reading off its wall.
 // What the generator writes last (its log, its pages patched with the pictures' maps) waits
 // for its end, and completed() reads it all again where a file read early has changed since.
+// A run judged while its generator still draws (judge_early), with what it was judged on that
+// the generator could still change: which members its pages hold and which graphs its log says
+// it left out, each to be read again once it has ended (confirmed).
+struct early_judgement {
+  report::row row;
+  const judging* by = nullptr;  // what it was judged by
+  bool has_structure = false;
+  std::vector<callgraph_xml::function> functions;  // the XML's, by which its pages are read again
+  std::vector<std::string> on_pages;               // those its pages hold, by page and anchor
+  std::vector<std::string> skipped;                // the log's lines of the graphs it left out
+  std::shared_ptr<generator_output> kept;          // the output judged, where asked to keep it
+  double reading_seconds = 0, judging_seconds = 0;
+};
+
 struct early_output {
   generator_output read;
   std::vector<std::string> stamp;  // each file read early, with its size and time
   std::filesystem::path html;      // where the run's pages are
+  std::optional<early_judgement> judged;  // where judge_early judged it; `read` is used up then
 };
 early_output read_while_drawing(const std::string& name, const std::filesystem::path& directory,
                                 const configuration::setting_map& asked, const std::string& run_in = "",
@@ -61,6 +78,23 @@ early_output read_while_drawing(const std::string& name, const std::filesystem::
 generator_output completed(early_output early, const std::string& name, const std::filesystem::path& directory,
                            const configuration::setting_map& asked, const doxygen_run::outcome& run,
                            const std::string& run_in = "", const std::string& xml_output = "xml");
+
+// Judges the run read early by `by`, into `early.judged`, where it was read as one that counts;
+// `keep`: the output judged is kept with it, as done::output keeps it.
+void judge_early(early_output& early, const judging& by, bool keep);
+
+// The run judged early, once it has ended, where it ended as it was judged: every file read
+// early unchanged, its pages holding the same members, its log leaving out the same graphs.
+// The log's complaints are taken as the run ended. Nothing where any of it differs.
+std::optional<early_judgement> confirmed(early_output early, const std::filesystem::path& directory,
+                                         const doxygen_run::outcome& run, const std::string& run_in = "",
+                                         const std::string& xml_output = "xml");
+
+// A run as it ended: read, to be judged; or judged already, while it drew.
+struct ended_output {
+  generator_output read;
+  std::optional<early_judgement> judged;
+};
 
 // Each file `read` names, as the file the generator read, and the name it wrote into `written`
 // where asked; where two or more files come out under one name, their functions keep it, and it

@@ -42,7 +42,8 @@ void draw_pictures(report::row& row, const fs::path& out, int jobs) {
     if (!atomic_file::write_unsynced(folder / std::to_string(i), pictures[i].source)) return;
     graphs.push_back({std::to_string(i), pictures[i].wrong + 1});
   }
-  if (!graphviz_batches::draw(folder, graphs, {"svg"}, jobs)) return;
+  // Pictures are alike and small: a batch a job starts graphviz (its fonts) once a processor.
+  if (!graphviz_batches::draw(folder, graphs, {"svg"}, jobs, 1)) return;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     fs::remove(folder / std::to_string(i), failed);
     row.pictures.push_back({row.configuration + "/pictures/" + std::to_string(i) + ".svg", pictures[i].function,

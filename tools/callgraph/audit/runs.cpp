@@ -1,9 +1,11 @@
 #include "audit/runs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <thread>
 
+#include "audit/tool.h"
 #include "base/paths.h"
 #include "base/removal.h"
 
@@ -48,8 +50,12 @@ void runs::read_the_drawing(const processes::batch_state& state) {
     if (k < pending_wanted_.size() && drawings_[k] && drawings_[k]->drawing_begun() && !read_drawing_[k].valid() &&
         !(k < read_early_.size() && read_early_[k].valid())) {
       const wanted& w = *pending_wanted_[k];
-      read_drawing_[k] = std::async(std::launch::async, [w] {
-        return read_while_drawing(w.name, w.directory, w.settings, w.working_directory, w.xml_output);
+      read_drawing_[k] = std::async(std::launch::async, [w, truth = truth_ready_, by = early_by_] {
+        early_output early = read_while_drawing(w.name, w.directory, w.settings, w.working_directory, w.xml_output);
+        // Judged while the generator draws where the truth is ready for it; not waited for.
+        if (by && truth.valid() && truth.wait_for(std::chrono::seconds(0)) == std::future_status::ready && truth.get())
+          judge_early(early, *by, w.keep_output);
+        return early;
       });
     }
 }
@@ -57,9 +63,16 @@ void runs::read_the_drawing(const processes::batch_state& state) {
 namespace {
 
 // The run `w` as it ended, from what was read while it drew where that was.
-generator_output read_ended(const runs::wanted& w, const doxygen_run::outcome& run, std::future<early_output> early) {
-  if (!early.valid()) return read_output(w.name, w.directory, w.settings, run, w.working_directory, w.xml_output);
-  return completed(early.get(), w.name, w.directory, w.settings, run, w.working_directory, w.xml_output);
+ended_output read_ended(const runs::wanted& w, const doxygen_run::outcome& run, std::future<early_output> early) {
+  if (!early.valid()) return {read_output(w.name, w.directory, w.settings, run, w.working_directory, w.xml_output), {}};
+  early_output read = early.get();
+  if (!read.judged)
+    return {completed(std::move(read), w.name, w.directory, w.settings, run, w.working_directory, w.xml_output), {}};
+  // Judged early: read again where it did not end as it was judged.
+  if (std::optional<early_judgement> judged =
+          confirmed(std::move(read), w.directory, run, w.working_directory, w.xml_output))
+    return {{}, std::move(judged)};
+  return {read_output(w.name, w.directory, w.settings, run, w.working_directory, w.xml_output), {}};
 }
 
 }  // namespace
@@ -121,7 +134,8 @@ std::size_t runs::read_from_cache(const std::vector<compile_database::entry>& en
 runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::entry>& entries,
                                       const fs::path& truth_directory, const fs::path& root,
                                       const std::vector<wanted>& batch, judging& by,
-                                      std::vector<std::string>& not_compiled) {
+                                      std::vector<std::string>& not_compiled,
+                                      const std::function<void(judging&)>& prepare) {
   truth_and_runs result;
   std::error_code failed;
   removal::remove_later(truth_directory);
@@ -164,7 +178,15 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   }
   // Once the last compiler has ended, the truth is put together while the generator still runs.
   std::thread builder;
-  auto build = [&] { result.truth_read = reader.finish(units, by, not_compiled); };
+  std::promise<bool> prepared;
+  truth_ready_ = prepared.get_future().share();
+  // Without `prepare`, `by` may yet change: nothing is judged early by it.
+  early_by_ = prepare ? &by : nullptr;
+  auto build = [&] {
+    result.truth_read = reader.finish(units, by, not_compiled);
+    if (result.truth_read && prepare) prepare(by);
+    prepared.set_value(static_cast<bool>(result.truth_read));
+  };
   if (compiled == units.size()) builder = std::thread(build);
   drawings_.clear();
   std::size_t generators_ended = 0;
@@ -217,6 +239,8 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   if (builder.joinable()) builder.join();
   else build();
   result.reading_seconds = seconds_since(start);
+  truth_ready_ = {};
+  early_by_ = nullptr;
   result.truth.units = std::move(units);
   result.truth.left_out = plan.result.left_out;
   return result;
@@ -234,13 +258,26 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
   generator_seconds += seconds;
   for (std::size_t i = 0; i < pending_wanted_.size() && i < outcomes.size(); ++i) {
     const wanted& w = *pending_wanted_[i];
-    generator_output read = i < read_early_.size() && read_early_[i].valid()
-                                ? read_early_[i].get()
-                                : read_ended(w, outcomes[i], std::move(read_drawing_[i]));
-    std::shared_ptr<const generator_output> kept = w.keep_output ? std::make_shared<generator_output>(read) : nullptr;
+    ended_output ended = i < read_early_.size() && read_early_[i].valid()
+                             ? read_early_[i].get()
+                             : read_ended(w, outcomes[i], std::move(read_drawing_[i]));
+    // Judged early by other than asked now: read and judged again.
+    if (ended.judged && (ended.judged->by != &by || ended.judged->has_structure != has_structure))
+      ended = {read_output(w.name, w.directory, w.settings, outcomes[i], w.working_directory, w.xml_output), {}};
+    std::shared_ptr<const generator_output> kept;
+    report::row row;
+    if (ended.judged) {
+      clock.reading += ended.judged->reading_seconds;
+      clock.judging += ended.judged->judging_seconds;
+      clock.reading_memory = clock.judging_memory = own_peak_memory_kib();
+      kept = std::move(ended.judged->kept);
+      row = std::move(ended.judged->row);
+    } else {
+      if (w.keep_output) kept = std::make_shared<generator_output>(ended.read);
+      row = judge_output(std::move(ended.read), by, has_structure, clock);
+    }
     done_.push_back({key{w.settings, w.text},
-                     {w.directory, judge_output(std::move(read), by, has_structure, clock),
-                      i < finished.size() ? finished[i].seconds : 0, std::move(kept)}});
+                     {w.directory, std::move(row), i < finished.size() ? finished[i].seconds : 0, std::move(kept)}});
   }
   pending_.clear();
   pending_wanted_.clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -52,10 +53,14 @@ class runs {
     step::status truth_read;                 // some unit compiled and was read; or not
     double reading_seconds = 0;              // what reading the truth added at the end
   };
-  // The truth is read into `by` (see read_truth) as its units compile.
+  // The truth is read into `by` (see read_truth) as its units compile, then made by `prepare`
+  // into what judges the runs (the functions they are judged on), on the thread that read it.
+  // Where `prepare` is given and that is done before a run draws, the run is judged while it
+  // draws (judge_early), by `by` as it is then: `by` must not change after `prepare`.
   truth_and_runs run_beside_truth(const std::vector<compile_database::entry>& entries,
                             const std::filesystem::path& truth_directory, const std::filesystem::path& root,
-                            const std::vector<wanted>& batch, judging& by, std::vector<std::string>& not_compiled);
+                            const std::vector<wanted>& batch, judging& by, std::vector<std::string>& not_compiled,
+                            const std::function<void(judging&)>& prepare = {});
 
   // Reads and judges by `by` the runs of `batch` that run_beside_truth ran; each one's result.
   std::vector<done> take(const std::vector<wanted>& batch, const std::vector<processes::finished>& finished,
@@ -94,7 +99,10 @@ class runs {
   std::vector<const wanted*> pending_wanted_;
   // Those of the pending runs whose generators draw, read while they draw.
   void read_the_drawing(const processes::batch_state& state);
-  std::vector<std::future<generator_output>> read_early_;  // per pending run, where it was
+  std::vector<std::future<ended_output>> read_early_;     // per pending run, where it was
+  // Once set, whether the truth is read and prepared; what judges the runs read while they draw.
+  std::shared_future<bool> truth_ready_;
+  const judging* early_by_ = nullptr;
   std::vector<std::future<early_output>> read_drawing_;     // per pending run, where it draws
   std::vector<std::optional<generator_log::drawing>> drawings_;  // per pending run, once it ran
   struct key {

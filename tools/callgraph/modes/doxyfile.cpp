@@ -367,8 +367,18 @@ class judging_of_doxyfile {
   step::status judge_users_run() {
     std::vector<runs::wanted> own = {{"doxyfile", directory(), settings_of(changes_), user_.resolved,
                                       user_.run_in.string(), xml_output(), o_.correct}};
-    runs::truth_and_runs both =
-        all_.run_beside_truth(project_.entries, out_ / "truth", project_.root, own, by_, r_.not_compiled);
+    // Chosen as soon as the truth is read, so that the run is judged while it draws.
+    bool any_read = false;
+    auto prepare = [this, &any_read](audit::judging& by) {
+      truth::program whole = std::move(by.truth);
+      restrict_to(whole, [this](const std::string& s) { return judged(s); }, by);
+      // Headers alone are judged too: their functions are defined in the files they leave out.
+      any_read = std::any_of(whole.kept_lines.begin(), whole.kept_lines.end(),
+                             [&](const auto& file) { return judged(file.first); });
+      if (o_.advise) whole_ = std::move(whole);
+    };
+    runs::truth_and_runs both = all_.run_beside_truth(project_.entries, out_ / "truth", project_.root, own, by_,
+                                                      r_.not_compiled, prepare);
     r_.options_left_out = both.truth.left_out;
     r_.costs.push_back({"compiling the truth", both.truth_seconds, both.truth_memory});
     all_.clock.reading += both.reading_seconds;
@@ -377,14 +387,8 @@ class judging_of_doxyfile {
       for (const std::string& n : r_.not_compiled) std::fprintf(stderr, "%s\n", n.c_str());
       return step::status::failed("no unit of the compile database compiled: nothing can be judged");
     }
-    truth::program whole = std::move(by_.truth);
-    restrict_to(whole, [this](const std::string& s) { return judged(s); }, by_);
-    // Headers alone are judged too: their functions are defined in the files they leave out.
-    bool any_read = std::any_of(whole.kept_lines.begin(), whole.kept_lines.end(),
-                                [&](const auto& file) { return judged(file.first); });
     if (by_.truth.functions.empty() && !any_read)
       return step::status::failed(o_.doxyfile + ": its INPUT names nothing the compile database compiles");
-    if (o_.advise) whole_ = std::move(whole);
     r_.truth = by_.truth;
     // --reduce reads the audit's source root back from it.
     if (step::status written = atomic_file::write(out_ / "truth" / "source-root", project_.root.string() + "\n");
@@ -392,7 +396,7 @@ class judging_of_doxyfile {
       return written;
     r_.units_compiled = both.truth.units.size() - r_.not_compiled.size();
     r_.has_structure = audit::has_zibs_structure(by_.truth);
-    mine_ = all_.take(own, both.runs, by_, r_.has_structure).front();
+    mine_ = std::move(all_.take(own, both.runs, by_, r_.has_structure).front());
     mine_.row.description = "your configuration, with what the audit needs";
     r_.rows.push_back(mine_.row);
     own_ = measure({}, mine_);

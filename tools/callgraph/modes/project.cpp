@@ -144,8 +144,12 @@ step::status compile_and_run(const inputs& in, const fs::path& out, runs& all,
   std::vector<runs::wanted> fixed;
   for (const configuration::configuration& c : in.configurations)
     if (c.candidates.empty()) fixed.push_back({c.name, out / c.name, c.settings});
+  // Done as soon as the truth is read, so that the runs are judged while they draw.
+  auto prepare = [&](audit::judging& by) {
+    audit::note_sources_not_compiled(in.project, in.excluded, by, r.not_in_database);
+  };
   runs::truth_and_runs both = all.run_beside_truth(in.project.entries, out / "truth", in.project.root,
-                                             fixed, done.by, r.not_compiled);
+                                             fixed, done.by, r.not_compiled, prepare);
   done.truth = std::move(both.truth);
   r.options_left_out = done.truth.left_out;
   r.costs.push_back({"compiling the truth", both.truth_seconds, both.truth_memory});
@@ -160,7 +164,6 @@ step::status compile_and_run(const inputs& in, const fs::path& out, runs& all,
   if (step::status written = atomic_file::write(out / "truth" / "source-root", in.project.root.string() + "\n");
       !written)
     return written;
-  audit::note_sources_not_compiled(in.project, in.excluded, done.by, r.not_in_database);
   all.clock.reading += audit::seconds_since(start);
   done.fixed = all.take(fixed, both.runs, done.by, r.has_structure);
   return step::done();

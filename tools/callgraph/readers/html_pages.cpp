@@ -2,10 +2,28 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
+#include <string_view>
 
 #include "readers/file_text.h"
 
 namespace html_pages {
+
+namespace {
+
+// Each text that stands between `id="` and the next quote in `page`.
+std::set<std::string, std::less<>> ids_of(const std::string& page) {
+  std::set<std::string, std::less<>> ids;
+  constexpr std::string_view mark = "id=\"";
+  for (std::size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + 1)) {
+    std::size_t start = at + mark.size(), end = page.find('"', start);
+    if (end == std::string::npos) break;
+    ids.emplace(page, start, end - start);
+  }
+  return ids;
+}
+
+}  // namespace
 
 std::vector<callgraph_xml::function> documented(
     const std::string& html_directory, const std::vector<callgraph_xml::function>& functions) {
@@ -20,7 +38,8 @@ std::vector<callgraph_xml::function> documented(
     path_of.emplace(path, path);
     path_of.emplace(it->path().filename().string(), path);
   }
-  std::map<std::string, std::string> read;  // each page file once
+  // Each page file read once, into the ids it marks: a page is searched for every member.
+  std::map<std::string, std::set<std::string, std::less<>>> read;
   std::vector<callgraph_xml::function> found;
   for (const callgraph_xml::function& f : functions) {
     std::string::size_type hash = f.page.find('#'), dot = f.page.rfind('.', hash);
@@ -31,11 +50,11 @@ std::vector<callgraph_xml::function> documented(
                                     page + extension}) {
       auto path = path_of.find(file);
       if (path == path_of.end()) continue;
-      auto text = read.find(path->second);
-      if (text == read.end())
-        text = read.emplace(path->second, file_text(html_directory + "/" + path->second)).first;
+      auto ids = read.find(path->second);
+      if (ids == read.end())
+        ids = read.emplace(path->second, ids_of(file_text(html_directory + "/" + path->second))).first;
       // The generator marks a member's documentation with its anchor as an id.
-      if (text->second.find("id=\"" + anchor + "\"") == std::string::npos) continue;
+      if (!ids->second.count(anchor)) continue;
       found.push_back(f);
       found.back().page = path->second + "#" + anchor;
       break;

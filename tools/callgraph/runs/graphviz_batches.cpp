@@ -17,12 +17,13 @@ std::string quick_png() {
 }
 
 step::status draw(const std::filesystem::path& work, const std::vector<graph>& graphs,
-                  const std::vector<std::string>& formats, int jobs) {
+                  const std::vector<std::string>& formats, int jobs, std::size_t batches_per_job) {
   std::vector<std::size_t> order(graphs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   // The heaviest first, each to the lightest batch so far.
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return graphs[a].weight > graphs[b].weight; });
-  std::size_t batches = std::min(order.size(), static_cast<std::size_t>(std::max(1, jobs)) * 4);
+  std::size_t per_job = std::max<std::size_t>(1, batches_per_job);
+  std::size_t batches = std::min(order.size(), static_cast<std::size_t>(std::max(1, jobs)) * per_job);
   std::vector<processes::command> runs(batches);
   std::vector<std::string> environment;
   std::string quick = std::find(formats.begin(), formats.end(), "png") != formats.end() ? quick_png() : "";

@@ -18,10 +18,11 @@ struct graph {
 };
 
 // Draws each graph into "<source>.<format>" beside its source, in each format ("svg", "png",
-// "cmapx"), at most `jobs` runs at once; why not, with graphviz's words. PNG files are written
-// by quick_png() where there is one: the same pixels, encoded faster.
+// "cmapx"), at most `jobs` runs at once, in `batches_per_job` batches a job; why not, with
+// graphviz's words. PNG files are written by quick_png() where there is one: the same pixels,
+// encoded faster.
 step::status draw(const std::filesystem::path& work, const std::vector<graph>& graphs,
-                  const std::vector<std::string>& formats, int jobs);
+                  const std::vector<std::string>& formats, int jobs, std::size_t batches_per_job = 4);
 
 // The library preloaded into dot that writes its PNG files quickly (callgraph_quick_png.so),
 // installed or built; empty where there is none, or CALLGRAPH_QUICK_PNG=off asks for none.
