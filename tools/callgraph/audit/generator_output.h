@@ -46,10 +46,6 @@ generator_output read_output(const std::string& name, const std::filesystem::pat
                              const configuration::setting_map& asked, const doxygen_run::outcome& run,
                              const std::string& run_in = "", const std::string& xml_output = "xml");
 
-// A run's output read while its generator still draws: its XML and its graphs' sources are
-// written before graphviz runs, and reading them then takes the audit's reading off its wall.
-// What the generator writes last (its log, its pages patched with the pictures' maps) waits
-// for its end, and completed() reads it all again where a file read early has changed since.
 // A run judged while its generator still draws (judge_early), with what it was judged on that
 // the generator could still change: which members its pages hold and which graphs its log says
 // it left out, each to be read again once it has ended (confirmed).
@@ -64,6 +60,10 @@ struct early_judgement {
   double reading_seconds = 0, judging_seconds = 0;
 };
 
+// A run's output read while its generator still draws: its XML and its graphs' sources are
+// written before graphviz runs, and reading them then takes the audit's reading off its wall.
+// What the generator writes last (its log, its pages patched with the pictures' maps) waits
+// for its end, and completed() reads it all again where a file read early has changed since.
 struct early_output {
   generator_output read;
   std::vector<std::string> stamp;  // each file read early, with its size and time
