@@ -60,6 +60,13 @@ std::string filter_of(const doxyfile_settings::values& settings, const fs::path&
   return doxyfile_settings::first(settings, "INPUT_FILTER");
 }
 
+// What a run's log says of it: its error and warning lines, and its first complaints.
+void note_complaints(const std::string& log, report::row& row) {
+  row.generator_errors = generator_log::error_lines(log);
+  row.generator_warnings = generator_log::warning_lines(log);
+  row.generator_said = generator_log::first_complaints(log, 3);
+}
+
 std::vector<std::string> lines_in(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -162,9 +169,7 @@ generator_output read_output(const std::string& name, const fs::path& directory,
   row.not_run = run.not_run;
   out.log = doxygen_run::log_of(directory.string());
   const std::string& log = out.log;
-  row.generator_errors = generator_log::error_lines(log);
-  row.generator_warnings = generator_log::warning_lines(log);
-  row.generator_said = generator_log::first_complaints(log, 3);
+  note_complaints(log, row);
   if (row.ran) {
     std::string xml = (directory / xml_output).lexically_normal().string();
     step::result<callgraph_xml::settings> used = callgraph_xml::read_settings(xml);
@@ -262,9 +267,7 @@ generator_output completed(early_output early, const std::string& name, const fs
   generator_output out = std::move(early.read);
   report::row& row = out.row;
   out.log = doxygen_run::log_of(directory.string());
-  row.generator_errors = generator_log::error_lines(out.log);
-  row.generator_warnings = generator_log::warning_lines(out.log);
-  row.generator_said = generator_log::first_complaints(out.log, 3);
+  note_complaints(out.log, row);
   out.documented = html_pages::documented(html.string(), out.functions.list);
   add_members_without_pages(out.graphs, out.functions, out.documented);
   out.seconds += seconds_since(start);
@@ -311,12 +314,8 @@ std::optional<early_judgement> confirmed(early_output early, const fs::path& dir
   for (const callgraph_xml::function& f : html_pages::documented(html.string(), judged.functions))
     on_pages.push_back(f.page);
   if (on_pages != judged.on_pages) return std::nullopt;
-  for (report::row* row : {&judged.row, judged.kept ? &judged.kept->row : nullptr}) {
-    if (!row) continue;
-    row->generator_errors = generator_log::error_lines(log);
-    row->generator_warnings = generator_log::warning_lines(log);
-    row->generator_said = generator_log::first_complaints(log, 3);
-  }
+  note_complaints(log, judged.row);
+  if (judged.kept) note_complaints(log, judged.kept->row);
   if (judged.kept) judged.kept->log = std::move(log);
   judged.reading_seconds += seconds_since(start);
   return std::move(judged);
