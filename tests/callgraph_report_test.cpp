@@ -335,27 +335,38 @@ std::vector<std::string> processes_naming(const std::string& text) {
 TEST(CallgraphReport, AnInterruptEndsEveryRunAndLeavesNoResultThatLooksFinished) {
   if (!generator_installed()) GTEST_SKIP() << "doxygen or graphviz is not installed";
   std::string output = temporary_path("callgraph_interrupted");
-  fs::remove_all(output);
-  fs::create_directories(output);
-  write_file(output + "/.callgraph_report", "callgraph_report writes here\n");
-  write_file(output + "/summary.tsv", "an earlier run's\n");
-  std::vector<std::string> command = {CALLGRAPH_REPORT_PATH};
-  for (const std::string& a : zib_arguments(output)) command.push_back(a);
-  child started = start_program(command, open("/dev/null", O_WRONLY));
-  for (int tick = 0; tick < 600 && !fs::exists(output + "/full/Doxyfile"); ++tick) usleep(20000);
-  usleep(200000);
-  kill(started.pid, SIGINT);
-  outcome o = wait_for(started);
-  EXPECT_EQ(o.signal, SIGINT);
-  EXPECT_EQ(o.standard_error.rfind("callgraph_report: stopped by SIGINT: ", 0), 0u) << o.standard_error;
-  EXPECT_NE(o.standard_error.find(" cut short ("), std::string::npos) << o.standard_error;
-  EXPECT_NE(o.standard_error.find("; no results written in " + output +
-                                  ", and those of the earlier run there were removed when this one began\n"),
-            std::string::npos)
-      << o.standard_error;
-  EXPECT_EQ(processes_naming(output), std::vector<std::string>{}) << "no run is left behind";
-  for (const char* file : {"summary.tsv", "index.html", "edges.tsv"})
-    EXPECT_FALSE(fs::exists(output + "/" + file)) << file;
+  // In a first audit, and in an audit again, whose truth, from the cache, is put together while
+  // the generator runs.
+  for (bool again : {false, true}) {
+    SCOPED_TRACE(again ? "an audit again" : "a first audit");
+    fs::remove_all(output);
+    fs::create_directories(output);
+    write_file(output + "/.callgraph_report", "callgraph_report writes here\n");
+    write_file(output + "/summary.tsv", "an earlier run's\n");
+    if (again) {
+      std::vector<std::string> arguments = zib_arguments(output);
+      arguments.insert(arguments.end(), {"--only", "full"});
+      ASSERT_EQ(run_report(arguments).result.exit_status, 0);
+    }
+    std::vector<std::string> command = {CALLGRAPH_REPORT_PATH};
+    for (const std::string& a : zib_arguments(output)) command.push_back(a);
+    child started = start_program(command, open("/dev/null", O_WRONLY));
+    // The generator's log is opened as it starts.
+    for (int tick = 0; tick < 600 && !fs::exists(output + "/full/doxygen.log"); ++tick) usleep(20000);
+    usleep(200000);
+    kill(started.pid, SIGINT);
+    outcome o = wait_for(started);
+    EXPECT_EQ(o.signal, SIGINT) << o.standard_error;
+    EXPECT_EQ(o.standard_error.rfind("callgraph_report: stopped by SIGINT: ", 0), 0u) << o.standard_error;
+    EXPECT_NE(o.standard_error.find(" cut short ("), std::string::npos) << o.standard_error;
+    EXPECT_NE(o.standard_error.find("; no results written in " + output +
+                                    ", and those of the earlier run there were removed when this one began\n"),
+              std::string::npos)
+        << o.standard_error;
+    EXPECT_EQ(processes_naming(output), std::vector<std::string>{}) << "no run is left behind";
+    for (const char* file : {"summary.tsv", "index.html", "edges.tsv"})
+      EXPECT_FALSE(fs::exists(output + "/" + file)) << file;
+  }
   fs::remove_all(output);
 }
 

@@ -110,4 +110,41 @@ TEST(Processes, NoCommandStartsPastTheMemoryTheMachineHas) {
   EXPECT_EQ(most_at_once(1024), 3);
 }
 
+// What `more` gives follows the first commands: prepared once they have started, given the slots
+// they leave, or before them and given all where they leave none. A batch run inside it (a
+// probe) waits for its own children alone, so the outer batch still sees each of its own end.
+TEST(Processes, CommandsGivenLaterArePreparedWhileTheFirstRunAndABatchInsideTakesNoneOfTheirEnds) {
+  std::string folder = test_support::temporary_path("later");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::string started = folder + "/started";
+  auto run = [&](int jobs, bool first_running) {
+    std::filesystem::remove(started);
+    int given = 0;
+    auto more = [&](int free) {
+      given = free;
+      // The first command writes its mark at once and ends.
+      bool seen = false;
+      for (int tick = 0; tick < 40 && !(seen = std::filesystem::exists(started)); ++tick)
+        processes::run_all({{{"sleep", "0.05"}, "", "", "", {}}}, free);
+      EXPECT_EQ(seen, first_running);
+      std::vector<processes::finished> probe = processes::run_all({{{"sleep", "0.2"}, "", "", "", {}}}, free);
+      EXPECT_TRUE(probe[0].ran) << probe[0].why;
+      return std::vector<processes::command>{{{"true"}, "", "", "", {}}};
+    };
+    std::vector<std::size_t> ends;
+    std::vector<processes::finished> all = processes::run_all(
+        {{{"touch", started}, "", "", "", {}}, {{"sleep", "0.1"}, "", "", "", {}}}, more, jobs, {},
+        [&](std::size_t index, const processes::finished&) { ends.push_back(index); });
+    EXPECT_EQ(all.size(), 3u);
+    for (const processes::finished& f : all) EXPECT_TRUE(f.ran) << f.why;
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, (std::vector<std::size_t>{0, 1, 2}));
+    return given;
+  };
+  EXPECT_EQ(run(3, true), 1);
+  EXPECT_EQ(run(2, false), 2);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

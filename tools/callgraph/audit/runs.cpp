@@ -139,16 +139,8 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   truth_and_runs result;
   std::error_code failed;
   removal::remove_later(truth_directory);
-  truth_compile::plan plan = truth_compile::prepare(entries, truth_directory.string(), jobs_);
   pending_wanted_.clear();
   pending_ = fresh(batch, pending_wanted_);
-  std::vector<truth_compile::unit> units(plan.commands.size());
-  truth_reader reader(root, units.size());
-  // The units the cache has are read from it; the others are compiled, and told to list the
-  // files they read.
-  std::vector<std::string> keys(units.size());
-  std::vector<bool> kept(units.size(), false);
-  std::size_t compiled = units_from_cache = read_from_cache(entries, root, plan, units, reader, keys, kept);
   // The generator's runs first: they take longest. Their graphviz runs share the processors
   // among them alone, whatever the cache holds (the runs' files are the same bytes for the same
   // input), and each counts as one beside the compilers: a generator draws at its end, when the
@@ -162,20 +154,13 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   read_early_.resize(generators);
   read_drawing_.clear();
   read_drawing_.resize(generators);
-  // Most compilers end well before the generator, whose run is the audit's length: they yield it
-  // the processors. The largest units take about as long as the generator; yielding, they would
-  // end after it.
+  truth_compile::plan plan;
+  std::vector<truth_compile::unit> units(entries.size());
+  truth_reader reader(root, units.size());
+  std::vector<std::string> keys(units.size());
+  std::vector<bool> kept(units.size(), false);
+  std::size_t compiled = 0;
   std::vector<std::size_t> compiling;  // by command, after the generators: the unit it compiles
-  // No compile starts that would take the machine past its memory: each is expected to take
-  // what it took when last compiled.
-  std::map<std::string, long> peaks = cache_ ? cache_->peaks() : std::map<std::string, long>{};
-  for (std::size_t i : plan.order) {
-    if (kept[i]) continue;
-    commands.push_back(plan.commands[i]);
-    if (auto peak = peaks.find(entries[i].file); peak != peaks.end()) commands.back().memory_kib = peak->second;
-    compiling.push_back(i);
-    if (plan.sizes[i] * 2 < plan.sizes[plan.order.front()]) commands.back().niceness = 10;
-  }
   // Once the last compiler has ended, the truth is put together while the generator still runs.
   std::thread builder;
   std::promise<bool> prepared;
@@ -187,7 +172,37 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
     if (result.truth_read && prepare) prepare(by);
     prepared.set_value(static_cast<bool>(result.truth_read));
   };
-  if (compiled == units.size()) builder = std::thread(build);
+  // A batch stopped by a signal leaves by an exception: the thread ends before what it uses.
+  struct joined {
+    std::thread& thread;
+    ~joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } builder_joined{builder};
+  // The truth's compiles, planned once the generators have started: asking the compiler of its
+  // options and looking each unit up in the cache would hold them back a tenth of a second.
+  auto compiles = [&](int free) {
+    plan = truth_compile::prepare(entries, truth_directory.string(), free);
+    // The units the cache has are read from it; the others are compiled, and told to list the
+    // files they read.
+    compiled = units_from_cache = read_from_cache(entries, root, plan, units, reader, keys, kept);
+    // Most compilers end well before the generator, whose run is the audit's length: they yield
+    // it the processors. The largest units take about as long as the generator; yielding, they
+    // would end after it.
+    // No compile starts that would take the machine past its memory: each is expected to take
+    // what it took when last compiled.
+    std::map<std::string, long> peaks = cache_ ? cache_->peaks() : std::map<std::string, long>{};
+    std::vector<processes::command> later;
+    for (std::size_t i : plan.order) {
+      if (kept[i]) continue;
+      later.push_back(plan.commands[i]);
+      if (auto peak = peaks.find(entries[i].file); peak != peaks.end()) later.back().memory_kib = peak->second;
+      compiling.push_back(i);
+      if (plan.sizes[i] * 2 < plan.sizes[plan.order.front()]) later.back().niceness = 10;
+    }
+    if (compiled == units.size()) builder = std::thread(build);
+    return later;
+  };
   drawings_.clear();
   std::size_t generators_ended = 0;
   // The truth's units as they are compiled, the largest still running named; each generator's
@@ -206,7 +221,7 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
     read_the_drawing(state);
   };
   std::vector<processes::finished> finished = processes::run_all(
-      commands, jobs_, watch,
+      commands, compiles, jobs_, watch,
       [&](std::size_t k, const processes::finished& f) {
         // A generator's output is read while the compilers still run.
         if (k < generators) {

@@ -1,10 +1,12 @@
 #include "runs/processes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,16 +133,19 @@ command first_of(const command& c) {
     const command& c = commands[index];
     cut_short.push_back(c.arguments.empty() ? "?" : c.arguments.front() + " in " + c.directory);
   }
+  // Its own children alone: another batch's are that batch's to wait for.
+  auto reap = [&](int options) {
+    for (auto at = running.begin(); at != running.end();) {
+      pid_t pid = waitpid(at->first, nullptr, options);
+      at = pid == at->first || (pid < 0 && errno != EINTR) ? running.erase(at) : std::next(at);
+    }
+  };
   for (int tick = 0; tick < 100 && !running.empty(); ++tick) {
-    for (pid_t pid; (pid = waitpid(-1, nullptr, WNOHANG)) > 0;) running.erase(pid);
+    reap(WNOHANG);
     if (!running.empty()) usleep(50000);
   }
   for (const auto& [pid, index] : running) kill(-pid, SIGKILL);
-  while (!running.empty()) {
-    pid_t pid = waitpid(-1, nullptr, 0);
-    if (pid < 0 && errno != EINTR) break;
-    if (pid > 0) running.erase(pid);
-  }
+  while (!running.empty()) reap(0);
   throw stopped(signal, cut_short);
 }
 
@@ -210,12 +215,71 @@ void said_how_it_ended(int status, finished& f) {
   else f.why = "killed by signal " + std::to_string(WTERMSIG(status));
 }
 
-std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
-                                const std::function<void(const batch_state&)>& watch, const ended_batch& ended) {
+// A batch's children, each end seen as it comes (a descriptor of each child, polled), and only
+// its own: a batch run inside another's (a probe while the generator runs) takes none of the
+// other's ends.
+class own_children {
+ public:
+  own_children() = default;
+  own_children(const own_children&) = delete;
+  own_children& operator=(const own_children&) = delete;
+  ~own_children() {
+    for (const auto& [pid, fd] : fds_)
+      if (fd >= 0) close(fd);
+  }
+
+  // A child with no descriptor (-1: a kernel without them) is looked at every 10 ms instead. By
+  // the system call: the C library's wrapper is not declared for C++ in every version.
+  void add(pid_t pid) { fds_[pid] = static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+  void remove(pid_t pid) {
+    auto at = fds_.find(pid);
+    if (at == fds_.end()) return;
+    if (at->second >= 0) close(at->second);
+    fds_.erase(at);
+  }
+
+  // A child that has ended, waited for, within `ms`; 0 where none has, -1 where a signal came.
+  pid_t next_ended(int ms, int& status, rusage& usage) {
+    std::vector<pollfd> polled;
+    for (const auto& [pid, fd] : fds_)
+      if (fd >= 0) polled.push_back({fd, POLLIN, 0});
+    if (polled.size() < fds_.size()) ms = std::min(ms, 10);
+    if (poll(polled.data(), polled.size(), ms) < 0 && errno == EINTR) return -1;
+    for (const auto& [pid, fd] : fds_)
+      if (pid_t ended = wait4(pid, &status, WNOHANG, &usage); ended == pid) return pid;
+    return 0;
+  }
+
+ private:
+  std::map<pid_t, int> fds_;
+};
+
+std::vector<finished> run_batch(const std::vector<command>& firsts, const std::function<std::vector<command>(int)>& more,
+                                int jobs, const std::function<void(const batch_state&)>& watch,
+                                const ended_batch& ended) {
+  std::vector<command> commands = firsts;
   std::vector<finished> results(commands.size());
   std::map<pid_t, std::size_t> running;
+  own_children children;
   std::vector<clock::time_point> started(commands.size());
   std::vector<bool> in_first(commands.size(), false);  // its first program runs
+  // What `more` runs itself takes the slots the first commands leave free, or, where they leave
+  // none, all of them before the first start.
+  int first_slots = 0;
+  for (const command& c : firsts) first_slots += std::max(c.slots, 1);
+  auto add_more = [&](int free) {
+    std::vector<command> later = more(free);
+    commands.insert(commands.end(), later.begin(), later.end());
+    results.resize(commands.size());
+    started.resize(commands.size());
+    in_first.resize(commands.size(), false);
+  };
+  bool more_owed = static_cast<bool>(more);
+  if (more_owed && first_slots >= std::max(jobs, 1)) {
+    add_more(std::max(jobs, 1));
+    more_owed = false;
+  }
   clock::time_point begun = clock::now();
   auto since_begun = [&] { return std::chrono::duration<double>(clock::now() - begun).count(); };
   std::size_t next = 0, done = 0;
@@ -233,7 +297,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
     std::sort(state.running.begin(), state.running.end());
     watch(state);
   };
-  while (next < commands.size() || !running.empty()) {
+  while (next < commands.size() || !running.empty() || more_owed) {
     if (stop_signal) stop_all(running, commands);
     while (next < commands.size() && fits(commands[next])) {
       if (ending) {
@@ -250,30 +314,46 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
         ++done;
       } else {
         running[pid] = next;
+        children.add(pid);
         busy += std::max(commands[next].slots, 1);
         reserved += std::max(commands[next].memory_kib, 0L);
         started[next] = clock::now();
       }
       ++next;
     }
+    if (more_owed) {
+      more_owed = false;
+      try {
+        add_more(std::max(jobs, 1) - first_slots);
+      } catch (const stopped& inside) {
+        // What the batch inside cut short, and every command of this one.
+        try {
+          stop_all(running, commands);
+        } catch (stopped& all) {
+          all.cut_short.insert(all.cut_short.end(), inside.cut_short.begin(), inside.cut_short.end());
+          throw all;
+        }
+      } catch (...) {
+        for (const auto& [pid, index] : running) kill(-pid, SIGTERM);
+        for (const auto& [pid, index] : running)
+          while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+          }
+        throw;
+      }
+      continue;
+    }
     if (running.empty()) continue;
     int status = 0;
     rusage usage{};
-    // Waits a second at a time, so the progress line's clock goes on during a long run.
-    pid_t pid = wait4(-1, &status, WNOHANG, &usage);
-    for (int tick = 0; tick < 20 && pid == 0 && !stop_signal; ++tick) {
-      usleep(50000);
-      pid = wait4(-1, &status, WNOHANG, &usage);
-    }
-    if (pid == 0) {
-      end_overdue(running, commands, started, results);
+    // Waits a second at most, so the progress line's clock goes on during a long run.
+    pid_t pid = 0;
+    for (int tick = 0; tick < 20 && pid == 0 && !stop_signal; ++tick) pid = children.next_ended(50, status, usage);
+    if (pid <= 0) {
+      if (pid == 0) end_overdue(running, commands, started, results);
       tell();
       continue;
     }
-    if (pid < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    children.remove(pid);
     auto found = running.find(pid);
     if (found == running.end()) continue;
     std::size_t index = found->second;
@@ -286,6 +366,7 @@ std::vector<finished> run_batch(const std::vector<command>& commands, int jobs,
       // The command itself, in the slot its first program held.
       if (pid_t then = well && !stop_signal ? spawn(commands[index]) : -1; then > 0) {
         running[then] = index;
+        children.add(then);
         continue;
       }
       // Else its first program's end is the command's.
@@ -314,7 +395,7 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
   auto count = [&](const batch_state& state) {
     if (progress) progress(state.done);
   };
-  return run_batch(commands, jobs, count, [&](std::size_t index, const finished& f) {
+  return run_batch(commands, {}, jobs, count, [&](std::size_t index, const finished& f) {
     if (ended) ended(index, f);
     return false;
   });
@@ -323,7 +404,14 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
 std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(const batch_state&)>& watch,
                               const std::function<void(std::size_t, const finished&)>& ended) {
-  return run_batch(commands, jobs, watch, [&](std::size_t index, const finished& f) {
+  return run_all(commands, {}, jobs, watch, ended);
+}
+
+std::vector<finished> run_all(const std::vector<command>& commands,
+                              const std::function<std::vector<command>(int)>& more, int jobs,
+                              const std::function<void(const batch_state&)>& watch,
+                              const std::function<void(std::size_t, const finished&)>& ended) {
+  return run_batch(commands, more, jobs, watch, [&](std::size_t index, const finished& f) {
     if (ended) ended(index, f);
     return false;
   });
@@ -331,7 +419,7 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
 
 std::vector<finished> run_all_until(const std::vector<command>& commands, int jobs,
                                     const std::function<bool(std::size_t, const finished&)>& ended) {
-  return run_batch(commands, jobs, {}, ended);
+  return run_batch(commands, {}, jobs, {}, ended);
 }
 
 namespace {

@@ -66,6 +66,15 @@ std::vector<finished> run_all(const std::vector<command>& commands, int jobs,
                               const std::function<void(const batch_state&)>& watch,
                               const std::function<void(std::size_t index, const finished&)>& ended);
 
+// The same, where `more` gives the commands that follow `commands`. It is called once, on this
+// thread: as soon as those have started, given the slots they leave free for what it runs itself,
+// or, where they leave none, before them and given all. So what takes long to prepare is
+// prepared while the first run.
+std::vector<finished> run_all(const std::vector<command>& commands,
+                              const std::function<std::vector<command>(int free)>& more, int jobs,
+                              const std::function<void(const batch_state&)>& watch,
+                              const std::function<void(std::size_t index, const finished&)>& ended);
+
 // The same, where `ended` may end the batch: told of each command as it ends, it says true to
 // have those still running asked to end (SIGTERM) and those not yet started left out.
 std::vector<finished> run_all_until(const std::vector<command>& commands, int jobs,
