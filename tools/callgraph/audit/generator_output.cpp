@@ -243,6 +243,25 @@ std::pair<fs::path, fs::path> folders_of(const fs::path& directory, const std::s
   return {xml, generator_input::layout_of(used->values, run_in.empty() ? directory : fs::path(run_in)).html};
 }
 
+// Whether the run ended well with every file read early as it was read.
+bool ended_as_read(const early_output& early, const doxygen_run::outcome& run, const fs::path& xml,
+                   const fs::path& html) {
+  return run.ran && html == early.html && stamp_of(xml, html) == early.stamp;
+}
+
+// The graphs the log says were left out, by its lines.
+std::vector<std::string> skipped_lines(const std::string& log) {
+  std::vector<std::string> lines;
+  for (const generator_log::skipped_graph& s : generator_log::skipped_graphs(log)) lines.push_back(s.line);
+  return lines;
+}
+
+std::vector<std::string> pages_of(const std::vector<callgraph_xml::function>& documented) {
+  std::vector<std::string> pages;
+  for (const callgraph_xml::function& f : documented) pages.push_back(f.page);
+  return pages;
+}
+
 }  // namespace
 
 early_output read_while_drawing(const std::string& name, const fs::path& directory,
@@ -262,7 +281,7 @@ generator_output completed(early_output early, const std::string& name, const fs
   clock_type::time_point start = clock_type::now();
   auto [xml, html] = folders_of(directory, run_in, xml_output);
   // A run that failed, or one whose files said it does not count, is read as it ended.
-  if (!run.ran || !early.read.row.ran || html != early.html || stamp_of(xml, html) != early.stamp)
+  if (!early.read.row.ran || !ended_as_read(early, run, xml, html))
     return read_output(name, directory, asked, run, run_in, xml_output);
   generator_output out = std::move(early.read);
   report::row& row = out.row;
@@ -283,10 +302,9 @@ void judge_early(early_output& early, const judging& by, bool keep) {
   judged.has_structure = has_zibs_structure(by.truth);
   // The pages read again here: what is judged is then what confirmed() compares.
   read.documented = html_pages::documented(early.html.string(), read.functions.list);
-  for (const callgraph_xml::function& f : read.documented) judged.on_pages.push_back(f.page);
+  judged.on_pages = pages_of(read.documented);
   add_members_without_pages(read.graphs, read.functions, read.documented);
-  for (const generator_log::skipped_graph& s : generator_log::skipped_graphs(read.log))
-    judged.skipped.push_back(s.line);
+  judged.skipped = skipped_lines(read.log);
   judged.functions = read.functions.list;
   if (keep) judged.kept = std::make_shared<generator_output>(read);
   read.seconds += seconds_since(start);
@@ -304,16 +322,12 @@ std::optional<early_judgement> confirmed(early_output early, const fs::path& dir
   if (!early.judged) return std::nullopt;
   clock_type::time_point start = clock_type::now();
   auto [xml, html] = folders_of(directory, run_in, xml_output);
-  if (!run.ran || html != early.html || stamp_of(xml, html) != early.stamp) return std::nullopt;
+  if (!ended_as_read(early, run, xml, html)) return std::nullopt;
   early_judgement& judged = *early.judged;
   std::string log = doxygen_run::log_of(directory.string());
-  std::vector<std::string> skipped;
-  for (const generator_log::skipped_graph& s : generator_log::skipped_graphs(log)) skipped.push_back(s.line);
-  if (skipped != judged.skipped) return std::nullopt;
-  std::vector<std::string> on_pages;
-  for (const callgraph_xml::function& f : html_pages::documented(html.string(), judged.functions))
-    on_pages.push_back(f.page);
-  if (on_pages != judged.on_pages) return std::nullopt;
+  if (skipped_lines(log) != judged.skipped ||
+      pages_of(html_pages::documented(html.string(), judged.functions)) != judged.on_pages)
+    return std::nullopt;
   note_complaints(log, judged.row);
   if (judged.kept) note_complaints(log, judged.kept->row);
   if (judged.kept) judged.kept->log = std::move(log);
