@@ -347,13 +347,15 @@ TEST(CallgraphReport, AnInterruptEndsEveryRunAndLeavesNoResultThatLooksFinished)
       std::vector<std::string> arguments = zib_arguments(output);
       arguments.insert(arguments.end(), {"--only", "full"});
       ASSERT_EQ(run_report(arguments).result.exit_status, 0);
+      fs::remove_all(output + "/full");  // its log, which the next run's would be taken for
     }
     std::vector<std::string> command = {CALLGRAPH_REPORT_PATH};
     for (const std::string& a : zib_arguments(output)) command.push_back(a);
     child started = start_program(command, open("/dev/null", O_WRONLY));
-    // The generator's log is opened as it starts.
+    // The generator's log is opened as it starts; from the cache, the truth is put together by
+    // then, and the generators alone run, each for less than a second.
     for (int tick = 0; tick < 600 && !fs::exists(output + "/full/doxygen.log"); ++tick) usleep(20000);
-    usleep(200000);
+    if (!again) usleep(200000);
     kill(started.pid, SIGINT);
     outcome o = wait_for(started);
     EXPECT_EQ(o.signal, SIGINT) << o.standard_error;
