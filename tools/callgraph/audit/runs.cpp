@@ -50,10 +50,17 @@ void runs::read_the_drawing(const processes::batch_state& state) {
     if (k < pending_wanted_.size() && drawings_[k] && drawings_[k]->drawing_begun() && !read_drawing_[k].valid() &&
         !(k < read_early_.size() && read_early_[k].valid())) {
       const wanted& w = *pending_wanted_[k];
-      read_drawing_[k] = std::async(std::launch::async, [w, truth = truth_ready_, by = early_by_] {
+      drawing_ended_.resize(read_drawing_.size());
+      auto ended = drawing_ended_[k] = std::make_shared<std::atomic<bool>>(false);
+      read_drawing_[k] = std::async(std::launch::async, [w, truth = truth_ready_, by = early_by_, ended] {
         early_output early = read_while_drawing(w.name, w.directory, w.settings, w.working_directory, w.xml_output);
-        // Judged while the generator draws where the truth is ready for it; not waited for.
-        if (by && truth.valid() && truth.wait_for(std::chrono::seconds(0)) == std::future_status::ready && truth.get())
+        // Judged as soon as the truth is ready, where that is while the generator draws: once it
+        // has ended, what it wrote last is read while the truth is still awaited, and judged with
+        // the rest.
+        if (!by || !truth.valid()) return early;
+        while (!*ended && truth.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        }
+        if (truth.wait_for(std::chrono::seconds(0)) == std::future_status::ready && truth.get())
           judge_early(early, *by, w.keep_output);
         return early;
       });
@@ -153,6 +160,7 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
   read_early_.clear();
   read_early_.resize(generators);
   read_drawing_.clear();
+  drawing_ended_.clear();
   read_drawing_.resize(generators);
   truth_compile::plan plan;
   std::vector<truth_compile::unit> units(entries.size());
@@ -226,6 +234,7 @@ runs::truth_and_runs runs::run_beside_truth(const std::vector<compile_database::
         // A generator's output is read while the compilers still run.
         if (k < generators) {
           ++generators_ended;
+          if (k < drawing_ended_.size() && drawing_ended_[k]) *drawing_ended_[k] = true;
           const wanted& w = *pending_wanted_[k];
           doxygen_run::outcome run = doxygen_run::outcomes_of({pending_[k]}, {f}).front();
           read_early_[k] = std::async(std::launch::async, [w, run, early = std::move(read_drawing_[k])]() mutable {
@@ -298,6 +307,7 @@ std::vector<runs::done> runs::take(const std::vector<wanted>& batch,
   pending_wanted_.clear();
   read_early_.clear();
   read_drawing_.clear();
+  drawing_ended_.clear();
   std::vector<done> results;
   for (const wanted& w : batch) results.push_back(*find(w));
   return results;
@@ -310,6 +320,7 @@ std::vector<runs::done> runs::run(const std::vector<wanted>& batch, const judgin
   std::vector<processes::command> commands = doxygen_run::prepare(pending_, doxygen_);
   drawings_.clear();
   read_drawing_.clear();
+  drawing_ended_.clear();
   read_drawing_.resize(commands.size());
   std::vector<processes::finished> finished = processes::run_all(
       commands, jobs_,

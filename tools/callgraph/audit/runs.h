@@ -3,6 +3,7 @@
 // output read while the compilers still work.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -104,6 +105,9 @@ class runs {
   std::shared_future<bool> truth_ready_;
   const judging* early_by_ = nullptr;
   std::vector<std::future<early_output>> read_drawing_;     // per pending run, where it draws
+  // Per run read while it draws: set once its generator has ended, when the truth is no longer
+  // waited for to judge it early.
+  std::vector<std::shared_ptr<std::atomic<bool>>> drawing_ended_;
   std::vector<std::optional<generator_log::drawing>> drawings_;  // per pending run, once it ran
   struct key {
     configuration::setting_map settings;
