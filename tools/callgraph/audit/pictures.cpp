@@ -1,5 +1,6 @@
 #include "audit/pictures.h"
 
+#include <future>
 #include <system_error>
 
 #include "base/atomic_file.h"
@@ -52,6 +53,16 @@ void draw_pictures(report::row& row, const fs::path& out, int jobs) {
   }
   for (const auto& entry : fs::directory_iterator(folder, failed))
     if (entry.path().extension() == ".log") fs::remove(entry.path(), failed);
+}
+
+step::status draw_pictures_while(report::report& r, const fs::path& out, int jobs,
+                                 const std::function<step::status()>& meanwhile) {
+  std::future<void> drawn = std::async(std::launch::async, [&] {
+    for (report::row& row : r.rows) draw_pictures(row, out, jobs);
+  });
+  step::status done = meanwhile();
+  drawn.get();
+  return done;
 }
 
 }  // namespace audit

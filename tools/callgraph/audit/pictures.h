@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
+#include "base/step.h"
 #include "model/report.h"
 
 namespace audit {
@@ -12,5 +14,10 @@ namespace audit {
 // in the row; where graphviz cannot draw them, the row lists none and the page says nothing of
 // them.
 void draw_pictures(report::row& row, const std::filesystem::path& out, int jobs);
+
+// Every row's pictures drawn while `meanwhile` runs, which must not touch them (the tables: the
+// page alone, written after both, shows them); what `meanwhile` says.
+step::status draw_pictures_while(report::report& r, const std::filesystem::path& out, int jobs,
+                                 const std::function<step::status()>& meanwhile);
 
 }  // namespace audit

@@ -24,4 +24,7 @@ std::string ratio(std::size_t part, std::size_t whole);
 
 std::vector<row> rows_of(const report::report& r);
 
+// The rows of one configuration's run; where it counted no functions, `truth_functions`.
+std::vector<row> rows_of(const report::row& configuration, std::size_t truth_functions);
+
 }  // namespace summary

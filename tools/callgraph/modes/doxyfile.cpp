@@ -230,9 +230,8 @@ advice::measured measure(const advice::candidate& change, const runs::done& d) {
   m.change = change;
   m.ran = d.row.ran;
   m.not_run = d.row.not_run;
-  report::report one;
-  one.rows = {d.row};
-  m.rows = summary::rows_of(one);
+  // The row alone: a report of it would copy every call it judged.
+  m.rows = summary::rows_of(d.row, 0);
   m.seconds = d.seconds;
   m.score = advice::score(m.rows);
   return m;
@@ -258,7 +257,6 @@ class judging_of_doxyfile {
     if (o_.correct && mine_.row.ran) correct();
     shown_.clear();
     note_costs();
-    for (report::row& row : r_.rows) audit::draw_pictures(row, out_, jobs_);
     find_shortfalls();
     if (step::status written = write_files(); !written) return fail(written.why());
     print();
@@ -582,7 +580,10 @@ class judging_of_doxyfile {
     r_.preface_html = advice_writer::write_html(r_.rows.front(), own_.rows, changed_,
                                                 o_.advise ? &own_ : nullptr, tried_, judged_part_,
                                                 graphs_turned_on());
-    if (step::status written = audit::write_tables(r_, out_, false); !written) return written;
+    if (step::status written =
+            audit::draw_pictures_while(r_, out_, jobs_, [&] { return audit::write_tables(r_, out_, false); });
+        !written)
+      return written;
     std::vector<audit::made_file> files;
     if (o_.advise) {
       files.emplace_back("advice.tsv",

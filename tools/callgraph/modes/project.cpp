@@ -242,8 +242,8 @@ std::vector<std::string> correct_rows(const fs::path& out, int jobs, const audit
   return said;
 }
 
-// The files, then the terminal's report; the exit status.
-int write_results(report::report& r, const fs::path& out, const runs& all) {
+// The pictures and the files, then the terminal's report; the exit status.
+int write_results(report::report& r, const fs::path& out, const runs& all, int jobs) {
   int status = r.incomplete.empty() ? 0 : 1;
   if (std::none_of(r.rows.begin(), r.rows.end(), [](const report::row& row) { return row.ran; }))
     status = 2;
@@ -255,7 +255,10 @@ int write_results(report::report& r, const fs::path& out, const runs& all) {
         status = std::max(status, 1);
       }
     }
-  if (step::status written = audit::write_tables(r, out, r.has_structure); !written) return fail(written.why());
+  if (step::status written =
+          audit::draw_pictures_while(r, out, jobs, [&] { return audit::write_tables(r, out, r.has_structure); });
+      !written)
+    return fail(written.why());
   // The summary and the page last: while they are not there, the results are not finished.
   std::vector<summary::row> rows = summary::rows_of(r);
   std::vector<audit::made_file> files = {
@@ -316,8 +319,7 @@ int project(const options::options& o, const std::string& doxygen, const fs::pat
   audit::note_what_was_not_judged(r);
   audit::note_configurations_without_graphs(r);
 
-  for (report::row& row : r.rows) audit::draw_pictures(row, out, modes::jobs_for(o));
-  int status = write_results(r, out, all);
+  int status = write_results(r, out, all, modes::jobs_for(o));
   for (const std::string& line : corrected) std::printf("%s", table_writer::wrapped(line).c_str());
   std::vector<summary::row> rows = summary::rows_of(r);
   keep.run = {versions::version_in(r.generator), rows, r.rows};
